@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("Gyrelle: the main window is not built yet."); return 0; }

@@ -1,0 +1,64 @@
+#ifndef GYRELLE_CURVE_SEGMENT_GENERATOR_H
+#define GYRELLE_CURVE_SEGMENT_GENERATOR_H
+
+#include "GearCurve.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gear {
+
+// One straight piece of a curve in layer coordinates (the stroke shift already
+// applied), ending at point number `point` of the curve (0 for the first point).
+struct Segment {
+    float x0, y0, x1, y1;
+    std::uint64_t point;
+};
+
+// Walks the points of one gear curve in order and hands out the segments that
+// join them: deg runs from 0.0 in steps of 0.01 accumulated by addition while it
+// is at most the end angle, the third gear's centre turns by -0.1 per point, and
+// the first segment has zero length. Segments touching a point whose coordinates
+// are not finite (a rolling gear of radius 0) are skipped, so the `point` numbers
+// of consecutive segments may jump; a consumer that does work per point (the
+// random pen's drift) does it for every number up to the segment's own, and
+// after the last segment for every number below PointsVisited().
+//
+// Nothing is allocated; one generator is used by one thread.
+class SegmentGenerator {
+public:
+    explicit SegmentGenerator(const GearCurve& curve);
+
+    // The next segment; false once every point has been visited.
+    bool Next(Segment& out);
+
+    // Up to `capacity` next segments, in order, written to out. Returns how many;
+    // 0 only when every point has been visited (or capacity is 0).
+    std::size_t NextBatch(Segment* out, std::size_t capacity);
+
+    // Points computed so far, skipped ones included.
+    std::uint64_t PointsVisited() const { return fPoints; }
+    bool Done() const { return !(fDeg <= fEndAngle); }
+    int EndAngle() const { return fEndAngleInt; }
+
+private:
+    template <bool kThirdGear>
+    std::size_t Walk(Segment* out, std::size_t capacity);
+
+    int fRing;
+    int fGear;
+    int fHole;
+    int fEndAngleInt;
+    double fEndAngle;
+    double fOffset;
+    double fDeg = 0.0;
+    double fThirdDeg = 0.0;
+    double fPrevX = 0.0;
+    double fPrevY = 0.0;
+    bool fPrevFinite = true;
+    std::uint64_t fPoints = 0;
+};
+
+}  // namespace gear
+
+#endif

@@ -1,0 +1,201 @@
+#include <GearCurve.h>
+#include <SegmentGenerator.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+gear::GearCurve Curve(int ring, int third, int gear, int hole, bool fixed, bool thirdGear)
+{
+    gear::GearCurve c;
+    c.main_R = ring;
+    c.sub_R = third;
+    c.int_R = gear;
+    c.hole_P = hole;
+    c.fixed_angle = fixed;
+    c.third_gear = thirdGear;
+    c.cur_GCD = gear::GCD(ring, gear);
+    return c;
+}
+
+std::vector<gear::Segment> AllByBatch(gear::SegmentGenerator& generator, std::size_t capacity)
+{
+    std::vector<gear::Segment> all;
+    std::vector<gear::Segment> batch(capacity);
+    while (std::size_t n = generator.NextBatch(batch.data(), batch.size()))
+        all.insert(all.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(n));
+    return all;
+}
+
+struct CountCase {
+    std::string name;
+    gear::GearCurve curve;
+    std::uint64_t points;
+    std::uint64_t segments;
+};
+
+class PointCountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(PointCountTest, VisitsEveryPointOfTheAccumulatedAngle)
+{
+    const CountCase& c = GetParam();
+    gear::SegmentGenerator generator(c.curve);
+    const std::vector<gear::Segment> segments = AllByBatch(generator, 1000);
+    EXPECT_TRUE(generator.Done());
+    EXPECT_EQ(generator.PointsVisited(), c.points);
+    EXPECT_EQ(segments.size(), c.segments);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        ASSERT_EQ(segments[i].point, i) << "segment " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PointCountTest,
+    testing::Values(CountCase{"EndAngle360", Curve(250, 0, 125, 60, false, false), 36001, 36001},
+                    CountCase{"Defaults", Curve(250, 225, 200, 100, true, false), 50001, 50001},
+                    CountCase{"EndAngle1440", Curve(250, 225, 200, 100, false, false), 144001, 144001},
+                    CountCase{"Ring7Gear6", Curve(7, 0, 6, 3, false, false), 216000, 216000},
+                    CountCase{"ThirdGearFixed", Curve(250, 225, 200, 100, true, true), 50001, 50001},
+                    CountCase{"ThirdGearFillsRing", Curve(3, 3, 2, 1, false, true), 72001, 72001},
+                    CountCase{"NoGearOneTurn", Curve(2, 1, 0, -1, false, true), 1, 0},
+                    CountCase{"NoGearFixed", Curve(2, 1, 0, -1, true, true), 50001, 0}),
+    [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+
+struct PointCase {
+    std::string name;
+    gear::GearCurve curve;
+    std::uint64_t point;
+    float x, y;
+};
+
+class StrokedPointTest : public testing::TestWithParam<PointCase> {};
+
+TEST_P(StrokedPointTest, EndsTheSegmentOfThatPoint)
+{
+    const PointCase& c = GetParam();
+    gear::SegmentGenerator generator(c.curve);
+    gear::Segment segment{};
+    do
+        ASSERT_TRUE(generator.Next(segment));
+    while (segment.point < c.point);
+    EXPECT_EQ(segment.point, c.point);
+    EXPECT_NEAR(segment.x1, c.x, 1e-4);
+    EXPECT_NEAR(segment.y1, c.y, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrokedPointTest,
+    testing::Values(PointCase{"PlainFirst", Curve(250, 225, 200, 100, true, false), 0, 400.0f, 250.0f},
+                    PointCase{"PlainSecond", Curve(250, 225, 200, 100, true, false), 1, 399.9897f, 249.2500f},
+                    PointCase{"Plain101st", Curve(250, 225, 200, 100, true, false), 100, 308.5474f, 197.1751f},
+                    PointCase{"ThirdFirst", Curve(250, 225, 200, 100, true, true), 0, 400.0f, 250.0f},
+                    PointCase{"ThirdSecond", Curve(250, 225, 200, 100, true, true), 1, 399.8675f, 246.6292f},
+                    PointCase{"ThirdThird", Curve(250, 225, 200, 100, true, true), 2, 399.4714f, 243.2834f}),
+    [](const testing::TestParamInfo<PointCase>& info) { return info.param.name; });
+
+TEST(SegmentGenerator, FirstSegmentHasZeroLengthAndSegmentsJoin)
+{
+    gear::SegmentGenerator generator(Curve(250, 225, 200, 100, true, false));
+    gear::Segment first{};
+    gear::Segment second{};
+    ASSERT_TRUE(generator.Next(first));
+    ASSERT_TRUE(generator.Next(second));
+    EXPECT_EQ(first.x0, 400.0f);
+    EXPECT_EQ(first.y0, 250.0f);
+    EXPECT_EQ(first.x0, first.x1);
+    EXPECT_EQ(first.y0, first.y1);
+    EXPECT_EQ(second.x0, first.x1);
+    EXPECT_EQ(second.y0, first.y1);
+}
+
+// The whole sequence of a third-gear curve against the steps written out one by
+// one, so that any change to the accumulation or the rounding shows.
+TEST(SegmentGenerator, MatchesTheStepByStepLoopBitForBit)
+{
+    const gear::GearCurve curve = Curve(250, 225, 200, 100, true, true);
+    gear::SegmentGenerator generator(curve);
+    const std::vector<gear::Segment> segments = AllByBatch(generator, 777);
+
+    const double offset = 25.0;
+    double deg = 0.0;
+    double thirdDeg = 0.0;
+    double xPr = 0.0;
+    double yPr = 0.0;
+    std::size_t i = 0;
+    for (; deg <= 500.0; ++i) {
+        double x;
+        double y;
+        gear::function(&x, &y, 225, 200, 100, deg);
+        const double xMid = std::cos(thirdDeg) * offset + 350.0;
+        const double yMid = std::sin(thirdDeg) * offset + 250.0;
+        thirdDeg -= 0.1;
+        x += xMid;
+        y += yMid;
+        if (deg == 0.0) {
+            xPr = x;
+            yPr = y;
+        }
+        ASSERT_LT(i, segments.size());
+        ASSERT_EQ(segments[i].x0, static_cast<float>(xPr - 100.0)) << i;
+        ASSERT_EQ(segments[i].y0, static_cast<float>(yPr)) << i;
+        ASSERT_EQ(segments[i].x1, static_cast<float>(x - 100.0)) << i;
+        ASSERT_EQ(segments[i].y1, static_cast<float>(y)) << i;
+        xPr = x;
+        yPr = y;
+        deg += 0.01;
+    }
+    EXPECT_EQ(i, segments.size());
+}
+
+struct SplitCase {
+    gear::GearCurve curve;
+    std::size_t capacity;
+};
+
+class NextVersusBatchTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(NextVersusBatchTest, YieldTheSameSequence)
+{
+    gear::SegmentGenerator one(GetParam().curve);
+    gear::SegmentGenerator many(GetParam().curve);
+    const std::vector<gear::Segment> batched = AllByBatch(many, GetParam().capacity);
+    std::size_t i = 0;
+    gear::Segment segment{};
+    while (one.Next(segment)) {
+        ASSERT_LT(i, batched.size());
+        ASSERT_EQ(segment.point, batched[i].point);
+        ASSERT_EQ(segment.x0, batched[i].x0);
+        ASSERT_EQ(segment.y0, batched[i].y0);
+        ASSERT_EQ(segment.x1, batched[i].x1);
+        ASSERT_EQ(segment.y1, batched[i].y1);
+        ++i;
+    }
+    EXPECT_EQ(i, batched.size());
+    EXPECT_EQ(one.PointsVisited(), many.PointsVisited());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NextVersusBatchTest,
+                         testing::Values(SplitCase{Curve(250, 225, 200, 100, true, false), 1},
+                                         SplitCase{Curve(250, 225, 200, 100, true, false), 4096},
+                                         SplitCase{Curve(250, 225, 200, 100, true, true), 333},
+                                         SplitCase{Curve(7, 0, 6, 3, false, false), 64}));
+
+TEST(SegmentGenerator, EmptyBatchVisitsNothing)
+{
+    gear::SegmentGenerator generator(Curve(250, 225, 200, 100, true, false));
+    EXPECT_EQ(generator.NextBatch(nullptr, 0), 0u);
+    EXPECT_EQ(generator.PointsVisited(), 0u);
+    EXPECT_FALSE(generator.Done());
+}
+
+TEST(SegmentGenerator, ReportsTheEndAngle)
+{
+    EXPECT_EQ(gear::SegmentGenerator(Curve(7, 0, 6, 3, false, false)).EndAngle(), 2160);
+    EXPECT_EQ(gear::SegmentGenerator(Curve(250, 225, 200, 100, true, true)).EndAngle(), 500);
+}
+
+}  // namespace
