@@ -1,0 +1,315 @@
+// The drawing thread and the gear arithmetic it uses, kept with the main window.
+#include <cstdio>
+#include <ctime>
+#include <new>
+
+#include <Alert.h>
+#include <RadioButton.h>
+
+#include "DrawView.h"
+#include "DrawingSession.h"
+#include "GearClamp.h"
+#include "LayerItem.h"
+#include "RandomPen.h"
+#include "SegmentGenerator.h"
+#include "clsApp.h"
+#include "clsMainWindow.h"
+
+namespace {
+
+// How long the drawing thread waits for the window at a time before it looks whether it has
+// been asked to stop; the window thread may be waiting for it to end.
+const bigtime_t kLockPoll = 20000;
+
+// Segments stroked between two hand-overs of the layer's lock, so that a recomposition asked
+// for during a long curve shows the part stroked so far without waiting for all of it.
+const size_t kBatch = 4096;
+
+void RunAlert(const char* text, const char* button = "Ok")
+{
+    (new BAlert(nullptr, text, button, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+}
+
+void WriteField(BTextControl* field, int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", value);
+    if (field->LockLooper()) {
+        field->SetText(text);
+        field->UnlockLooper();
+    }
+}
+
+bool IsOn(clsMainWindow* window, const char* name)
+{
+    BRadioButton* button = dynamic_cast<BRadioButton*>(window->FindView(name));
+    return button != nullptr && button->Value() != 0;
+}
+
+} // namespace
+
+void clsMainWindow::function(double* x, double* y, int main_R, int int_R, int hole_P, double deg)
+{
+    gear::function(x, y, main_R, int_R, hole_P, deg);
+}
+
+int clsMainWindow::GCD(int a, int b)
+{
+    return gear::GCD(a, b);
+}
+
+int32 clsMainWindow::DrawImage(void* tis)
+{
+    clsMainWindow* window = static_cast<clsMainWindow*>(tis);
+    window->fSession->Run();
+    exit_thread(0);
+    return 0;
+}
+
+DrawingSession::DrawingSession(clsMainWindow* window)
+    : fWindow(window)
+    , fStop(false)
+    , fPhase(kStarting)
+    , fBitmap(nullptr)
+    , fPenSize(1)
+{
+}
+
+void DrawingSession::RequestStop()
+{
+    fStop.store(true);
+}
+
+bool DrawingSession::_LockWindow()
+{
+    for (;;) {
+        status_t result = fWindow->LockWithTimeout(kLockPoll);
+        if (result == B_OK)
+            return true;
+        if (result != B_TIMED_OUT || fStop.load())
+            return false;
+    }
+}
+
+void DrawingSession::Run()
+{
+    if (!_LockWindow())
+        return;
+    bool made = _ReadConfiguration() && _MakeLayer();
+    fWindow->Unlock();
+
+    if (made) {
+        if (_Stroke()) {
+            fPhase.store(kStroked);
+            if (fStop.load() || !_LockWindow())
+                return;
+            _AppendLayer();
+            fWindow->Unlock();
+        } else if (_LockWindow()) {
+            _DiscardLayer();
+            fWindow->Unlock();
+        }
+    }
+
+    if (fStop.load() || !_LockWindow())
+        return;
+    fWindow->Drawing->Draw();
+    fPhase.store(kFinished);
+    fWindow->PostMessage(DRAWING_COMPLETE);
+    fWindow->Unlock();
+}
+
+bool DrawingSession::_ReadConfiguration()
+{
+    clsMainWindow* w = fWindow;
+    const bool thirdGear = w->trdg->Value() != 0;
+    GearValues values = ClampGears(w->main_rad->Text(), w->sub_rad->Text(), w->int_rad->Text(),
+        w->hole_pos->Text(), thirdGear, w->sub_R);
+    w->main_R = values.main_R;
+    w->sub_R = values.sub_R;
+    w->int_R = values.int_R;
+    w->hole_P = values.hole_P;
+    w->cur_GCD = clsMainWindow::GCD(w->main_R, w->int_R);
+
+    WriteField(w->main_rad, w->main_R);
+    if (thirdGear)
+        WriteField(w->sub_rad, w->sub_R);
+    WriteField(w->int_rad, w->int_R);
+    WriteField(w->hole_pos, w->hole_P);
+
+    // Read now, with the window locked, rather than from the stroking loop.
+    fCurve.main_R = w->main_R;
+    fCurve.sub_R = w->sub_R;
+    fCurve.int_R = w->int_R;
+    fCurve.hole_P = w->hole_P;
+    fCurve.third_gear = thirdGear;
+    fCurve.fixed_angle = w->angle->Value() != 0;
+    fCurve.cur_GCD = w->cur_GCD;
+    fPenSize = float(w->pen_width->Value());
+    return true;
+}
+
+bool DrawingSession::_MakeLayer()
+{
+    if (overall_number > MAX_LAYERS) {
+        RunAlert("Maximum number of layers exceeded, delete some first!", "Ok, I'll do it!");
+        return false;
+    }
+    const int index = overall_number - 1;
+    DrawView* canvas = fWindow->Drawing;
+    if (canvas->layers[index] != nullptr) {
+        RunAlert("The bitmap layer is already taken!");
+        delete canvas->layers[index];
+        canvas->layers[index] = nullptr;
+    }
+    BBitmap* bitmap = new (std::nothrow) BBitmap(DrawView::ImageBounds(), B_RGB32, true, true);
+    if (bitmap != nullptr && !bitmap->IsValid()) {
+        delete bitmap;
+        bitmap = nullptr;
+    }
+    canvas->layers[index] = bitmap;
+    fBitmap = bitmap;
+    if (bitmap == nullptr) {
+        RunAlert("Can't allocate new layer bitmap!");
+        RunAlert("++ Can't lock the drawing element!");
+        return false;
+    }
+    bitmap->AddChild(fWindow->im_bit);
+    fPhase.store(kStroking);
+    return true;
+}
+
+bool DrawingSession::_Stroke()
+{
+    BView* pen = fWindow->im_bit;
+    if (!pen->LockLooper()) {
+        fBitmap->RemoveChild(pen);
+        RunAlert("++ Can't lock the drawing element!");
+        return false;
+    }
+    uint32* pixel = static_cast<uint32*>(fBitmap->Bits());
+    uint32* end = pixel + fBitmap->BitsLength() / 4;
+    for (; pixel < end; pixel++)
+        *pixel = B_TRANSPARENT_MAGIC_RGBA32;
+
+    pen->SetViewColor(0, 0, 0, 255);
+    pen->SetLowColor(0, 0, 0, 255);
+
+    rgb_color colour = fWindow->Colour.load();
+    if (fWindow->RandomPenOn()) {
+        gear::RandomPen::Channels first = gear::RandomPen::FirstColour(gear::RandomPen::SeedOf(std::time(nullptr)));
+        colour.red = first.red;
+        colour.green = first.green;
+        colour.blue = first.blue;
+        fWindow->Colour.store(colour);
+    }
+    pen->SetHighColor(colour);
+    pen->SetPenSize(fPenSize);
+
+    gear::SegmentGenerator generator(fCurve);
+    gear::Segment batch[kBatch];
+    BPoint ends[2 * kBatch];
+    uint64 nextPoint = 0;
+    size_t count;
+    while (!fStop.load() && (count = generator.NextBatch(batch, kBatch)) > 0) {
+        size_t pending = 0;
+        for (size_t i = 0; i < count && !fStop.load(); i++) {
+            const gear::Segment& segment = batch[i];
+            if (fWindow->RandomPenOn()) {
+                // Every point moves the random pen's colour, the skipped ones included. The
+                // colour is the window's, which a pen command may have changed meanwhile.
+                rgb_color drifting = fWindow->Colour.load();
+                for (; nextPoint <= segment.point; nextPoint++) {
+                    gear::RandomPen::Channels drifted = gear::RandomPen::Drift(
+                        {drifting.red, drifting.green, drifting.blue}, gear::RandomPen::SeedOf(std::time(nullptr)));
+                    drifting.red = drifted.red;
+                    drifting.green = drifted.green;
+                    drifting.blue = drifted.blue;
+                }
+                fWindow->Colour.store(drifting);
+                if (pending > 0) {
+                    pen->StrokeLines(ends, int32(pending));
+                    pending = 0;
+                }
+                pen->SetHighColor(drifting);
+                pen->StrokeLine(BPoint(segment.x0, segment.y0), BPoint(segment.x1, segment.y1), B_SOLID_HIGH);
+                continue;
+            }
+            nextPoint = segment.point + 1;
+            ends[2 * pending] = BPoint(segment.x0, segment.y0);
+            ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
+            pending++;
+        }
+        if (pending > 0)
+            pen->StrokeLines(ends, int32(pending));
+        pen->Sync();
+        pen->UnlockLooper();
+        pen->LockLooper();
+    }
+    pen->Sync();
+    pen->UnlockLooper();
+    fBitmap->RemoveChild(pen);
+    return true;
+}
+
+void DrawingSession::_DiscardLayer()
+{
+    // A layer that could not be stroked is taken out again, so that no bitmap stays in the
+    // canvas without an entry.
+    DrawView* canvas = fWindow->Drawing;
+    for (BBitmap*& layer : canvas->layers) {
+        if (layer == fBitmap) {
+            delete layer;
+            layer = nullptr;
+        }
+    }
+    fBitmap = nullptr;
+}
+
+const char* DrawingSession::_LayerName() const
+{
+    static const struct {
+        const char* view;
+        const char* layer;
+    } kNames[] = {
+        {"red", "Red"},
+        {"green", "Green"},
+        {"blue", "Blue"},
+        {"yellow", "Yellow"},
+        {"orange", "Orange"},
+        {"random", "Random"},
+        {"violet", "Violet"},
+    };
+    for (const auto& name : kNames) {
+        if (IsOn(fWindow, name.view))
+            return name.layer;
+    }
+    return "Unknown";
+}
+
+void DrawingSession::_AppendLayer()
+{
+    DrawView* canvas = fWindow->Drawing;
+    int index = 0;
+    while (index < MAX_LAYERS && canvas->layers[index] != fBitmap)
+        index++;
+    fBitmap = nullptr;
+    if (index == MAX_LAYERS)
+        return;
+    const int slot = index + 1;
+    LayerItem* entry = new LayerItem(_LayerName(), slot);
+    fWindow->layers[slot] = entry;
+    fWindow->M_layers->AddItem(entry);
+    fPhase.store(kAppended);
+}
+
+void DrawingSession::FinishAfterStop()
+{
+    const int phase = fPhase.load();
+    if (phase == kStroked)
+        _AppendLayer();
+    if (phase == kStroked || phase == kAppended) {
+        fWindow->Rebuild_Layers();
+        fWindow->Drawing->Draw();
+    }
+}

@@ -1,0 +1,257 @@
+// The main window's command dispatch: every message addressed to the window passes here.
+#include <Alert.h>
+#include <Application.h>
+#include <RadioButton.h>
+
+#include "DrawView.h"
+#include "DrawingSession.h"
+#include "LayerItem.h"
+#include "TranslatorSavePanel.h"
+#include "clsApp.h"
+#include "clsMainWindow.h"
+
+namespace {
+
+void RunAlert(const char* title, const char* text)
+{
+    (new BAlert(title, text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+}
+
+struct PenColour {
+    uint32 code;
+    uint8 red, green, blue;
+};
+
+const PenColour kPenColours[] = {
+    {PEN_RED, 255, 0, 0},
+    {PEN_GREEN, 0, 255, 0},
+    {PEN_BLUE, 0, 0, 255},
+    {PEN_YELLOW, 255, 255, 0},
+    {PEN_ORANGE, 255, 140, 0},
+    {PEN_VIOLET, 190, 0, 140},
+};
+
+struct BackgroundColour {
+    uint32 code;
+    const char* label;
+    uint8 red, green, blue;
+};
+
+const BackgroundColour kBackgroundColours[] = {
+    {BG_RED, "Red", 250, 0, 0},
+    {BG_GREEN, "Green", 0, 250, 0},
+    {BG_BLUE, "Blue", 0, 0, 250},
+    {BG_CYAN, "Cyan", 250, 250, 180},
+    {BG_YELLOW, "Yellow", 250, 250, 0},
+    {BG_PINK, "Pink", 250, 170, 250},
+    {BG_GREY, "Grey", 216, 216, 216},
+};
+
+} // namespace
+
+void clsMainWindow::MessageReceived(BMessage* Message)
+{
+    compact_layers();
+    Message->PrintToStream();
+
+    switch (Message->what) {
+    case PEN_RED:
+    case PEN_GREEN:
+    case PEN_BLUE:
+    case PEN_YELLOW:
+    case PEN_VIOLET:
+    case PEN_ORANGE:
+        _SetPenFromCode(Message->what);
+        break;
+    case PEN_RAINBOW:
+        break;
+    case PEN_RANDOM:
+        if (BRadioButton* random = dynamic_cast<BRadioButton*>(FindView("random")))
+            random->SetValue(1);
+        fRandomPen.store(true, std::memory_order_relaxed);
+        break;
+    case THIRD_GEAR_TOGGLED:
+        sub_rad->SetEnabled(trdg->Value() != 0);
+        break;
+    case BG_RED:
+    case BG_GREEN:
+    case BG_BLUE:
+    case BG_CYAN:
+    case BG_YELLOW:
+    case BG_PINK:
+    case BG_GREY:
+        _SetBackgroundColour(Message->what);
+        break;
+    case DRAW_BUTTON:
+        _StartDrawing();
+        break;
+    case STOP_DRAWING:
+        _StopDrawing();
+        break;
+    case DRAWING_COMPLETE:
+        _DrawingComplete();
+        break;
+    case MENU_FILE_CLEAR:
+        _Clear();
+        break;
+    case MENU_FILE_QUIT:
+        QuitRequested();
+        break;
+    case MENU_FILE_OPEN:
+        _ShowPanelWindow(openpanel->Window());
+        openpanel->Show();
+        break;
+    case OPEN_PANEL_DONE:
+    case B_SIMPLE_DATA:
+        SetImage(Message);
+        MI_del->SetEnabled(true);
+        layers[0]->del->SetEnabled(true);
+        break;
+    case MENU_FILE_SAVEAS:
+        _ShowPanelWindow(savepanel->Window());
+        savepanel->Show();
+        break;
+    case SAVE_PANEL_DONE:
+        SaveImage(Message);
+        break;
+    case BRING_TO_FRONT:
+    case BRING_FORWARD:
+    case SEND_BACKWARD:
+    case SEND_TO_BACK:
+        _HandleMoveCommand(Message);
+        break;
+    case DELETE_LAYER:
+        _HandleDeleteLayer(Message);
+        break;
+    default:
+        BWindow::MessageReceived(Message);
+        break;
+    }
+}
+
+bool clsMainWindow::QuitRequested()
+{
+    be_app->PostMessage(B_QUIT_REQUESTED);
+    return true;
+}
+
+void clsMainWindow::_SetPenFromCode(uint32 code)
+{
+    for (const PenColour& pen : kPenColours) {
+        if (pen.code == code)
+            _SetPenColour(pen.red, pen.green, pen.blue);
+    }
+    fRandomPen.store(false, std::memory_order_relaxed);
+}
+
+void clsMainWindow::_SetPenColour(uint8 red, uint8 green, uint8 blue)
+{
+    rgb_color pen = Colour.load();
+    pen.red = red;
+    pen.green = green;
+    pen.blue = blue;
+    Colour.store(pen);
+}
+
+void clsMainWindow::_SetBackgroundColour(uint32 code)
+{
+    for (const BackgroundColour& colour : kBackgroundColours) {
+        if (colour.code != code)
+            continue;
+        if (BMenuItem* marked = M_backgr->FindMarked())
+            marked->SetMarked(false);
+        if (BMenuItem* item = M_backgr->FindItem(colour.label))
+            item->SetMarked(true);
+        Drawing->bgcolor.red = colour.red;
+        Drawing->bgcolor.green = colour.green;
+        Drawing->bgcolor.blue = colour.blue;
+        Drawing->Draw();
+    }
+}
+
+void clsMainWindow::_SetButtonCommand(const char* label, uint32 command)
+{
+    drawB->SetLabel(label);
+    drawB->SetMessage(new BMessage(command));
+}
+
+void clsMainWindow::_StartDrawing()
+{
+    // Two presses queued before the first is handled must not start two drawings at once.
+    if (fSession != nullptr && threadID > 0)
+        return;
+    _SetButtonCommand("Pause", STOP_DRAWING);
+    Sync();
+
+    delete fSession;
+    fSession = new DrawingSession(this);
+    threadID = spawn_thread(DrawImage, "Drawer", B_REAL_TIME_DISPLAY_PRIORITY, this);
+    if (threadID > 0) {
+        resume_thread(threadID);
+    } else {
+        delete fSession;
+        fSession = nullptr;
+        RunAlert("cantDraw", "Can't draw the curve!");
+    }
+}
+
+void clsMainWindow::_StopDrawing()
+{
+    if (threadID > 0) {
+        // The drawing thread notices the request within one segment, lets go of its layer and
+        // ends; whatever it stroked becomes a layer like any finished curve.
+        fSession->RequestStop();
+        status_t ignored;
+        wait_for_thread(threadID, &ignored);
+        threadID = 0;
+        fSession->FinishAfterStop();
+        delete fSession;
+        fSession = nullptr;
+    } else {
+        threadID = 0;
+        RunAlert("cantStop", "Can't stop drawing the curve, since nothing draws it!");
+    }
+    _SetButtonCommand("Draw!", DRAW_BUTTON);
+}
+
+void clsMainWindow::_DrawingComplete()
+{
+    // A completion posted by a drawing that was stopped afterwards arrives late; the drawing
+    // running now, if any, is not the one that finished.
+    if (fSession != nullptr && !fSession->HasFinished())
+        return;
+    if (fSession != nullptr) {
+        status_t ignored;
+        wait_for_thread(threadID, &ignored);
+        delete fSession;
+        fSession = nullptr;
+    }
+    threadID = 0;
+    _SetButtonCommand("Draw!", DRAW_BUTTON);
+    Rebuild_Layers();
+}
+
+void clsMainWindow::_Clear()
+{
+    if (fSession != nullptr && threadID > 0)
+        _StopDrawing();
+
+    for (int index = 0; index < MAX_LAYERS; index++) {
+        if (layers[index + 1] != nullptr) {
+            M_layers->RemoveItem(layers[index + 1]);
+            delete layers[index + 1];
+            layers[index + 1] = nullptr;
+        }
+        if (Drawing->layers[index] != nullptr) {
+            delete Drawing->layers[index];
+            Drawing->layers[index] = nullptr;
+        }
+    }
+    Drawing->Draw();
+}
+
+void clsMainWindow::_ShowPanelWindow(BWindow* panelWindow)
+{
+    if (panelWindow != nullptr)
+        panelWindow->SetWorkspaces(B_CURRENT_WORKSPACE);
+}
