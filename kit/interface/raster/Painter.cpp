@@ -1,0 +1,183 @@
+#include "Painter.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "LineRasterizer.h"
+#include "PixelBlend.h"
+#include "ScaleFilter.h"
+#include "SpanFill.h"
+
+namespace raster {
+
+namespace {
+
+void OverRow(uint32_t* dest, const uint32_t* source, size_t count, uint32_t transparent) {
+  const __m128i key = _mm_set1_epi32(static_cast<int>(transparent));
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    const __m128i skip = _mm_cmpeq_epi32(s, key);
+    const int mask = _mm_movemask_epi8(skip);
+    if (mask == 0xFFFF) continue;  // all four transparent: leave the destination alone
+    __m128i* d = reinterpret_cast<__m128i*>(dest + i);
+    if (mask == 0) {
+      _mm_storeu_si128(d, s);
+    } else {
+      const __m128i old = _mm_loadu_si128(d);
+      _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(skip, old), _mm_andnot_si128(skip, s)));
+    }
+  }
+  for (; i < count; ++i) {
+    if (source[i] != transparent) dest[i] = source[i];
+  }
+}
+
+// Two pixels at a time in 16-bit lanes, with the same exact rounding as
+// BlendPixel.
+void BlendRow(uint32_t* dest, const uint32_t* source, size_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128i s = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i)), zero);
+    const __m128i d = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dest + i)), zero);
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    // The alpha lane mixes 255 instead of the source alpha (source over).
+    const __m128i colour = _mm_or_si128(s, alphaLanes);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, a),
+                              _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+    x = _mm_add_epi16(x, half);
+    x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(x, zero));
+  }
+  for (; i < count; ++i) dest[i] = BlendPixel(dest[i], source[i], source[i] >> 24);
+}
+
+bool Overlaps(const Surface& a, const Surface& b) {
+  if (a.height <= 0 || b.height <= 0) return false;
+  const uint8_t* aEnd = a.bits + intptr_t(a.height - 1) * a.stride + intptr_t(a.width) * 4;
+  const uint8_t* bEnd = b.bits + intptr_t(b.height - 1) * b.stride + intptr_t(b.width) * 4;
+  return a.bits < bEnd && b.bits < aEnd;
+}
+
+}  // namespace
+
+void Painter::FillRect(const IntRect& rect, uint32_t color) const {
+  const IntRect r = rect.Intersect(fTarget.DrawableRect());
+  if (!r.IsValid()) return;
+  const size_t count = static_cast<size_t>(r.Width());
+  for (int32_t y = r.top; y <= r.bottom; ++y) FillSpan(fTarget.Row(y) + r.left, count, color);
+}
+
+void Painter::StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const {
+  const Segment segment{from, to};
+  StrokeLines(&segment, 1, penSize, color);
+}
+
+void Painter::StrokeLines(const Segment* segments, size_t count, float penSize,
+                          uint32_t color) const {
+  LineRasterizer(fTarget, fTarget.DrawableRect(), penSize, color).Stroke(segments, count);
+}
+
+void Painter::StrokeLinesBanded(const Segment* segments, size_t count, float penSize,
+                                uint32_t color, int threads) const {
+  const IntRect area = fTarget.DrawableRect();
+  if (!area.IsValid()) return;
+  const int64_t rows = area.Height();
+  const int64_t bands = std::clamp<int64_t>(threads, 1, rows);
+  if (bands == 1) {
+    StrokeLines(segments, count, penSize, color);
+    return;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<size_t>(bands - 1));
+  auto band = [&](int64_t index) {
+    IntRect part = area;
+    part.top = static_cast<int32_t>(area.top + rows * index / bands);
+    part.bottom = static_cast<int32_t>(area.top + rows * (index + 1) / bands - 1);
+    LineRasterizer(fTarget, part, penSize, color).Stroke(segments, count);
+  };
+  for (int64_t i = 1; i < bands; ++i) workers.emplace_back(band, i);
+  band(0);
+  for (std::thread& worker : workers) worker.join();
+}
+
+void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,
+                   BlitMode mode, uint32_t transparent) const {
+  // Work in target coordinates: the source rectangle moved to (x, y), cut to
+  // the target's drawable area and to where the source has pixels.
+  const int64_t shiftX = int64_t(x) - sourceRect.left;
+  const int64_t shiftY = int64_t(y) - sourceRect.top;
+  const IntRect from = sourceRect.Intersect(source.Bounds());
+  if (!from.IsValid()) return;
+  const IntRect drawable = fTarget.DrawableRect();
+  const int64_t left = std::max<int64_t>(from.left + shiftX, drawable.left);
+  const int64_t top = std::max<int64_t>(from.top + shiftY, drawable.top);
+  const int64_t right = std::min<int64_t>(from.right + shiftX, drawable.right);
+  const int64_t bottom = std::min<int64_t>(from.bottom + shiftY, drawable.bottom);
+  if (left > right || top > bottom) return;
+  const size_t count = static_cast<size_t>(right - left + 1);
+  const int32_t sourceLeft = static_cast<int32_t>(left - shiftX);
+
+  // A source sharing memory with the target (scrolling) is read through a
+  // copy, so that no row is overwritten before it is read.
+  std::vector<uint32_t> copy;
+  Surface input = source;
+  int32_t inputTop = static_cast<int32_t>(top - shiftY);
+  int32_t inputLeft = sourceLeft;
+  if (Overlaps(source, fTarget)) {
+    const int64_t rows = bottom - top + 1;
+    copy.resize(count * static_cast<size_t>(rows));
+    for (int64_t row = 0; row < rows; ++row) {
+      std::memcpy(copy.data() + row * count,
+                  source.Row(static_cast<int32_t>(inputTop + row)) + sourceLeft, count * 4);
+    }
+    input = Surface::Wrap(copy.data(), static_cast<int32_t>(count), static_cast<int32_t>(rows),
+                          static_cast<int32_t>(count * 4));
+    inputTop = 0;
+    inputLeft = 0;
+  }
+
+  for (int64_t row = top; row <= bottom; ++row) {
+    uint32_t* dest = fTarget.Row(static_cast<int32_t>(row)) + left;
+    const uint32_t* src = input.Row(static_cast<int32_t>(inputTop + (row - top))) + inputLeft;
+    switch (mode) {
+      case BlitMode::kCopy:
+        std::memcpy(dest, src, count * 4);
+        break;
+      case BlitMode::kOver:
+        OverRow(dest, src, count, transparent);
+        break;
+      case BlitMode::kBlend:
+        BlendRow(dest, src, count);
+        break;
+    }
+  }
+}
+
+void Painter::ScaleBlit(const Surface& source, const IntRect& sourceRect, const IntRect& destRect,
+                        BlitMode mode, uint32_t transparent) const {
+  const IntRect from = sourceRect.Intersect(source.Bounds());
+  if (!from.IsValid() || !destRect.IsValid()) return;
+  switch (mode) {
+    case BlitMode::kCopy:
+      ScaleFilter::Filter(source, from, fTarget, destRect);
+      break;
+    case BlitMode::kOver:
+      ScaleFilter::Nearest(source, from, fTarget, destRect, transparent);
+      break;
+    case BlitMode::kBlend:
+      break;
+  }
+}
+
+}  // namespace raster

@@ -1,0 +1,117 @@
+// Painter: the software painter (fills, aliased lines, blits) over a Surface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "IntRect.h"
+#include "Surface.h"
+
+namespace raster {
+
+struct PointF {
+  float x = 0;
+  float y = 0;
+};
+
+struct Segment {
+  PointF from;
+  PointF to;
+};
+
+// How a blit combines a source pixel s with the destination pixel d.
+enum class BlitMode {
+  kCopy,   // d = s.
+  kOver,   // d = s, except where s == the transparent value, which leaves d as it was.
+  kBlend,  // Mixed by the source alpha a = alpha(s) / 255, channel by channel:
+           //   colour = round(s * a + d * (1 - a)) for red, green and blue;
+           //   alpha  = round(a * 255 + alpha(d) * (1 - a))   (source over), so an opaque
+           //   destination stays opaque. Exactly: c = (s*A + d*(255-A) + 127) / 255 in
+           //   integers, A = alpha(s), for the colours; for alpha s*A is A*255.
+};
+
+// A Painter draws into one Surface and honours its clip. It holds no state of
+// its own beyond the surface, so it is cheap to make one per operation, and
+// painters on different surfaces can be used from different threads at once.
+// Nothing here allocates per pixel or per segment; ScaleBlit allocates its
+// filter tables once per call.
+//
+// Lines. Coordinates are those of pixel centres: pixel (i, j) is centred on
+// the point (i, j), so a line from (0, 0) to (5, 0) runs through the centres
+// of pixels 0..5 of row 0. Every pixel a line covers takes the colour exactly
+// (no blending, no antialiasing). Which pixels a line covers:
+//
+//  * Pen size w > 1: the pixels whose centres lie within w/2 of the segment,
+//    distance <= w/2 included: a capsule with round ends. A zero-length
+//    segment covers the disc of radius w/2 around its point. (Floating-point
+//    rounding can decide a centre lying within about 1e-9 pixel of the
+//    boundary either way; centres exactly on it, as with integer or
+//    half-integer coordinates, are decided exactly.)
+//
+//  * Pen size w <= 1: the thin line. Both endpoints are first rounded to the
+//    nearest pixel, halves upward: X = floor(x + 0.5), Y = floor(y + 0.5).
+//    Then, with DX = X1 - X0 and DY = Y1 - Y0:
+//      if |DX| >= |DY|, one pixel per column: for every column X from the
+//        endpoint with the smaller X (call it (Xa, Ya)) to the other one,
+//        row = floor(Ya + (X - Xa) * DY / DX + 1/2), computed exactly;
+//      otherwise one pixel per row, the same with the axes exchanged.
+//    Both end pixels are included, the result does not depend on the order
+//    of the endpoints, and a zero-length segment covers the one pixel it
+//    rounds to. Coordinates beyond +-2^30 are first cut down to the clip
+//    (with a margin) so that absurd input costs nothing; the pixels inside
+//    the clip may then differ from the exact rule by the rounding of the cut.
+//
+//  Segments with an infinite or NaN coordinate, or a NaN pen size, draw nothing.
+class Painter {
+ public:
+  explicit Painter(const Surface& target) : fTarget(target) {}
+
+  const Surface& Target() const { return fTarget; }
+
+  // Sets every pixel of rect (inclusive) within the clip to color.
+  void FillRect(const IntRect& rect, uint32_t color) const;
+
+  // Strokes one segment with the rule above.
+  void StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const;
+
+  // Strokes `count` segments with one colour and pen size. The pixels are
+  // exactly those of calling StrokeLine on each segment in turn; this is the
+  // fast road for long polylines (the pen's constants are worked out once).
+  void StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color) const;
+
+  // The same pixels as StrokeLines, computed by `threads` threads that each
+  // own a horizontal band of the clip and walk every segment in order. Since
+  // the colour is fixed the result is identical; threads <= 1 draws on the
+  // calling thread. The call returns when every band is done.
+  void StrokeLinesBanded(const Segment* segments, size_t count, float penSize, uint32_t color,
+                         int threads) const;
+
+  // Copies the pixels of `source` inside sourceRect (cut to the source's
+  // bounds) so that sourceRect's top-left pixel lands on (x, y) of the target,
+  // combining them by `mode`; `transparent` is the skipped value of kOver and
+  // is ignored otherwise. The source may be the target itself, with
+  // overlapping rectangles (scrolling).
+  void Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,
+            BlitMode mode, uint32_t transparent = 0) const;
+
+  // Stretches the pixels of `source` inside sourceRect (cut to the source's
+  // bounds) over destRect of the target, each axis scaled on its own (no
+  // proportions kept). The source must not be the target.
+  //  * kCopy filters each axis: where it shrinks, a box filter (every target
+  //    pixel is the area-weighted mean of the source pixels it covers, so
+  //    nothing aliases); where it grows, bilinear interpolation between the
+  //    nearest source centres, clamped at the edges, so the four corner pixels
+  //    keep the source's corner colours. A 1:1 axis copies exactly. All four
+  //    channels, alpha included, are filtered the same way (not premultiplied).
+  //  * kOver samples the nearest source pixel (the one under the target
+  //    pixel's centre) and skips those equal to `transparent`: filtering would
+  //    smear the transparent value into its neighbours.
+  //  * kBlend is not offered scaled and draws nothing.
+  void ScaleBlit(const Surface& source, const IntRect& sourceRect, const IntRect& destRect,
+                 BlitMode mode, uint32_t transparent = 0) const;
+
+ private:
+  Surface fTarget;
+};
+
+}  // namespace raster

@@ -1,0 +1,172 @@
+#include "ScaleFilter.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace raster {
+
+namespace {
+
+// The filter of one axis: for each target index of the visible range, the
+// source pixels (relative to the source rectangle) it reads and their weights.
+struct AxisTaps {
+  std::vector<int32_t> first;   // first source index of each target index
+  std::vector<int32_t> begin;   // start of each target index's weights, plus an end
+  std::vector<float> weights;
+  int32_t lowest = 0;           // the source indices the visible range reads
+  int32_t highest = 0;
+
+  AxisTaps(int64_t sourceLength, int64_t destLength, int64_t firstDest, int64_t lastDest) {
+    // Positions are worked out as (i * sourceLength) / destLength rather than
+    // through a rounded scale, so that simple ratios land exactly.
+    const double source = double(sourceLength), dest = double(destLength);
+    const double scale = source / dest;
+    const size_t n = static_cast<size_t>(lastDest - firstDest + 1);
+    first.reserve(n);
+    begin.reserve(n + 1);
+    for (int64_t i = firstDest; i <= lastDest; ++i) {
+      begin.push_back(static_cast<int32_t>(weights.size()));
+      if (sourceLength == destLength) {
+        first.push_back(static_cast<int32_t>(i));
+        weights.push_back(1);
+      } else if (sourceLength > destLength) {
+        // Box: target pixel i covers source span [a, b); each source pixel j
+        // weighs the length of [j, j + 1) inside it.
+        const double a = double(i) * source / dest, b = double(i + 1) * source / dest;
+        const int64_t j0 = std::clamp<int64_t>(int64_t(std::floor(a)), 0, sourceLength - 1);
+        const int64_t j1 = std::clamp<int64_t>(int64_t(std::ceil(b)) - 1, j0, sourceLength - 1);
+        first.push_back(static_cast<int32_t>(j0));
+        for (int64_t j = j0; j <= j1; ++j) {
+          const double overlap = std::min(double(j + 1), b) - std::max(double(j), a);
+          weights.push_back(static_cast<float>(std::max(overlap, 0.0) / scale));
+        }
+      } else {
+        // Bilinear between the two source centres around the target centre.
+        const double c = (double(i) + 0.5) * source / dest - 0.5;
+        const int64_t j0 = int64_t(std::floor(c));
+        if (j0 < 0 || j0 >= sourceLength - 1) {
+          first.push_back(static_cast<int32_t>(std::clamp<int64_t>(j0, 0, sourceLength - 1)));
+          weights.push_back(1);
+        } else {
+          const double f = c - double(j0);
+          first.push_back(static_cast<int32_t>(j0));
+          weights.push_back(static_cast<float>(1 - f));
+          weights.push_back(static_cast<float>(f));
+        }
+      }
+    }
+    begin.push_back(static_cast<int32_t>(weights.size()));
+    lowest = first.front();
+    highest = first.back() + (begin[n] - begin[n - 1]) - 1;
+  }
+};
+
+inline void Unpack(__m128i pixels, __m128 out[4]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_unpacklo_epi8(pixels, zero);
+  const __m128i high = _mm_unpackhi_epi8(pixels, zero);
+  out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
+  out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero));
+  out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero));
+  out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero));
+}
+
+// sums[k] (four channels) = weight * row[k] when `start`, else += it.
+void AccumulateRow(float* sums, const uint32_t* row, size_t count, float weight, bool start) {
+  const __m128 w = _mm_set1_ps(weight);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128 p[4];
+    Unpack(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), p);
+    for (int k = 0; k < 4; ++k) {
+      float* s = sums + 4 * (i + k);
+      const __m128 term = _mm_mul_ps(p[k], w);
+      _mm_storeu_ps(s, start ? term : _mm_add_ps(_mm_loadu_ps(s), term));
+    }
+  }
+  for (; i < count; ++i) {
+    __m128 p[4];
+    Unpack(_mm_cvtsi32_si128(static_cast<int>(row[i])), p);
+    float* s = sums + 4 * i;
+    const __m128 term = _mm_mul_ps(p[0], w);
+    _mm_storeu_ps(s, start ? term : _mm_add_ps(_mm_loadu_ps(s), term));
+  }
+}
+
+inline uint32_t Pack(__m128 channels) {
+  const __m128i v = _mm_cvttps_epi32(_mm_add_ps(channels, _mm_set1_ps(0.5f)));
+  const __m128i words = _mm_packs_epi32(v, v);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+// floor((2i + 1) * sourceLength / (2 * destLength)): the source pixel under
+// the centre of target pixel i, exactly.
+int32_t NearestIndex(int64_t i, int64_t sourceLength, int64_t destLength) {
+  const __int128 numerator = (__int128(2) * i + 1) * sourceLength;
+  return static_cast<int32_t>(numerator / (__int128(2) * destLength));
+}
+
+}  // namespace
+
+void ScaleFilter::Filter(const Surface& source, const IntRect& from, const Surface& target,
+                         const IntRect& destRect) {
+  const IntRect visible = destRect.Intersect(target.DrawableRect());
+  if (!visible.IsValid()) return;
+  const AxisTaps columns(from.Width(), destRect.Width(), int64_t(visible.left) - destRect.left,
+                         int64_t(visible.right) - destRect.left);
+  const AxisTaps rows(from.Height(), destRect.Height(), int64_t(visible.top) - destRect.top,
+                      int64_t(visible.bottom) - destRect.top);
+
+  // Rows first: the source rows of one target row are summed over the
+  // columns the visible part reads, then each target pixel sums its columns.
+  const size_t span = static_cast<size_t>(columns.highest - columns.lowest + 1);
+  std::vector<float> sums(span * 4);
+  const int32_t sourceLeft = from.left + columns.lowest;
+  const size_t width = columns.first.size();
+  for (size_t r = 0; r < rows.first.size(); ++r) {
+    const int32_t tapBegin = rows.begin[r], tapEnd = rows.begin[r + 1];
+    for (int32_t t = tapBegin; t < tapEnd; ++t) {
+      const int32_t sourceRow = from.top + rows.first[r] + (t - tapBegin);
+      AccumulateRow(sums.data(), source.Row(sourceRow) + sourceLeft, span, rows.weights[t],
+                    t == tapBegin);
+    }
+    uint32_t* out = target.Row(visible.top + static_cast<int32_t>(r)) + visible.left;
+    for (size_t c = 0; c < width; ++c) {
+      const int32_t begin = columns.begin[c], end = columns.begin[c + 1];
+      const float* s = sums.data() + 4 * size_t(columns.first[c] - columns.lowest);
+      __m128 total = _mm_mul_ps(_mm_loadu_ps(s), _mm_set1_ps(columns.weights[begin]));
+      for (int32_t t = begin + 1; t < end; ++t) {
+        s += 4;
+        total = _mm_add_ps(total, _mm_mul_ps(_mm_loadu_ps(s), _mm_set1_ps(columns.weights[t])));
+      }
+      out[c] = Pack(total);
+    }
+  }
+}
+
+void ScaleFilter::Nearest(const Surface& source, const IntRect& from, const Surface& target,
+                          const IntRect& destRect, uint32_t transparent) {
+  const IntRect visible = destRect.Intersect(target.DrawableRect());
+  if (!visible.IsValid()) return;
+  const int64_t sourceWidth = from.Width(), sourceHeight = from.Height();
+  const int64_t destWidth = destRect.Width(), destHeight = destRect.Height();
+  std::vector<int32_t> columns(static_cast<size_t>(visible.Width()));
+  for (size_t c = 0; c < columns.size(); ++c) {
+    columns[c] = from.left + NearestIndex(int64_t(visible.left) - destRect.left + int64_t(c),
+                                          sourceWidth, destWidth);
+  }
+  for (int32_t y = visible.top; y <= visible.bottom; ++y) {
+    const uint32_t* in =
+        source.Row(from.top + NearestIndex(int64_t(y) - destRect.top, sourceHeight, destHeight));
+    uint32_t* out = target.Row(y) + visible.left;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const uint32_t v = in[columns[c]];
+      if (v != transparent) out[c] = v;
+    }
+  }
+}
+
+}  // namespace raster

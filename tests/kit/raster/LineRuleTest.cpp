@@ -1,0 +1,223 @@
+// The line rule of Painter: exact pixel sets, the rule against a direct
+// evaluation on random segments, and batched strokes against single ones.
+#include <Painter.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestCanvas.h"
+
+using raster::Painter;
+using raster::PointF;
+using raster::Segment;
+
+namespace {
+
+constexpr uint32_t kInk = 0xFF102030;
+
+struct LineCase {
+  const char* name;
+  float pen;
+  PointF from;
+  PointF to;
+  std::vector<std::string> art;  // the expected pixels; its size is the canvas
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class LineRule : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRule, CoversExactlyThePixelsOfTheRule) {
+  const LineCase& c = GetParam();
+  TestCanvas canvas(static_cast<int32_t>(c.art[0].size()), static_cast<int32_t>(c.art.size()));
+  Painter(canvas.surface()).StrokeLine(c.from, c.to, c.pen, kInk);
+  std::string expected;
+  for (const std::string& row : c.art) expected += row + "\n";
+  EXPECT_EQ(canvas.Art(kInk), expected);
+}
+
+// Drawing the segment backwards must give the same pixels.
+TEST_P(LineRule, DoesNotDependOnDirection) {
+  const LineCase& c = GetParam();
+  const int32_t w = static_cast<int32_t>(c.art[0].size()), h = static_cast<int32_t>(c.art.size());
+  TestCanvas forward(w, h), backward(w, h);
+  Painter(forward.surface()).StrokeLine(c.from, c.to, c.pen, kInk);
+  Painter(backward.surface()).StrokeLine(c.to, c.from, c.pen, kInk);
+  EXPECT_EQ(forward.pixels(), backward.pixels());
+}
+
+const LineCase kCases[] = {
+    // Thin pen: endpoints round to the nearest pixel, halves up.
+    {"thin_dot", 1, {3, 2}, {3, 2}, {"......", "......", "...#..", "......"}},
+    {"thin_dot_half_rounds_up", 1, {2.5f, 1.5f}, {2.5f, 1.5f}, {"......", "......", "...#..", "......"}},
+    {"thin_dot_below_half", 0.5f, {2.49f, 1.49f}, {2.49f, 1.49f}, {"......", "..#...", "......", "......"}},
+    {"thin_horizontal", 1, {1, 1}, {6, 1}, {"........", ".######.", "........"}},
+    {"thin_vertical", 1, {1, 1}, {1, 3}, {"...", ".#.", ".#.", ".#.", "..."}},
+    {"thin_diagonal", 1, {1, 1}, {5, 5}, {".......", ".#.....", "..#....", "...#...", "....#..", ".....#.", "......."}},
+    {"thin_shallow_tie_rounds_down_the_page", 1, {0, 0}, {4, 1}, {"##...", "..###"}},
+    {"thin_sub_pixel", 1, {0.4f, 0.6f}, {3.6f, 0.4f}, {"...##", "###.."}},
+    {"thin_steep", 1, {1, 0}, {2, 4}, {".#..", ".#..", "..#.", "..#.", "..#."}},
+    // Pen 2: radius 1, centres exactly at distance 1 included.
+    {"pen2_dot", 2, {3, 3}, {3, 3}, {".......", ".......", "...#...", "..###..", "...#...", ".......", "......."}},
+    {"pen2_horizontal", 2, {2, 3}, {6, 3}, {".........", ".........", "..#####..", ".#######.", "..#####..", "........."}},
+    {"pen2_dot_between_centres", 2, {2.5f, 2.5f}, {2.5f, 2.5f}, {"......", "......", "..##..", "..##..", "......", "......"}},
+    {"pen2_three_four_five", 2, {1, 1}, {4, 5},
+     {".#.....", "###....", ".###...", "..##...", "..###..", "...###.", "....#..", "......."}},
+    // Pen 3: radius 1.5.
+    {"pen3_dot", 3, {3, 3}, {3, 3}, {".......", ".......", "..###..", "..###..", "..###..", ".......", "......."}},
+    {"pen3_diagonal", 3, {2, 2}, {5, 5}, {"........", ".###....", ".####...", ".#####..", "..#####.", "...####.", "....###.", "........"}},
+    {"pen3_sub_pixel", 3, {1.5f, 1.25f}, {4.25f, 2.5f}, {".##....", ".####..", ".#####.", "..####.", "......."}},
+    // Pen 10: radius 5.
+    {"pen10_dot", 10, {6, 6}, {6, 6},
+     {".............", "......#......", "...#######...", "..#########..", "..#########..",
+      "..#########..", ".###########.", "..#########..", "..#########..", "..#########..",
+      "...#######...", "......#......", "............."}},
+    {"pen10_vertical", 10, {6, 6}, {6, 8},
+     {".............", "......#......", "...#######...", "..#########..", "..#########..",
+      "..#########..", ".###########.", ".###########.", ".###########.", "..#########..",
+      "..#########..", "..#########..", "...#######...", "......#......", "............."}},
+    {"pen10_diagonal", 10, {6, 6}, {8, 8},
+     {"...............", "......#........", "...#######.....", "..#########....", "..##########...",
+      "..###########..", ".############..", "..###########..", "..############.", "..###########..",
+      "...##########..", "....#########..", ".....#######...", "........#......", "..............."}},
+    {"pen10_sub_pixel", 10, {6.5f, 6.25f}, {7.75f, 6.5f},
+     {"...............", "...............", "....######.....", "...#########...", "...##########..",
+      "..###########..", "..###########..", "..###########..", "..###########..", "...##########..",
+      "....########...", ".....#####.....", "..............."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineRule, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// The rule evaluated directly, pixel by pixel, independently of the painter.
+// Returns the signed distance margin: <= 0 means covered.
+double ThickMargin(double i, double j, const Segment& s, double pen) {
+  const double x0 = s.from.x, y0 = s.from.y, dx = s.to.x - x0, dy = s.to.y - y0;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((i - x0) * dx + (j - y0) * dy) / length2 : 0;
+  t = std::fmin(1, std::fmax(0, t));
+  return std::hypot(i - (x0 + t * dx), j - (y0 + t * dy)) - pen / 2;
+}
+
+bool ThinCovers(int64_t i, int64_t j, const Segment& s) {
+  int64_t xa = std::floor(double(s.from.x) + 0.5), ya = std::floor(double(s.from.y) + 0.5);
+  int64_t xb = std::floor(double(s.to.x) + 0.5), yb = std::floor(double(s.to.y) + 0.5);
+  if (std::llabs(xb - xa) < std::llabs(yb - ya)) {  // one pixel per row: swap the axes
+    std::swap(xa, ya);
+    std::swap(xb, yb);
+    std::swap(i, j);
+  }
+  if (xb < xa) {
+    std::swap(xa, xb);
+    std::swap(ya, yb);
+  }
+  if (i < xa || i > xb) return false;
+  const double slope = xb == xa ? 0 : double(yb - ya) / double(xb - xa);
+  return j == int64_t(std::floor(double(ya) + double(i - xa) * slope + 0.5));
+}
+
+std::vector<Segment> RandomSegments(std::mt19937& random, size_t count, float low, float high,
+                                    float longest) {
+  std::uniform_real_distribution<float> coordinate(low, high);
+  std::uniform_real_distribution<float> step(-longest, longest);
+  std::vector<Segment> segments;
+  PointF at{coordinate(random), coordinate(random)};
+  for (size_t i = 0; i < count; ++i) {
+    PointF next{at.x + step(random), at.y + step(random)};
+    if (i % 7 == 0) next = at;  // some zero-length segments
+    if (i % 11 == 0) next = PointF{coordinate(random), coordinate(random)};  // some long ones
+    segments.push_back(Segment{at, next});
+    at = next;
+  }
+  return segments;
+}
+
+constexpr float kPens[] = {0.5f, 1, 1.5f, 2, 2.5f, 3, 4.5f, 10, 17};
+
+TEST(LineRuleRandom, MatchesTheRuleEvaluatedPerPixelWithinTheClip) {
+  std::mt19937 random(20240601);
+  for (float pen : kPens) {
+    SCOPED_TRACE(testing::Message() << "pen " << pen);
+    for (const Segment& s : RandomSegments(random, 60, -12, 60, 9)) {
+      TestCanvas canvas(48, 40);
+      canvas.surface().clip = raster::IntRect{3, 4, 41, 33};
+      Painter(canvas.surface()).StrokeLine(s.from, s.to, pen, kInk);
+      for (int32_t y = 0; y < 40; ++y) {
+        for (int32_t x = 0; x < 48; ++x) {
+          const bool drawn = canvas.At(x, y) == kInk;
+          if (!canvas.surface().clip.Contains(x, y)) {
+            ASSERT_FALSE(drawn) << "outside the clip at " << x << "," << y;
+            continue;
+          }
+          if (pen <= 1) {
+            ASSERT_EQ(drawn, ThinCovers(x, y, s)) << x << "," << y << " segment " << s.from.x << ","
+                                                  << s.from.y << " " << s.to.x << "," << s.to.y;
+          } else {
+            const double margin = ThickMargin(x, y, s, pen);
+            if (std::fabs(margin) > 1e-9) {
+              ASSERT_EQ(drawn, margin < 0) << x << "," << y << " segment " << s.from.x << ","
+                                           << s.from.y << " " << s.to.x << "," << s.to.y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne) {
+  std::mt19937 random(77);
+  for (float pen : kPens) {
+    SCOPED_TRACE(testing::Message() << "pen " << pen);
+    const std::vector<Segment> segments = RandomSegments(random, 3000, -20, 220, 3);
+    const raster::IntRect clip{7, 5, 190, 141};
+    TestCanvas single(200, 150), batch(200, 150);
+    single.surface().clip = batch.surface().clip = clip;
+    for (const Segment& s : segments) Painter(single.surface()).StrokeLine(s.from, s.to, pen, kInk);
+    Painter(batch.surface()).StrokeLines(segments.data(), segments.size(), pen, kInk);
+    ASSERT_EQ(single.pixels(), batch.pixels());
+    for (int threads : {2, 3, 8}) {
+      TestCanvas banded(200, 150);
+      banded.surface().clip = clip;
+      Painter(banded.surface()).StrokeLinesBanded(segments.data(), segments.size(), pen, kInk, threads);
+      ASSERT_EQ(single.pixels(), banded.pixels()) << threads << " threads";
+    }
+  }
+}
+
+TEST(LineRuleRandom, AbsurdCoordinatesStayInsideTheClipAndFinish) {
+  TestCanvas canvas(32, 32);
+  canvas.surface().clip = raster::IntRect{4, 4, 27, 27};
+  const float inf = INFINITY, nan = NAN;
+  const Segment segments[] = {
+      {{-3e38f, 16}, {3e38f, 16}},  // across the whole clip
+      {{16, -1e30f}, {16, 1e30f}},
+      {{-1e9f, -1e9f}, {1e9f, 1e9f}},
+      {{0, 0}, {inf, 5}},
+      {{nan, 3}, {5, 5}},
+  };
+  for (float pen : {1.0f, 3.0f, 1e30f}) {
+    std::fill(canvas.surface().bits, canvas.surface().bits + 32 * 32 * 4, 0);
+    Painter(canvas.surface()).StrokeLines(segments, std::size(segments), pen, kInk);
+    for (int32_t y = 0; y < 32; ++y) {
+      for (int32_t x = 0; x < 32; ++x) {
+        if (!canvas.surface().clip.Contains(x, y)) {
+          ASSERT_NE(canvas.At(x, y), kInk);
+        }
+      }
+    }
+    // The horizontal and vertical lines through the middle are drawn.
+    EXPECT_EQ(canvas.At(4, 16), kInk);
+    EXPECT_EQ(canvas.At(27, 16), kInk);
+    EXPECT_EQ(canvas.At(16, 4), kInk);
+    EXPECT_EQ(canvas.At(16, 27), kInk);
+  }
+  TestCanvas untouched(8, 8);
+  Painter(untouched.surface()).StrokeLine({1, 1}, {6, 6}, NAN, kInk);
+  EXPECT_EQ(untouched.Art(kInk).find('#'), std::string::npos);
+}
+
+}  // namespace
