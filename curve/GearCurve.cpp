@@ -1,17 +1,6 @@
 #include "GearCurve.h"
 
-#include <cmath>
-
 namespace gear {
-
-void function(double* x, double* y, int main_R, int int_R, int hole_P, double deg)
-{
-    const double a2 = main_R * deg / int_R;
-    // cos and sin of the same angle sit side by side so that the compiler
-    // computes each pair with one sincos call.
-    *x = (main_R - int_R) * std::cos(deg) + hole_P * std::cos(a2);
-    *y = (main_R - int_R) * std::sin(deg) - hole_P * std::sin(a2);
-}
 
 int GCD(int a, int b)
 {

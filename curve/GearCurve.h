@@ -1,13 +1,23 @@
 #ifndef GYRELLE_CURVE_GEAR_CURVE_H
 #define GYRELLE_CURVE_GEAR_CURVE_H
 
+#include <cmath>
+
 namespace gear {
 
 // The pen position, relative to the centre of the ring it rolls in, of a gear of
 // radius int_R rolling inside a ring of radius main_R with its hole at hole_P from
 // the gear's centre, at ring angle deg (radians). The pen angle is main_R / int_R
 // times the ring angle; the exact order of operations fixes the point sequence.
-void function(double* x, double* y, int main_R, int int_R, int hole_P, double deg);
+// It is defined here so that the point loop inlines it: a call per point costs a
+// tenth of the loop. cos and sin of the same angle sit side by side so that the
+// compiler computes each pair with one sincos call.
+inline void function(double* x, double* y, int main_R, int int_R, int hole_P, double deg)
+{
+    const double a2 = main_R * deg / int_R;
+    *x = (main_R - int_R) * std::cos(deg) + hole_P * std::cos(a2);
+    *y = (main_R - int_R) * std::sin(deg) - hole_P * std::sin(a2);
+}
 
 // Greatest common divisor of two non-negative numbers; GCD(a, 0) is a.
 int GCD(int a, int b);

@@ -34,10 +34,10 @@ std::size_t SegmentGenerator::NextBatch(Segment* out, std::size_t capacity)
     return fOffset != 0.0 ? Walk<true>(out, capacity) : Walk<false>(out, capacity);
 }
 
-// The loop state lives in locals while it runs so that the compiler keeps it in
-// registers; every point writes its segment to the next free slot and only
-// advances that slot when the segment is drawable, which keeps the loop free of
-// unpredictable branches.
+// The loop state and the configuration live in locals while it runs, so that
+// the compiler need not reload them after every libm call. A point that is not
+// finite comes only from a rolling gear of radius 0, and then every point is, so
+// the test per point is perfectly predicted.
 template <bool kThirdGear>
 std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity)
 {
@@ -47,17 +47,22 @@ std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity)
     double prevY = fPrevY;
     bool prevFinite = fPrevFinite;
     std::uint64_t points = fPoints;
+    const int ring = fRing;
+    const int gear = fGear;
+    const int hole = fHole;
+    const double endAngle = fEndAngle;
+    const double offset = fOffset;
     std::size_t count = 0;
 
-    while (count < capacity && deg <= fEndAngle) {
+    while (count < capacity && deg <= endAngle) {
         double x;
         double y;
-        function(&x, &y, fRing, fGear, fHole, deg);
+        function(&x, &y, ring, gear, hole, deg);
         double xMid = kCentreX;
         double yMid = kCentreY;
         if constexpr (kThirdGear) {
-            xMid = std::cos(thirdDeg) * fOffset + kCentreX;
-            yMid = std::sin(thirdDeg) * fOffset + kCentreY;
+            xMid = std::cos(thirdDeg) * offset + kCentreX;
+            yMid = std::sin(thirdDeg) * offset + kCentreY;
             thirdDeg = thirdDeg - kThirdGearStep;
         }
         x = x + xMid;
@@ -67,13 +72,14 @@ std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity)
             prevY = y;
         }
         const bool finite = std::isfinite(x) && std::isfinite(y);
-        Segment& segment = out[count];
-        segment.x0 = static_cast<float>(prevX - kStrokeShift);
-        segment.y0 = static_cast<float>(prevY);
-        segment.x1 = static_cast<float>(x - kStrokeShift);
-        segment.y1 = static_cast<float>(y);
-        segment.point = points;
-        count += (finite && prevFinite) ? 1 : 0;
+        if (finite && prevFinite) [[likely]] {
+            Segment& segment = out[count++];
+            segment.x0 = static_cast<float>(prevX - kStrokeShift);
+            segment.y0 = static_cast<float>(prevY);
+            segment.x1 = static_cast<float>(x - kStrokeShift);
+            segment.y1 = static_cast<float>(y);
+            segment.point = points;
+        }
         prevX = x;
         prevY = y;
         prevFinite = finite;

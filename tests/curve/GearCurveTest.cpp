@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct GcdCase {
@@ -19,7 +21,10 @@ TEST_P(GcdTest, MatchesTable)
 INSTANTIATE_TEST_SUITE_P(Table, GcdTest,
                          testing::Values(GcdCase{12, 18, 6}, GcdCase{18, 12, 6}, GcdCase{7, 0, 7},
                                          GcdCase{0, 7, 7}, GcdCase{0, 0, 0}, GcdCase{250, 200, 50},
-                                         GcdCase{250, 249, 1}, GcdCase{9, 9, 9}));
+                                         GcdCase{250, 249, 1}, GcdCase{9, 9, 9}),
+                         [](const testing::TestParamInfo<GcdCase>& info) {
+                             return std::to_string(info.param.a) + "_" + std::to_string(info.param.b);
+                         });
 
 TEST(GearFunction, PlainCurveStartsOnTheHoleRadius)
 {
@@ -70,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Table, EndAngleTest,
                                          EndAngleCase{Plain(7, 6, false), 2160},
                                          EndAngleCase{Plain(250, 249, false), 89640},
                                          EndAngleCase{Plain(2, 0, false), 0},
-                                         EndAngleCase{Plain(0, 0, false), 0}));
+                                         EndAngleCase{Plain(0, 0, false), 0}),
+                         [](const testing::TestParamInfo<EndAngleCase>& info) {
+                             const gear::GearCurve& c = info.param.curve;
+                             return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) +
+                                    (c.fixed_angle ? "_fixed" : "_free");
+                         });
 
 TEST(GearCurveOffset, ThirdGearMovesTheCentreUnlessItFillsTheRing)
 {

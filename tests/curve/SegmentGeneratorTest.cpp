@@ -182,7 +182,13 @@ INSTANTIATE_TEST_SUITE_P(Table, NextVersusBatchTest,
                          testing::Values(SplitCase{Curve(250, 225, 200, 100, true, false), 1},
                                          SplitCase{Curve(250, 225, 200, 100, true, false), 4096},
                                          SplitCase{Curve(250, 225, 200, 100, true, true), 333},
-                                         SplitCase{Curve(7, 0, 6, 3, false, false), 64}));
+                                         SplitCase{Curve(7, 0, 6, 3, false, false), 64}),
+                         [](const testing::TestParamInfo<SplitCase>& info) {
+                             const gear::GearCurve& c = info.param.curve;
+                             return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) +
+                                    (c.third_gear ? "_third" : "_plain") + "_by" +
+                                    std::to_string(info.param.capacity);
+                         });
 
 TEST(SegmentGenerator, EmptyBatchVisitsNothing)
 {
