@@ -2,6 +2,7 @@
 #pragma once
 
 #include <GraphicsDefs.h>
+#include <Handler.h>
 #include <Locker.h>
 #include <Rect.h>
 #include <SupportDefs.h>
@@ -42,7 +43,7 @@ const int32 B_ANY_BYTES_PER_ROW = -1;
 // or writes the pixels while another thread may draw holds it; BView::DrawBitmap
 // takes the source bitmap's lock for the copy unless the calling thread holds it
 // already. Lock order: a window's lock before any bitmap's lock.
-class BBitmap {
+class BBitmap : private kit::LockOwner {
 public:
     BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow = B_ANY_BYTES_PER_ROW);
     BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews = false, bool needsContiguous = false);
@@ -87,6 +88,10 @@ public:
     BLocker* Locker() const { return &fLock; }
 
 private:
+    friend class BView;
+
+    status_t LockOwnerWithTimeout(bigtime_t timeout) override;
+    void UnlockOwner() override;
     void _Init(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow);
 
     status_t fInitStatus = B_NO_INIT;

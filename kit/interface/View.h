@@ -1,6 +1,7 @@
 // BView: a rectangle of a window (or of a bitmap) that draws and takes input.
 #pragma once
 
+#include <AppDefs.h>
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <Handler.h>
@@ -17,13 +18,6 @@ class BBitmap;
 class BMessage;
 class BWindow;
 
-// Transit codes of MouseMoved.
-enum {
-    B_ENTERED_VIEW = 0,
-    B_INSIDE_VIEW = 1,
-    B_EXITED_VIEW = 2,
-    B_OUTSIDE_VIEW = 3,
-};
 
 // Event masks of SetMouseEventMask.
 enum {
@@ -249,10 +243,8 @@ public:
     void DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo = NULL);
     void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = NULL);
 
-    // The looper lock of this view: its window's, or its bitmap's own lock.
-    bool LockLooper();
-    status_t LockLooperWithTimeout(bigtime_t timeout);
-    void UnlockLooper();
+    // LockLooper() (from BHandler) locks the view's window, or for a view attached
+    // to a bitmap that bitmap's own lock.
 
 private:
     friend class BWindow;
@@ -263,12 +255,13 @@ private:
     void _FinishDraw(const DrawSetup& setup, BRect surfaceRect) const;
     void _StrokeSegments(const void* segments, int32 count, pattern p);
     uint32 _PenColor(pattern p, bool rgb32) const;
-    BView* _TopView() const;
+    static BView* _TopViewAt(const BView* parent, BPoint where);
     BPoint _OffsetInTarget() const;  // from this view's coordinates to its target's
     BRect _VisibleRectInTarget() const;
     void _Attach(BWindow* window, BBitmap* bitmap);
     void _CallAttached();
     void _Detach(bool callHooks);
+    void _LinkHandlers();
     void _ParentResized(float dx, float dy);
     void _InvalidateAll();
 
@@ -280,7 +273,7 @@ private:
     std::vector<BView*> fChildren;
     BWindow* fWindow = NULL;
     BBitmap* fBitmap = NULL;
-    bool fIsTopView = false;  // a direct child of a window or a bitmap
+    bool fIsRoot = false;  // the hidden parent of a window's or a bitmap's top views
     bool fHidden = false;
     rgb_color fViewColor;
     rgb_color fHighColor;

@@ -159,26 +159,28 @@ private:
     void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
                uint32 workspace, window_type type);
     void _SetDefaultButton(BButton* button, BView* asView);
-    void _StartThreadIfNeeded();
     void _ResizeBackBuffer(int32 width, int32 height);
-    void _Invalidate(BRect windowRect);       // needs painting (window coordinates)
-    void _MarkChanged(BRect windowRect);      // painted outside an update; needs presenting
-    void _RequestUpdateFromOtherThread();
+    void _Invalidate(BRect windowRect);   // needs painting (window coordinates)
+    void _MarkChanged(BRect windowRect);  // painted outside an update; needs presenting
+    void _RequestUpdate();
     void _PaintInvalid();
-    void _Present();
     void _PaintRegion(BRect rect);
     void _PaintView(BView* view, BRect rect, bool fillBackground);
+    void _Present();
     void _HandleMouse(BMessage* message);
     void _HandleKeyDown(BMessage* message);
     void _HandleKeyUp(BMessage* message);
-    bool _HandleShortcut(BMessage* message);
-    void _NavigateFocus(bool forward);
-    void _SetFocusAfterRemoval(BView* removed);
-    void _ViewRemoved(BView* view);
+    bool _HandleShortcut(BMessage* message, const char* bytes, uint32 modifiers);
+    void _HandleActivated(bool active);
     void _HandleResized(BMessage* message);
+    void _Resize(float width, float height);
+    void _NavigateFocus(bool forward);
+    void _CollectViews(BView* parent, std::vector<BView*>* views, bool navigable) const;
+    bool _HasView(BView* view) const;
+    void _ViewRemoved(BView* view);
+    void _ViewHidden(BView* view);
     void _SendPulse(BView* view);
     void _UpdatePulse();
-    BView* _ViewAt(BView* parent, BPoint where) const;
 
     std::string fTitle;
     BRect fFrame;
@@ -191,6 +193,8 @@ private:
     uint32 fServerId = 0;
     int32 fShowLevel = 1;  // > 0: hidden
     bool fThreadStarted = false;
+    bool fQuitting = false;
+    int32 fDispatching = 0;  // > 0 while the window's thread is in DispatchMessage
     bool fActive = false;
     int32 fUpdatesDisabled = 0;
     bool fInUpdate = false;

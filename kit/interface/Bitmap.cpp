@@ -1,0 +1,182 @@
+#include <Bitmap.h>
+
+#include <View.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Bitmaps beyond this many bytes are refused rather than attempted: a picture
+// file must not be able to make the kit ask for gigabytes.
+constexpr int64 kMaxBitmapBytes = int64(1) << 30;
+
+}  // namespace
+
+BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
+    : fLock("bitmap")
+{
+    _Init(bounds, flags, colorSpace, bytesPerRow);
+}
+
+BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool needsContiguous)
+    : fLock("bitmap")
+{
+    uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) | (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
+    _Init(bounds, flags, colorSpace, B_ANY_BYTES_PER_ROW);
+}
+
+void BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
+{
+    fFlags = flags;
+    fColorSpace = colorSpace;
+    if (colorSpace != B_RGB32 && colorSpace != B_RGBA32) {
+        fInitStatus = B_BAD_VALUE;
+        return;
+    }
+    // Both edges are inside: 0..500 is 501 pixels. Sizes are taken from the
+    // rounded edges so that fractional rectangles behave like their pixels.
+    if (!(bounds.left <= bounds.right && bounds.top <= bounds.bottom)) {
+        fInitStatus = B_BAD_VALUE;
+        return;
+    }
+    double width = double(bounds.IntegerWidth()) + 1;
+    double height = double(bounds.IntegerHeight()) + 1;
+    if (width < 1 || height < 1 || width * height * 4 > double(kMaxBitmapBytes)) {
+        fInitStatus = B_BAD_VALUE;
+        return;
+    }
+    int32 w = int32(width);
+    int32 h = int32(height);
+    if (bytesPerRow != B_ANY_BYTES_PER_ROW && bytesPerRow != 4 * w) {
+        fInitStatus = B_BAD_VALUE;
+        return;
+    }
+    fBytesPerRow = 4 * w;
+    fBitsLength = fBytesPerRow * h;
+    fBits.reset(new (std::nothrow) uint8[size_t(fBitsLength)]);
+    if (!fBits) {
+        fBytesPerRow = 0;
+        fBitsLength = 0;
+        fInitStatus = B_NO_MEMORY;
+        return;
+    }
+    memset(fBits.get(), (flags & B_BITMAP_CLEAR_TO_WHITE) != 0 ? 0xFF : 0x00, size_t(fBitsLength));
+    fBounds = BRect(0, 0, float(w - 1), float(h - 1));
+    if ((flags & B_BITMAP_ACCEPTS_VIEWS) != 0) {
+        fRootView = new BView(fBounds, NULL, B_FOLLOW_NONE, 0);
+        fRootView->SetViewColor(B_TRANSPARENT_COLOR);
+        fRootView->fIsRoot = true;
+        fRootView->_Attach(NULL, this);
+    }
+    fInitStatus = B_OK;
+}
+
+BBitmap::~BBitmap()
+{
+    if (fRootView != NULL) {
+        while (fRootView->CountChildren() > 0)
+            fRootView->RemoveChild(fRootView->ChildAt(0));
+        fRootView->_Detach(false);
+        delete fRootView;
+    }
+}
+
+void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space colorSpace)
+{
+    if (data == NULL || length < 0 || offset < 0 || offset >= fBitsLength || !fBits)
+        return;
+    const uint8* source = static_cast<const uint8*>(data);
+    uint8* target = fBits.get() + offset;
+    int32 room = fBitsLength - offset;
+    switch (colorSpace) {
+        case B_RGB32:
+        case B_RGBA32:
+            memcpy(target, source, size_t(std::min(length, room)));
+            break;
+        case B_RGB24: {
+            int32 pixels = std::min(length / 3, room / 4);
+            for (int32 i = 0; i < pixels; i++) {
+                target[4 * i + 0] = source[3 * i + 0];
+                target[4 * i + 1] = source[3 * i + 1];
+                target[4 * i + 2] = source[3 * i + 2];
+                target[4 * i + 3] = 255;
+            }
+            break;
+        }
+        case B_GRAY8: {
+            int32 pixels = std::min(length, room / 4);
+            for (int32 i = 0; i < pixels; i++) {
+                target[4 * i + 0] = target[4 * i + 1] = target[4 * i + 2] = source[i];
+                target[4 * i + 3] = 255;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void BBitmap::AddChild(BView* view)
+{
+    if (fRootView != NULL)
+        fRootView->AddChild(view);
+}
+
+bool BBitmap::RemoveChild(BView* view)
+{
+    return fRootView != NULL && fRootView->RemoveChild(view);
+}
+
+int32 BBitmap::CountChildren() const
+{
+    return fRootView != NULL ? fRootView->CountChildren() : 0;
+}
+
+BView* BBitmap::ChildAt(int32 index) const
+{
+    return fRootView != NULL ? fRootView->ChildAt(index) : NULL;
+}
+
+BView* BBitmap::FindView(const char* name) const
+{
+    if (fRootView == NULL || name == NULL)
+        return NULL;
+    for (BView* child : fRootView->fChildren) {
+        if (BView* found = child->FindView(name))
+            return found;
+    }
+    return NULL;
+}
+
+BView* BBitmap::FindView(BPoint point) const
+{
+    if (fRootView == NULL)
+        return NULL;
+    return BView::_TopViewAt(fRootView, point);
+}
+
+bool BBitmap::Lock()
+{
+    return fLock.Lock();
+}
+
+void BBitmap::Unlock()
+{
+    fLock.Unlock();
+}
+
+status_t BBitmap::LockOwnerWithTimeout(bigtime_t timeout)
+{
+    return fLock.LockWithTimeout(timeout);
+}
+
+void BBitmap::UnlockOwner()
+{
+    fLock.Unlock();
+}
+
+bool BBitmap::IsLocked() const
+{
+    return fLock.IsLocked();
+}

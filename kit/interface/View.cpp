@@ -1,0 +1,960 @@
+#include <View.h>
+
+#include <Bitmap.h>
+#include <Message.h>
+#include <Window.h>
+
+#include "raster/FontFace.h"
+#include "raster/Painter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pixels whose centres lie inside a rectangle of target coordinates.
+raster::IntRect CoveredPixels(BRect rect)
+{
+    if (!rect.IsValid())
+        return raster::IntRect{};
+    auto clamp = [](double v) { return int32(std::clamp(v, -1e9, 1e9)); };
+    return raster::IntRect{clamp(std::ceil(rect.left)), clamp(std::ceil(rect.top)), clamp(std::floor(rect.right)),
+                           clamp(std::floor(rect.bottom))};
+}
+
+// The pixel rectangle of a bitmap area or a destination: edges rounded to the
+// nearest pixel, so that BRect(0, 0, 500, 501) is 501 x 502 pixels.
+raster::IntRect RoundedPixels(BRect rect)
+{
+    auto round = [](double v) { return int32(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
+    return raster::IntRect{round(rect.left), round(rect.top), round(rect.right), round(rect.bottom)};
+}
+
+BRect ToBRect(const raster::IntRect& r)
+{
+    return BRect(float(r.left), float(r.top), float(r.right), float(r.bottom));
+}
+
+raster::BlitMode BlitModeOf(drawing_mode mode)
+{
+    switch (mode) {
+        case B_OP_OVER:
+            return raster::BlitMode::kOver;
+        case B_OP_BLEND:
+        case B_OP_ALPHA:
+            return raster::BlitMode::kBlend;
+        default:
+            return raster::BlitMode::kCopy;
+    }
+}
+
+bool IsLowPattern(const pattern& p)
+{
+    for (uint8 row : p.data) {
+        if (row != 0)
+            return false;
+    }
+    return true;
+}
+
+// The allocation-failure test hook: the ordinals named by the environment
+// variable, parsed once.
+class FailingAllocations {
+public:
+    FailingAllocations()
+    {
+        const char* spec = getenv("GYRELLE_TEST_FAIL_VIEW_ALLOC");
+        while (spec != NULL && *spec != '\0') {
+            char* end = NULL;
+            long ordinal = strtol(spec, &end, 10);
+            if (end == spec)
+                break;
+            if (ordinal > 0)
+                fOrdinals.push_back(ordinal);
+            spec = *end == ',' ? end + 1 : end;
+        }
+    }
+
+    bool NextFails()
+    {
+        if (fOrdinals.empty())
+            return false;
+        long ordinal = fCount.fetch_add(1) + 1;
+        return std::find(fOrdinals.begin(), fOrdinals.end(), ordinal) != fOrdinals.end();
+    }
+
+private:
+    std::vector<long> fOrdinals;
+    std::atomic<long> fCount{0};
+};
+
+constexpr int32 kSegmentChunk = 512;
+
+}  // namespace
+
+// Where a drawing call paints: the target surface clipped to what the view may
+// touch, and the offset from the view's coordinates to the target's.
+struct BView::DrawSetup {
+    raster::Surface surface;
+    float dx = 0;
+    float dy = 0;
+    BWindow* window = NULL;
+    bool rgb32 = true;
+};
+
+// #pragma mark - allocation
+
+void* BView::operator new(size_t size)
+{
+    return ::operator new(size);
+}
+
+void* BView::operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    static FailingAllocations failing;
+    if (failing.NextFails())
+        return NULL;
+    return ::operator new(size, std::nothrow);
+}
+
+void BView::operator delete(void* pointer) noexcept
+{
+    ::operator delete(pointer);
+}
+
+void BView::operator delete(void* pointer, const std::nothrow_t&) noexcept
+{
+    ::operator delete(pointer);
+}
+
+// #pragma mark - life
+
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
+    : BHandler(name),
+      fFrame(frame),
+      fResizingMode(resizingMode),
+      fFlags(flags),
+      fViewColor(make_color(255, 255, 255)),
+      fHighColor(make_color(0, 0, 0)),
+      fLowColor(make_color(255, 255, 255)),
+      fFont(*be_plain_font)
+{
+}
+
+BView::~BView()
+{
+    if (fParent != NULL)
+        fParent->RemoveChild(this);
+    while (!fChildren.empty()) {
+        BView* child = fChildren.back();
+        RemoveChild(child);
+        delete child;
+    }
+}
+
+// #pragma mark - hooks
+
+void BView::AttachedToWindow() {}
+void BView::AllAttached() {}
+void BView::DetachedFromWindow() {}
+void BView::AllDetached() {}
+void BView::Draw(BRect) {}
+void BView::DrawAfterChildren(BRect) {}
+void BView::MouseDown(BPoint) {}
+void BView::MouseUp(BPoint) {}
+void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
+void BView::KeyDown(const char*, int32) {}
+void BView::KeyUp(const char*, int32) {}
+void BView::FrameMoved(BPoint) {}
+void BView::FrameResized(float, float) {}
+void BView::Pulse() {}
+void BView::WindowActivated(bool) {}
+
+void BView::MessageReceived(BMessage* message)
+{
+    BHandler::MessageReceived(message);
+}
+
+void BView::MakeFocus(bool focus)
+{
+    if (fWindow == NULL)
+        return;
+    if (focus) {
+        if (fWindow->fFocus == this)
+            return;
+        if (BView* previous = fWindow->fFocus)
+            previous->MakeFocus(false);
+        fWindow->fFocus = this;
+    } else if (fWindow->fFocus == this) {
+        fWindow->fFocus = NULL;
+    }
+}
+
+void BView::GetPreferredSize(float* width, float* height)
+{
+    if (width != NULL)
+        *width = fFrame.Width();
+    if (height != NULL)
+        *height = fFrame.Height();
+}
+
+void BView::ResizeToPreferred()
+{
+    float width = fFrame.Width();
+    float height = fFrame.Height();
+    GetPreferredSize(&width, &height);
+    ResizeTo(width, height);
+}
+
+void BView::SetFlags(uint32 flags)
+{
+    if (flags == fFlags)
+        return;
+    uint32 changed = flags ^ fFlags;
+    fFlags = flags;
+    if ((changed & B_WILL_DRAW) != 0)
+        _InvalidateAll();
+    if ((changed & B_PULSE_NEEDED) != 0 && fWindow != NULL)
+        fWindow->_UpdatePulse();
+}
+
+void BView::SetResizingMode(uint32 mode)
+{
+    fResizingMode = mode;
+}
+
+// #pragma mark - tree
+
+BView* BView::Parent() const
+{
+    if (fParent == NULL || fParent->fIsRoot)
+        return NULL;
+    return fParent;
+}
+
+BView* BView::ChildAt(int32 index) const
+{
+    if (index < 0 || index >= CountChildren())
+        return NULL;
+    return fChildren[size_t(index)];
+}
+
+BView* BView::NextSibling() const
+{
+    if (fParent == NULL)
+        return NULL;
+    const std::vector<BView*>& siblings = fParent->fChildren;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : NULL;
+}
+
+BView* BView::PreviousSibling() const
+{
+    if (fParent == NULL)
+        return NULL;
+    const std::vector<BView*>& siblings = fParent->fChildren;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it != siblings.end() && it != siblings.begin() ? *(it - 1) : NULL;
+}
+
+BView* BView::FindView(const char* name) const
+{
+    if (name == NULL)
+        return NULL;
+    if (Name() != NULL && strcmp(Name(), name) == 0)
+        return const_cast<BView*>(this);
+    for (BView* child : fChildren) {
+        if (BView* found = child->FindView(name))
+            return found;
+    }
+    return NULL;
+}
+
+void BView::AddChild(BView* child, BView* before)
+{
+    if (child == NULL || child == this || child->fParent != NULL || child->fWindow != NULL
+        || child->fBitmap != NULL || child->fIsRoot)
+        return;
+    auto at = std::find(fChildren.begin(), fChildren.end(), before);
+    fChildren.insert(at, child);
+    child->fParent = this;
+    if (fWindow != NULL || fBitmap != NULL)
+        child->_Attach(fWindow, fBitmap);
+    child->_LinkHandlers();
+    if (fWindow != NULL || fBitmap != NULL) {
+        if (fWindow != NULL) {
+            child->_CallAttached();
+            child->_InvalidateAll();
+            fWindow->_UpdatePulse();
+        }
+    }
+}
+
+bool BView::RemoveChild(BView* child)
+{
+    if (child == NULL || child->fParent != this)
+        return false;
+    if (child->fWindow != NULL) {
+        child->_InvalidateAll();
+        child->fWindow->_ViewRemoved(child);
+    }
+    child->_Detach(true);
+    fChildren.erase(std::find(fChildren.begin(), fChildren.end(), child));
+    child->fParent = NULL;
+    child->_LinkHandlers();
+    return true;
+}
+
+bool BView::RemoveSelf()
+{
+    return fParent != NULL && fParent->RemoveChild(this);
+}
+
+void BView::_Attach(BWindow* window, BBitmap* bitmap)
+{
+    fWindow = window;
+    fBitmap = bitmap;
+    if (window != NULL)
+        window->AddHandler(this);
+    if (bitmap != NULL)
+        SetLockOwner(bitmap);
+    for (BView* child : fChildren)
+        child->_Attach(window, bitmap);
+}
+
+// A view passes what it does not handle to its parent; a top view of a window
+// to the window. Run once a subtree has moved in or out of a looper, since
+// joining a looper resets a handler's next handler.
+void BView::_LinkHandlers()
+{
+    if (fParent == NULL)
+        SetNextHandler(NULL);
+    else if (fParent->fIsRoot)
+        SetNextHandler(fWindow);
+    else
+        SetNextHandler(fParent);
+    for (BView* child : fChildren)
+        child->_LinkHandlers();
+}
+
+// AttachedToWindow runs parent first, AllAttached children first, as each hook
+// may rely on what the other level did.
+void BView::_CallAttached()
+{
+    AttachedToWindow();
+    for (size_t i = 0; i < fChildren.size(); i++)
+        fChildren[i]->_CallAttached();
+    AllAttached();
+}
+
+void BView::_Detach(bool callHooks)
+{
+    if (callHooks && fWindow != NULL) {
+        DetachedFromWindow();
+        for (BView* child : fChildren)
+            child->_Detach(true);
+        AllDetached();
+    } else {
+        for (BView* child : fChildren)
+            child->_Detach(callHooks);
+    }
+    if (fWindow != NULL) {
+        SetNextHandler(NULL);
+        fWindow->RemoveHandler(this);
+    }
+    SetLockOwner(NULL);
+    fWindow = NULL;
+    fBitmap = NULL;
+}
+
+// #pragma mark - geometry
+
+BRect BView::Bounds() const
+{
+    return BRect(fBoundsOrigin.x, fBoundsOrigin.y, fBoundsOrigin.x + fFrame.Width(),
+                 fBoundsOrigin.y + fFrame.Height());
+}
+
+void BView::MoveBy(float dx, float dy)
+{
+    MoveTo(BPoint(fFrame.left + dx, fFrame.top + dy));
+}
+
+void BView::MoveTo(BPoint where)
+{
+    if (where == fFrame.LeftTop())
+        return;
+    _InvalidateAll();
+    fFrame.OffsetTo(where);
+    _InvalidateAll();
+    if (fWindow != NULL && (fFlags & B_FRAME_EVENTS) != 0)
+        FrameMoved(where);
+}
+
+void BView::ResizeBy(float dx, float dy)
+{
+    ResizeTo(fFrame.Width() + dx, fFrame.Height() + dy);
+}
+
+void BView::ResizeTo(float width, float height)
+{
+    float dx = width - fFrame.Width();
+    float dy = height - fFrame.Height();
+    if (dx == 0 && dy == 0)
+        return;
+    _InvalidateAll();
+    fFrame.right = fFrame.left + width;
+    fFrame.bottom = fFrame.top + height;
+    for (size_t i = 0; i < fChildren.size(); i++)
+        fChildren[i]->_ParentResized(dx, dy);
+    _InvalidateAll();
+    if (fWindow != NULL && (fFlags & B_FRAME_EVENTS) != 0)
+        FrameResized(width, height);
+}
+
+// Moves this view's edges as its resizing mode says when the parent grew by
+// (dx, dy): an edge that keeps its distance to the parent's right (bottom) side
+// moves by dx (dy), one that follows the centre by half of it.
+void BView::_ParentResized(float dx, float dy)
+{
+    auto shift = [](uint32 rule, float delta) {
+        switch (rule) {
+            case _VIEW_RIGHT_:
+            case _VIEW_BOTTOM_:
+                return delta;
+            case _VIEW_CENTER_:
+                return delta / 2;
+            default:
+                return 0.0f;
+        }
+    };
+    uint32 mode = fResizingMode;
+    float top = fFrame.top + shift((mode >> 12) & 0xF, dy);
+    float left = fFrame.left + shift((mode >> 8) & 0xF, dx);
+    float bottom = fFrame.bottom + shift((mode >> 4) & 0xF, dy);
+    float right = fFrame.right + shift(mode & 0xF, dx);
+    MoveTo(BPoint(left, top));
+    ResizeTo(right - left, bottom - top);
+}
+
+void BView::ScrollBy(float dx, float dy)
+{
+    ScrollTo(BPoint(fBoundsOrigin.x + dx, fBoundsOrigin.y + dy));
+}
+
+void BView::ScrollTo(BPoint where)
+{
+    if (where == fBoundsOrigin)
+        return;
+    fBoundsOrigin = where;
+    _InvalidateAll();
+}
+
+void BView::Hide()
+{
+    if (fHidden)
+        return;
+    _InvalidateAll();
+    fHidden = true;
+    if (fWindow != NULL)
+        fWindow->_ViewHidden(this);
+}
+
+void BView::Show()
+{
+    if (!fHidden)
+        return;
+    fHidden = false;
+    _InvalidateAll();
+}
+
+bool BView::IsHidden() const
+{
+    for (const BView* view = this; view != NULL; view = view->fParent) {
+        if (view->fHidden)
+            return true;
+    }
+    return false;
+}
+
+bool BView::IsFocus() const
+{
+    return fWindow != NULL && fWindow->fFocus == this;
+}
+
+// #pragma mark - coordinates
+
+BPoint BView::ConvertToParent(BPoint point) const
+{
+    return BPoint(point.x - fBoundsOrigin.x + fFrame.left, point.y - fBoundsOrigin.y + fFrame.top);
+}
+
+void BView::ConvertToParent(BPoint* point) const
+{
+    *point = ConvertToParent(*point);
+}
+
+BPoint BView::ConvertFromParent(BPoint point) const
+{
+    return BPoint(point.x - fFrame.left + fBoundsOrigin.x, point.y - fFrame.top + fBoundsOrigin.y);
+}
+
+void BView::ConvertFromParent(BPoint* point) const
+{
+    *point = ConvertFromParent(*point);
+}
+
+BRect BView::ConvertToParent(BRect rect) const
+{
+    return BRect(ConvertToParent(rect.LeftTop()), ConvertToParent(rect.RightBottom()));
+}
+
+void BView::ConvertToParent(BRect* rect) const
+{
+    *rect = ConvertToParent(*rect);
+}
+
+BRect BView::ConvertFromParent(BRect rect) const
+{
+    return BRect(ConvertFromParent(rect.LeftTop()), ConvertFromParent(rect.RightBottom()));
+}
+
+void BView::ConvertFromParent(BRect* rect) const
+{
+    *rect = ConvertFromParent(*rect);
+}
+
+BPoint BView::_OffsetInTarget() const
+{
+    BPoint offset;
+    for (const BView* view = this; view != NULL; view = view->fParent)
+        offset = view->ConvertToParent(offset);
+    return offset;
+}
+
+BPoint BView::ConvertToWindow(BPoint point) const
+{
+    return point + _OffsetInTarget();
+}
+
+BPoint BView::ConvertFromWindow(BPoint point) const
+{
+    return point - _OffsetInTarget();
+}
+
+BPoint BView::ConvertToScreen(BPoint point) const
+{
+    BPoint inWindow = ConvertToWindow(point);
+    return fWindow != NULL ? fWindow->ConvertToScreen(inWindow) : inWindow;
+}
+
+void BView::ConvertToScreen(BPoint* point) const
+{
+    *point = ConvertToScreen(*point);
+}
+
+BPoint BView::ConvertFromScreen(BPoint point) const
+{
+    BPoint inWindow = fWindow != NULL ? fWindow->ConvertFromScreen(point) : point;
+    return ConvertFromWindow(inWindow);
+}
+
+void BView::ConvertFromScreen(BPoint* point) const
+{
+    *point = ConvertFromScreen(*point);
+}
+
+BRect BView::ConvertToScreen(BRect rect) const
+{
+    return BRect(ConvertToScreen(rect.LeftTop()), ConvertToScreen(rect.RightBottom()));
+}
+
+void BView::ConvertToScreen(BRect* rect) const
+{
+    *rect = ConvertToScreen(*rect);
+}
+
+BRect BView::ConvertFromScreen(BRect rect) const
+{
+    return BRect(ConvertFromScreen(rect.LeftTop()), ConvertFromScreen(rect.RightBottom()));
+}
+
+void BView::ConvertFromScreen(BRect* rect) const
+{
+    *rect = ConvertFromScreen(*rect);
+}
+
+// The part of this view inside every ancestor, in the target's coordinates.
+BRect BView::_VisibleRectInTarget() const
+{
+    BRect visible = Bounds();
+    for (const BView* view = this; view != NULL; view = view->fParent) {
+        visible = visible & view->Bounds();
+        if (!visible.IsValid())
+            return visible;
+        visible = view->ConvertToParent(visible);
+    }
+    return visible;
+}
+
+// The top-most painted view at `where` (in parent's coordinates) among the
+// descendants of `parent`; see the painting order in the header.
+BView* BView::_TopViewAt(const BView* parent, BPoint where)
+{
+    for (auto it = parent->fChildren.rbegin(); it != parent->fChildren.rend(); ++it) {
+        BView* child = *it;
+        if (child->fHidden || !child->fFrame.Contains(where))
+            continue;
+        if (BView* inner = _TopViewAt(child, child->ConvertFromParent(where)))
+            return inner;
+        if ((child->fFlags & B_WILL_DRAW) != 0)
+            return child;
+    }
+    for (auto it = parent->fChildren.rbegin(); it != parent->fChildren.rend(); ++it) {
+        BView* child = *it;
+        if (!child->fHidden && (child->fFlags & B_WILL_DRAW) == 0 && child->fFrame.Contains(where))
+            return child;
+    }
+    return NULL;
+}
+
+// #pragma mark - drawing state
+
+void BView::SetViewColor(rgb_color color)
+{
+    if (color == fViewColor)
+        return;
+    fViewColor = color;
+    _InvalidateAll();
+}
+
+void BView::MovePenBy(float dx, float dy)
+{
+    fPenLocation = BPoint(fPenLocation.x + dx, fPenLocation.y + dy);
+}
+
+void BView::SetFont(const BFont* font, uint32 mask)
+{
+    if (font == NULL)
+        return;
+    if ((mask & B_FONT_SIZE) != 0)
+        fFont.SetSize(font->Size());
+    if ((mask & (B_FONT_FACE | B_FONT_FAMILY_AND_STYLE)) != 0)
+        fFont.SetFace(font->Face());
+}
+
+void BView::GetFont(BFont* font) const
+{
+    if (font != NULL)
+        *font = fFont;
+}
+
+void BView::SetFontSize(float size)
+{
+    fFont.SetSize(size);
+}
+
+float BView::StringWidth(const char* string) const
+{
+    return fFont.StringWidth(string);
+}
+
+float BView::StringWidth(const char* string, int32 length) const
+{
+    return fFont.StringWidth(string, length);
+}
+
+void BView::GetFontHeight(font_height* height) const
+{
+    fFont.GetHeight(height);
+}
+
+// #pragma mark - drawing
+
+bool BView::_PrepareDraw(DrawSetup& setup) const
+{
+    if (fWindow != NULL) {
+        if (!fWindow->fBackBuffer)
+            return false;
+        setup.surface = raster::Surface::Wrap(fWindow->fBackBuffer.get(), fWindow->fBackWidth,
+                                              fWindow->fBackHeight, fWindow->fBackWidth * 4);
+        setup.window = fWindow;
+        setup.rgb32 = true;
+    } else if (fBitmap != NULL) {
+        setup.surface = raster::Surface::Wrap(fBitmap->Bits(), int32(fBitmap->Bounds().IntegerWidth()) + 1,
+                                              int32(fBitmap->Bounds().IntegerHeight()) + 1,
+                                              fBitmap->BytesPerRow());
+        setup.rgb32 = fBitmap->ColorSpace() == B_RGB32;
+    } else {
+        return false;
+    }
+    if (IsHidden())
+        return false;
+    raster::IntRect clip = CoveredPixels(_VisibleRectInTarget());
+    if (setup.window != NULL && setup.window->fInUpdate)
+        clip = clip.Intersect(CoveredPixels(setup.window->fUpdateClip));
+    setup.surface.clip = clip.Intersect(setup.surface.Bounds());
+    if (!setup.surface.clip.IsValid())
+        return false;
+    BPoint offset = _OffsetInTarget();
+    setup.dx = offset.x;
+    setup.dy = offset.y;
+    return true;
+}
+
+// Tells the window which pixels of its back buffer changed outside an update,
+// so that it presents them.
+void BView::_FinishDraw(const DrawSetup& setup, BRect surfaceRect) const
+{
+    if (setup.window == NULL || setup.window->fInUpdate)
+        return;
+    raster::IntRect changed = CoveredPixels(surfaceRect).Intersect(setup.surface.clip);
+    if (changed.IsValid())
+        setup.window->_MarkChanged(ToBRect(changed));
+}
+
+uint32 BView::_PenColor(pattern p, bool rgb32) const
+{
+    const rgb_color& color = IsLowPattern(p) ? fLowColor : fHighColor;
+    return raster::PackColor(color.red, color.green, color.blue, rgb32 ? 255 : color.alpha);
+}
+
+void BView::StrokeLine(BPoint start, BPoint end, pattern p)
+{
+    fPenLocation = end;
+    DrawSetup setup;
+    if (!_PrepareDraw(setup))
+        return;
+    raster::PointF from{start.x + setup.dx, start.y + setup.dy};
+    raster::PointF to{end.x + setup.dx, end.y + setup.dy};
+    raster::Painter(setup.surface).StrokeLine(from, to, fPenSize, _PenColor(p, setup.rgb32));
+    if (setup.window != NULL) {
+        float reach = std::max(fPenSize, 1.0f) / 2 + 1;
+        _FinishDraw(setup, BRect(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+                                 std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach));
+    }
+}
+
+void BView::StrokeLine(BPoint end, pattern p)
+{
+    StrokeLine(fPenLocation, end, p);
+}
+
+void BView::StrokeLines(const BPoint* points, int32 count, pattern p)
+{
+    if (points == NULL || count <= 0)
+        return;
+    static_assert(sizeof(BPoint) == 2 * sizeof(float));
+    _StrokeSegments(points, count, p);
+}
+
+void BView::StrokeLines(const float* coordinates, int32 count, pattern p)
+{
+    if (coordinates == NULL || count <= 0)
+        return;
+    _StrokeSegments(coordinates, count, p);
+}
+
+// Both StrokeLines forms hand over 4 floats per segment. They are translated
+// into the target's coordinates a chunk at a time, on the stack, so a long curve
+// costs no allocation.
+void BView::_StrokeSegments(const void* segments, int32 count, pattern p)
+{
+    const float* values = static_cast<const float*>(segments);
+    fPenLocation = BPoint(values[4 * (count - 1) + 2], values[4 * (count - 1) + 3]);
+    DrawSetup setup;
+    if (!_PrepareDraw(setup))
+        return;
+    raster::Painter painter(setup.surface);
+    uint32 color = _PenColor(p, setup.rgb32);
+    raster::Segment chunk[kSegmentChunk];
+    float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
+    for (int32 done = 0; done < count;) {
+        int32 n = std::min(kSegmentChunk, count - done);
+        for (int32 i = 0; i < n; i++) {
+            const float* v = values + 4 * size_t(done + i);
+            chunk[i] = raster::Segment{{v[0] + setup.dx, v[1] + setup.dy}, {v[2] + setup.dx, v[3] + setup.dy}};
+            if (setup.window != NULL) {
+                minX = std::min({minX, chunk[i].from.x, chunk[i].to.x});
+                maxX = std::max({maxX, chunk[i].from.x, chunk[i].to.x});
+                minY = std::min({minY, chunk[i].from.y, chunk[i].to.y});
+                maxY = std::max({maxY, chunk[i].from.y, chunk[i].to.y});
+            }
+        }
+        painter.StrokeLines(chunk, size_t(n), fPenSize, color);
+        done += n;
+    }
+    if (setup.window != NULL) {
+        float reach = std::max(fPenSize, 1.0f) / 2 + 1;
+        _FinishDraw(setup, BRect(minX - reach, minY - reach, maxX + reach, maxY + reach));
+    }
+}
+
+void BView::FillRect(BRect rect, pattern p)
+{
+    DrawSetup setup;
+    if (!_PrepareDraw(setup))
+        return;
+    BRect target = rect.OffsetByCopy(setup.dx, setup.dy);
+    raster::Painter(setup.surface).FillRect(CoveredPixels(target), _PenColor(p, setup.rgb32));
+    _FinishDraw(setup, target);
+}
+
+void BView::StrokeRect(BRect rect, pattern p)
+{
+    if (!rect.IsValid())
+        return;
+    if (fPenSize > 1) {
+        StrokeLine(rect.LeftTop(), rect.RightTop(), p);
+        StrokeLine(rect.RightTop(), rect.RightBottom(), p);
+        StrokeLine(rect.RightBottom(), rect.LeftBottom(), p);
+        StrokeLine(rect.LeftBottom(), rect.LeftTop(), p);
+        return;
+    }
+    FillRect(BRect(rect.left, rect.top, rect.right, rect.top), p);
+    FillRect(BRect(rect.left, rect.bottom, rect.right, rect.bottom), p);
+    FillRect(BRect(rect.left, rect.top, rect.left, rect.bottom), p);
+    FillRect(BRect(rect.right, rect.top, rect.right, rect.bottom), p);
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
+{
+    if (bitmap == NULL)
+        return;
+    BRect bounds = bitmap->Bounds();
+    DrawBitmap(bitmap, bounds, bounds.OffsetToCopy(where.x, where.y));
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap)
+{
+    DrawBitmap(bitmap, BPoint(0, 0));
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
+{
+    if (bitmap == NULL)
+        return;
+    DrawBitmap(bitmap, bitmap->Bounds(), destination);
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
+{
+    if (bitmap == NULL || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid())
+        return;
+    DrawSetup setup;
+    if (!_PrepareDraw(setup))
+        return;
+    raster::Surface from = raster::Surface::Wrap(bitmap->Bits(), int32(bitmap->Bounds().IntegerWidth()) + 1,
+                                                 int32(bitmap->Bounds().IntegerHeight()) + 1,
+                                                 bitmap->BytesPerRow());
+    raster::IntRect sourcePixels = RoundedPixels(source);
+    BRect target = destination.OffsetByCopy(setup.dx, setup.dy);
+    raster::IntRect targetPixels = RoundedPixels(target);
+    raster::Painter painter(setup.surface);
+    raster::BlitMode mode = BlitModeOf(fDrawingMode);
+
+    // Another thread may be drawing into the source: copy under its lock. A
+    // caller that holds it (a view drawing its own bitmap) keeps it.
+    bool locked = !bitmap->IsLocked() && const_cast<BBitmap*>(bitmap)->Lock();
+    if (sourcePixels.Width() == targetPixels.Width() && sourcePixels.Height() == targetPixels.Height()) {
+        painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode, B_TRANSPARENT_MAGIC_RGBA32);
+    } else if (mode != raster::BlitMode::kBlend) {
+        painter.ScaleBlit(from, sourcePixels, targetPixels, mode, B_TRANSPARENT_MAGIC_RGBA32);
+    } else {
+        // The painter blends only unscaled: filter into a scratch picture of the
+        // visible part of the destination first, then blend that.
+        raster::IntRect visible = targetPixels.Intersect(setup.surface.DrawableRect());
+        if (visible.IsValid()) {
+            int32 w = int32(targetPixels.Width());
+            int32 h = int32(targetPixels.Height());
+            std::vector<uint32> scratch(size_t(w) * size_t(h));
+            raster::Surface scaled = raster::Surface::Wrap(scratch.data(), w, h, w * 4);
+            scaled.clip = raster::IntRect{visible.left - targetPixels.left, visible.top - targetPixels.top,
+                                          visible.right - targetPixels.left, visible.bottom - targetPixels.top};
+            raster::Painter(scaled).ScaleBlit(from, sourcePixels, scaled.Bounds(), raster::BlitMode::kCopy);
+            painter.Blit(scaled, scaled.clip, visible.left, visible.top, raster::BlitMode::kBlend);
+        }
+    }
+    if (locked)
+        const_cast<BBitmap*>(bitmap)->Unlock();
+    _FinishDraw(setup, ToBRect(targetPixels));
+}
+
+void BView::DrawString(const char* string, BPoint where)
+{
+    if (string != NULL)
+        DrawString(string, int32(strlen(string)), where);
+}
+
+void BView::DrawString(const char* string)
+{
+    if (string == NULL)
+        return;
+    int32 length = int32(strlen(string));
+    BPoint where = fPenLocation;
+    DrawString(string, length, where);
+    fPenLocation = BPoint(where.x + fFont.StringWidth(string, length), where.y);
+}
+
+void BView::DrawString(const char* string, int32 length, BPoint where)
+{
+    raster::FontFace* face = fFont.RenderFace();
+    if (string == NULL || length <= 0 || face == NULL)
+        return;
+    DrawSetup setup;
+    if (!_PrepareDraw(setup))
+        return;
+    std::string_view text(string, size_t(length));
+    float x = where.x + setup.dx;
+    float baseline = where.y + setup.dy;
+    face->DrawString(setup.surface, x, baseline, text, fFont.Size(), _PenColor(B_SOLID_HIGH, setup.rgb32));
+    if (setup.window != NULL) {
+        raster::FontMetrics metrics = face->Metrics(fFont.Size());
+        float width = face->StringWidth(text, fFont.Size());
+        // Glyphs may overhang their advance a little on both sides.
+        float slack = fFont.Size() / 2 + 2;
+        _FinishDraw(setup, BRect(x - slack, baseline - metrics.ascent - 2, x + width + slack,
+                                 baseline + metrics.descent + 2));
+    }
+}
+
+void BView::Invalidate(BRect rect)
+{
+    if (fWindow == NULL || !rect.IsValid() || IsHidden())
+        return;
+    BRect part = rect & Bounds();
+    if (!part.IsValid())
+        return;
+    BRect inWindow(ConvertToWindow(part.LeftTop()), ConvertToWindow(part.RightBottom()));
+    inWindow = inWindow & _VisibleRectInTarget();
+    if (inWindow.IsValid())
+        fWindow->_Invalidate(inWindow);
+}
+
+void BView::Invalidate()
+{
+    Invalidate(Bounds());
+}
+
+void BView::_InvalidateAll()
+{
+    if (fWindow != NULL && !IsHidden())
+        fWindow->_Invalidate(_VisibleRectInTarget());
+}
+
+void BView::Flush() const
+{
+    if (fWindow != NULL)
+        fWindow->Flush();
+}
+
+void BView::Sync() const
+{
+    if (fWindow != NULL)
+        fWindow->Sync();
+}

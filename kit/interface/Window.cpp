@@ -1,0 +1,1009 @@
+#include <Window.h>
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <DisplayServer.h>
+#include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
+#include <OS.h>
+#include <View.h>
+
+#include "DirtyRegion.h"
+#include "raster/Painter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kit {
+extern std::atomic<uint32> gLastModifiers;
+}
+
+namespace {
+
+// Posted to the window by itself when something was drawn or invalidated while
+// its thread was not dispatching (another thread held the lock, or a filter took
+// the message): the window's thread then paints and presents.
+constexpr uint32 kMsgUpdate = '_KUP';
+
+// The largest back buffer side; a window beyond it shows nothing rather than
+// asking for an absurd amount of memory.
+constexpr int32 kMaxSide = 16384;
+
+// Outward: every pixel the rectangle touches.
+raster::IntRect TouchedPixels(BRect rect)
+{
+    if (!rect.IsValid())
+        return raster::IntRect{};
+    auto clamp = [](double v) { return int32(std::clamp(v, -1e9, 1e9)); };
+    return raster::IntRect{clamp(std::floor(rect.left)), clamp(std::floor(rect.top)), clamp(std::ceil(rect.right)),
+                           clamp(std::ceil(rect.bottom))};
+}
+
+BRect ToBRect(const raster::IntRect& r)
+{
+    return BRect(float(r.left), float(r.top), float(r.right), float(r.bottom));
+}
+
+uint32 PackOpaque(rgb_color color)
+{
+    return raster::PackColor(color.red, color.green, color.blue, 255);
+}
+
+WindowKind KindOf(window_look look, window_feel feel)
+{
+    if (look == B_KIT_MENU_WINDOW_LOOK)
+        return WindowKind::Menu;
+    if (look == B_MODAL_WINDOW_LOOK || feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
+        || feel == B_MODAL_ALL_WINDOW_FEEL)
+        return WindowKind::Modal;
+    if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_SUBSET_WINDOW_FEEL
+        || feel == B_FLOATING_ALL_WINDOW_FEEL)
+        return WindowKind::Floating;
+    return WindowKind::Normal;
+}
+
+void LookAndFeelOf(window_type type, window_look* look, window_feel* feel)
+{
+    *feel = B_NORMAL_WINDOW_FEEL;
+    switch (type) {
+        case B_DOCUMENT_WINDOW:
+            *look = B_DOCUMENT_WINDOW_LOOK;
+            break;
+        case B_MODAL_WINDOW:
+            *look = B_MODAL_WINDOW_LOOK;
+            *feel = B_MODAL_APP_WINDOW_FEEL;
+            break;
+        case B_FLOATING_WINDOW:
+            *look = B_FLOATING_WINDOW_LOOK;
+            *feel = B_FLOATING_APP_WINDOW_FEEL;
+            break;
+        case B_BORDERED_WINDOW:
+            *look = B_BORDERED_WINDOW_LOOK;
+            break;
+        default:
+            *look = B_TITLED_WINDOW_LOOK;
+            break;
+    }
+}
+
+}  // namespace
+
+struct BWindow::Shortcut {
+    uint32 key;        // lower case
+    uint32 modifiers;  // B_SHIFT_KEY and B_OPTION_KEY bits that must be held
+    std::unique_ptr<BMessage> message;
+    BHandler* target;  // NULL: the window
+};
+
+static uint32 ShortcutKey(uint32 key)
+{
+    return key < 128 ? uint32(tolower(int(key))) : key;
+}
+
+static uint32 ShortcutModifiers(uint32 modifiers)
+{
+    return modifiers & (B_SHIFT_KEY | B_OPTION_KEY);
+}
+
+// #pragma mark - life
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
+    : BLooper(title)
+{
+    window_look look;
+    window_feel feel;
+    LookAndFeelOf(type, &look, &feel);
+    _Init(frame, title, look, feel, flags, workspace, type);
+}
+
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+                 uint32 workspace)
+    : BLooper(title)
+{
+    window_type type = B_UNTYPED_WINDOW;
+    if (look == B_TITLED_WINDOW_LOOK && feel == B_NORMAL_WINDOW_FEEL)
+        type = B_TITLED_WINDOW;
+    else if (look == B_DOCUMENT_WINDOW_LOOK && feel == B_NORMAL_WINDOW_FEEL)
+        type = B_DOCUMENT_WINDOW;
+    else if (look == B_MODAL_WINDOW_LOOK)
+        type = B_MODAL_WINDOW;
+    else if (look == B_FLOATING_WINDOW_LOOK)
+        type = B_FLOATING_WINDOW;
+    else if (look == B_BORDERED_WINDOW_LOOK)
+        type = B_BORDERED_WINDOW;
+    _Init(frame, title, look, feel, flags, workspace, type);
+}
+
+void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+                    uint32 workspace, window_type type)
+{
+    DisplayServer& server = DisplayServer::Default();
+    if (server.InitCheck() != B_OK) {
+        fprintf(stderr, "%s\n", server.InitError());
+        exit(1);
+    }
+    fTitle = title != NULL ? title : "";
+    fFrame = frame;
+    fType = type;
+    fLook = look;
+    fFeel = feel;
+    fFlags = flags;
+    fWorkspaces = workspace;
+    fInvalid = std::make_unique<kit::DirtyRegion>();
+    fChanged = std::make_unique<kit::DirtyRegion>();
+
+    fTopView = new BView(Bounds(), NULL, B_FOLLOW_ALL, B_WILL_DRAW);
+    fTopView->fIsRoot = true;
+    fTopView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+    fTopView->_Attach(this, NULL);
+    _ResizeBackBuffer(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+
+    WindowParams params;
+    params.frame = frame;
+    params.title = fTitle;
+    params.kind = KindOf(look, feel);
+    bool fixedWidth = (flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE)) != 0;
+    bool fixedHeight = (flags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE)) != 0;
+    params.resizable = !(fixedWidth && fixedHeight);
+    params.zoomable = (flags & B_NOT_ZOOMABLE) == 0 && params.resizable;
+    params.closable = (flags & B_NOT_CLOSABLE) == 0;
+    if (fixedWidth)
+        params.minWidth = params.maxWidth = float(frame.IntegerWidth() + 1);
+    if (fixedHeight)
+        params.minHeight = params.maxHeight = float(frame.IntegerHeight() + 1);
+    params.target = BMessenger(this);
+    fServerId = server.CreateWindow(params);
+    RegisterAsWindow(this);
+}
+
+BWindow::~BWindow()
+{
+    // The views go first: their DetachedFromWindow hooks may still use the window.
+    while (fTopView->CountChildren() > 0) {
+        BView* child = fTopView->ChildAt(fTopView->CountChildren() - 1);
+        fTopView->RemoveChild(child);
+        delete child;
+    }
+    fTopView->_Detach(false);
+    delete fTopView;
+    delete fPulseRunner;
+    if (fServerId != 0)
+        DisplayServer::Default().DestroyWindow(fServerId);
+}
+
+void BWindow::Quit()
+{
+    // Take the window off the screen now; the views go with the object.
+    fQuitting = true;
+    if (fServerId != 0) {
+        DisplayServer::Default().DestroyWindow(fServerId);
+        fServerId = 0;
+    }
+    delete fPulseRunner;
+    fPulseRunner = NULL;
+    BLooper::Quit();
+}
+
+bool BWindow::QuitRequested()
+{
+    return true;
+}
+
+void BWindow::Show()
+{
+    bool locked = Lock();
+    fShowLevel--;
+    if (fShowLevel == 0) {
+        // The first frame is painted before the window appears, so it never
+        // shows an empty picture.
+        _Invalidate(Bounds());
+        _PaintInvalid();
+        _Present();
+        if (fServerId != 0)
+            DisplayServer::Default().ShowWindow(fServerId);
+        _UpdatePulse();
+    }
+    if (!fThreadStarted) {
+        fThreadStarted = true;
+        Run();
+    }
+    if (locked)
+        Unlock();
+}
+
+void BWindow::Hide()
+{
+    bool locked = Lock();
+    fShowLevel++;
+    if (fShowLevel == 1) {
+        if (fServerId != 0)
+            DisplayServer::Default().HideWindow(fServerId);
+        fCaptureView = NULL;
+        _UpdatePulse();
+    }
+    if (locked)
+        Unlock();
+}
+
+bool BWindow::IsHidden() const
+{
+    return fShowLevel > 0;
+}
+
+void BWindow::Minimize(bool)
+{
+}
+
+void BWindow::Activate(bool active)
+{
+    if (active && fServerId != 0 && !IsHidden())
+        DisplayServer::Default().Activate(fServerId);
+}
+
+// #pragma mark - hooks
+
+void BWindow::MessageReceived(BMessage* message)
+{
+    BLooper::MessageReceived(message);
+}
+
+void BWindow::WindowActivated(bool) {}
+void BWindow::FrameMoved(BPoint) {}
+void BWindow::FrameResized(float, float) {}
+void BWindow::WorkspacesChanged(uint32, uint32) {}
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* target)
+{
+    fDispatching++;
+    if (target == this || target == NULL) {
+        switch (message->what) {
+            case B_MOUSE_DOWN:
+            case B_MOUSE_UP:
+            case B_MOUSE_MOVED:
+                _HandleMouse(message);
+                break;
+            case B_MOUSE_WHEEL_CHANGED:
+                if (BView* view = fCaptureView != NULL ? fCaptureView : FindView(fMouseWhere))
+                    view->MessageReceived(message);
+                break;
+            case B_KEY_DOWN:
+                _HandleKeyDown(message);
+                break;
+            case B_KEY_UP:
+                _HandleKeyUp(message);
+                break;
+            case B_WINDOW_ACTIVATED: {
+                bool active = false;
+                if (message->FindBool("active", &active) == B_OK)
+                    _HandleActivated(active);
+                break;
+            }
+            case B_WINDOW_MOVED: {
+                BPoint where;
+                if (message->FindPoint("where", &where) == B_OK) {
+                    fFrame.OffsetTo(where);
+                    FrameMoved(where);
+                }
+                break;
+            }
+            case B_WINDOW_RESIZED:
+                _HandleResized(message);
+                break;
+            case B_PULSE:
+                _SendPulse(fTopView);
+                break;
+            case kMsgUpdate:
+                fUpdateRequested = false;
+                break;
+            default:
+                if (message->WasDropped()) {
+                    // A drop goes to the view under the drop point; views pass what
+                    // they do not take to their parents and finally to the window.
+                    BPoint where = message->DropPoint();
+                    BView* view = FindView(ConvertFromScreen(where));
+                    if (view != NULL)
+                        view->MessageReceived(message);
+                    else
+                        MessageReceived(message);
+                } else {
+                    BLooper::DispatchMessage(message, target);
+                }
+                break;
+        }
+    } else {
+        BLooper::DispatchMessage(message, target);
+    }
+    fDispatching--;
+    if (!fQuitting) {
+        _PaintInvalid();
+        _Present();
+    }
+}
+
+void BWindow::_HandleActivated(bool active)
+{
+    fActive = active;
+    WindowActivated(active);
+    std::vector<BView*> views;
+    _CollectViews(fTopView, &views, false);
+    for (BView* view : views) {
+        if (_HasView(view))
+            view->WindowActivated(active);
+    }
+}
+
+// #pragma mark - views
+
+void BWindow::AddChild(BView* child, BView* before)
+{
+    fTopView->AddChild(child, before);
+}
+
+bool BWindow::RemoveChild(BView* child)
+{
+    return fTopView->RemoveChild(child);
+}
+
+int32 BWindow::CountChildren() const
+{
+    return fTopView->CountChildren();
+}
+
+BView* BWindow::ChildAt(int32 index) const
+{
+    return fTopView->ChildAt(index);
+}
+
+BView* BWindow::FindView(const char* name) const
+{
+    if (name == NULL)
+        return NULL;
+    for (BView* child : fTopView->fChildren) {
+        if (BView* found = child->FindView(name))
+            return found;
+    }
+    return NULL;
+}
+
+BView* BWindow::FindView(BPoint point) const
+{
+    return BView::_TopViewAt(fTopView, point);
+}
+
+// Every view below `parent` in tree order (a parent before its children,
+// siblings in order); only shown B_NAVIGABLE ones when `navigable`.
+void BWindow::_CollectViews(BView* parent, std::vector<BView*>* views, bool navigable) const
+{
+    for (BView* child : parent->fChildren) {
+        if (navigable && child->fHidden)
+            continue;
+        if (!navigable || (child->Flags() & B_NAVIGABLE) != 0)
+            views->push_back(child);
+        _CollectViews(child, views, navigable);
+    }
+}
+
+// Whether a view collected earlier is still in the window: a hook may have
+// removed (and deleted) views while a list of them is walked.
+bool BWindow::_HasView(BView* view) const
+{
+    std::vector<BView*> views;
+    _CollectViews(fTopView, &views, false);
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+// Forgets every reference to a view (and its descendants) that leaves the window.
+void BWindow::_ViewRemoved(BView* view)
+{
+    auto inside = [view](BView* candidate) {
+        for (BView* v = candidate; v != NULL; v = v->fParent) {
+            if (v == view)
+                return true;
+        }
+        return false;
+    };
+    if (inside(fFocus))
+        fFocus = NULL;
+    if (inside(fMouseView))
+        fMouseView = NULL;
+    if (inside(fCaptureView))
+        fCaptureView = NULL;
+    if (inside(fDefaultButtonView)) {
+        fDefaultButtonView = NULL;
+        fDefaultButton = NULL;
+    }
+}
+
+void BWindow::_ViewHidden(BView* view)
+{
+    for (BView* v = fCaptureView; v != NULL; v = v->fParent) {
+        if (v == view) {
+            fCaptureView = NULL;
+            break;
+        }
+    }
+}
+
+void BWindow::_SetDefaultButton(BButton* button, BView* asView)
+{
+    if (asView != NULL && asView->Window() != this)
+        return;
+    if (fDefaultButtonView != NULL)
+        fDefaultButtonView->Invalidate();
+    fDefaultButton = button;
+    fDefaultButtonView = asView;
+    if (asView != NULL)
+        asView->Invalidate();
+}
+
+// #pragma mark - updates
+
+void BWindow::_ResizeBackBuffer(int32 width, int32 height)
+{
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        fBackBuffer.reset();
+        fBackWidth = fBackHeight = 0;
+        return;
+    }
+    if (width == fBackWidth && height == fBackHeight && fBackBuffer)
+        return;
+    fBackBuffer.reset(new (std::nothrow) uint8[size_t(width) * size_t(height) * 4]);
+    if (!fBackBuffer) {
+        fBackWidth = fBackHeight = 0;
+        return;
+    }
+    fBackWidth = width;
+    fBackHeight = height;
+    raster::Surface surface = raster::Surface::Wrap(fBackBuffer.get(), width, height, width * 4);
+    raster::Painter(surface).FillRect(surface.Bounds(), PackOpaque(ui_color(B_PANEL_BACKGROUND_COLOR)));
+}
+
+void BWindow::_Invalidate(BRect windowRect)
+{
+    raster::IntRect pixels = TouchedPixels(windowRect).Intersect(raster::IntRect{0, 0, fBackWidth - 1, fBackHeight - 1});
+    if (!pixels.IsValid())
+        return;
+    fInvalid->Include(pixels);
+    _RequestUpdate();
+}
+
+void BWindow::_MarkChanged(BRect windowRect)
+{
+    raster::IntRect pixels = TouchedPixels(windowRect).Intersect(raster::IntRect{0, 0, fBackWidth - 1, fBackHeight - 1});
+    if (!pixels.IsValid())
+        return;
+    fChanged->Include(pixels);
+    _RequestUpdate();
+}
+
+// The window's thread paints and presents after every message it dispatches.
+// Work that arrives otherwise (another thread drawing with the lock held, a
+// message a filter swallowed) needs a message of its own to be seen.
+void BWindow::_RequestUpdate()
+{
+    if (fUpdateRequested || !fThreadStarted || fQuitting)
+        return;
+    if (fDispatching > 0 && find_thread(NULL) == Thread())
+        return;
+    fUpdateRequested = true;
+    PostMessage(kMsgUpdate);
+}
+
+bool BWindow::NeedsUpdate() const
+{
+    return !fInvalid->IsEmpty();
+}
+
+bool BWindow::HasPendingUpdate() const
+{
+    return !fInvalid->IsEmpty() || !fChanged->IsEmpty() || fUpdateRequested;
+}
+
+void BWindow::UpdateIfNeeded()
+{
+    _PaintInvalid();
+    _Present();
+}
+
+void BWindow::DisableUpdates()
+{
+    fUpdatesDisabled++;
+}
+
+void BWindow::EnableUpdates()
+{
+    if (fUpdatesDisabled > 0 && --fUpdatesDisabled == 0)
+        _RequestUpdate();
+}
+
+void BWindow::_PaintInvalid()
+{
+    if (fUpdatesDisabled > 0 || !fBackBuffer)
+        return;
+    // A Draw() may invalidate again; a few rounds settle any sane view, and a
+    // view that invalidates itself on every Draw() waits for the next message.
+    for (int round = 0; round < 3 && !fInvalid->IsEmpty(); round++) {
+        std::vector<raster::IntRect> rects = fInvalid->Rects();
+        fInvalid->Clear();
+        for (const raster::IntRect& rect : rects) {
+            _PaintRegion(ToBRect(rect));
+            fChanged->Include(rect);
+        }
+    }
+}
+
+void BWindow::_PaintRegion(BRect rect)
+{
+    fInUpdate = true;
+    fUpdateClip = rect;
+    _PaintView(fTopView, rect, true);
+    fInUpdate = false;
+}
+
+// Paints one view and its subtree within `rect` (window coordinates), in the
+// order the BView header describes.
+void BWindow::_PaintView(BView* view, BRect rect, bool fillBackground)
+{
+    if (view->fHidden)
+        return;
+    BRect visible = view->_VisibleRectInTarget() & rect;
+    if (!visible.IsValid())
+        return;
+    raster::Surface surface = raster::Surface::Wrap(fBackBuffer.get(), fBackWidth, fBackHeight, fBackWidth * 4);
+    raster::Painter painter(surface);
+    auto fill = [&](BView* v, BRect area) {
+        if (v->fViewColor != B_TRANSPARENT_COLOR) {
+            raster::IntRect pixels{int32(std::ceil(area.left)), int32(std::ceil(area.top)),
+                                   int32(std::floor(area.right)), int32(std::floor(area.bottom))};
+            painter.FillRect(pixels, PackOpaque(v->fViewColor));
+        }
+    };
+    if (fillBackground)
+        fill(view, visible);
+    bool drawsItself = (view->fFlags & B_WILL_DRAW) != 0 && !view->fIsRoot;
+    BRect local(view->ConvertFromWindow(visible.LeftTop()), view->ConvertFromWindow(visible.RightBottom()));
+    if (drawsItself)
+        view->Draw(local);
+    for (BView* child : view->fChildren) {
+        if ((child->fFlags & B_WILL_DRAW) == 0 && !child->fHidden) {
+            BRect area = child->_VisibleRectInTarget() & rect;
+            if (area.IsValid())
+                fill(child, area);
+        }
+    }
+    for (size_t i = 0; i < view->fChildren.size(); i++) {
+        BView* child = view->fChildren[i];
+        _PaintView(child, rect, (child->fFlags & B_WILL_DRAW) != 0);
+    }
+    if (drawsItself && (view->fFlags & B_DRAW_ON_CHILDREN) != 0)
+        view->DrawAfterChildren(local);
+}
+
+void BWindow::_Present()
+{
+    if (fChanged->IsEmpty() || fServerId == 0 || !fBackBuffer)
+        return;
+    std::vector<ServerRect> rects;
+    for (const raster::IntRect& r : fChanged->Rects())
+        rects.push_back(ServerRect{r.left, r.top, r.right, r.bottom});
+    fChanged->Clear();
+    DisplayServer::Default().Present(fServerId, fBackBuffer.get(), fBackWidth, fBackHeight, fBackWidth * 4,
+                                     rects.data(), int32(rects.size()));
+}
+
+void BWindow::Flush() const
+{
+    const_cast<BWindow*>(this)->_Present();
+}
+
+void BWindow::Sync() const
+{
+    const_cast<BWindow*>(this)->_Present();
+    DisplayServer::Default().Sync();
+}
+
+// #pragma mark - input
+
+void BWindow::_HandleMouse(BMessage* message)
+{
+    BPoint where;
+    if (message->FindPoint("where", &where) != B_OK)
+        return;
+    int32 buttons = 0;
+    message->FindInt32("buttons", &buttons);
+    int32 mods = 0;
+    if (message->FindInt32("modifiers", &mods) == B_OK)
+        kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+    fMouseWhere = where;
+    fMouseButtons = uint32(buttons);
+    BView* over = Bounds().Contains(where) ? FindView(where) : NULL;
+
+    auto deliver = [&](BView* view, auto&& hook) {
+        BPoint local = view->ConvertFromWindow(where);
+        if (message->ReplacePoint("be:view_where", local) != B_OK)
+            message->AddPoint("be:view_where", local);
+        hook(view, local);
+    };
+
+    switch (message->what) {
+        case B_MOUSE_DOWN: {
+            BView* target = fCaptureView != NULL ? fCaptureView : over;
+            if (target != NULL)
+                deliver(target, [](BView* v, BPoint p) { v->MouseDown(p); });
+            break;
+        }
+        case B_MOUSE_UP: {
+            BView* target = fCaptureView != NULL ? fCaptureView : over;
+            if (buttons == 0)
+                fCaptureView = NULL;
+            if (target != NULL)
+                deliver(target, [](BView* v, BPoint p) { v->MouseUp(p); });
+            break;
+        }
+        case B_MOUSE_MOVED: {
+            BMessage drag;
+            const BMessage* dragMessage = NULL;
+            if (message->FindMessage("be:drag_message", &drag) == B_OK)
+                dragMessage = &drag;
+            auto moved = [&](BView* view, uint32 transit) {
+                if (message->ReplaceInt32("be:transit", int32(transit)) != B_OK)
+                    message->AddInt32("be:transit", int32(transit));
+                deliver(view, [&](BView* v, BPoint p) { v->MouseMoved(p, transit, dragMessage); });
+            };
+            BView* previous = fMouseView;
+            fMouseView = over;
+            if (fCaptureView != NULL) {
+                // The captured view hears every move, with the transit it would
+                // have had without the capture.
+                bool wasInside = previous == fCaptureView;
+                bool isInside = over == fCaptureView;
+                uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
+                                          : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
+                moved(fCaptureView, transit);
+                break;
+            }
+            if (previous != over) {
+                if (previous != NULL)
+                    moved(previous, B_EXITED_VIEW);
+                // The exit hook may have removed the new view; look again.
+                if (over != NULL && fMouseView == over)
+                    moved(over, B_ENTERED_VIEW);
+            } else if (over != NULL) {
+                moved(over, B_INSIDE_VIEW);
+            }
+            break;
+        }
+    }
+}
+
+void BWindow::_HandleKeyDown(BMessage* message)
+{
+    const char* bytes = NULL;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL || bytes[0] == '\0')
+        return;
+    int32 mods = 0;
+    message->FindInt32("modifiers", &mods);
+    kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+
+    if ((mods & B_COMMAND_KEY) != 0 && _HandleShortcut(message, bytes, uint32(mods)))
+        return;
+    bool plain = (mods & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) == 0;
+    if (plain && bytes[0] == B_TAB && bytes[1] == '\0') {
+        _NavigateFocus((mods & B_SHIFT_KEY) == 0);
+        return;
+    }
+    // Enter presses the default button (the controls' BButton takes it in its
+    // KeyDown), wherever the keyboard focus is.
+    if (plain && bytes[0] == B_ENTER && bytes[1] == '\0' && fDefaultButtonView != NULL
+        && !fDefaultButtonView->IsHidden()) {
+        fDefaultButtonView->KeyDown(bytes, int32(strlen(bytes)));
+        return;
+    }
+    if (fFocus != NULL)
+        fFocus->KeyDown(bytes, int32(strlen(bytes)));
+}
+
+void BWindow::_HandleKeyUp(BMessage* message)
+{
+    const char* bytes = NULL;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+        return;
+    int32 mods = 0;
+    if (message->FindInt32("modifiers", &mods) == B_OK)
+        kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+    if (fFocus != NULL)
+        fFocus->KeyUp(bytes, int32(strlen(bytes)));
+}
+
+bool BWindow::_HandleShortcut(BMessage* message, const char* bytes, uint32 mods)
+{
+    // A one-byte key or a UTF-8 character; the server gives the unshifted key.
+    uint32 key = uint8(bytes[0]);
+    if (key >= 0x80)
+        return false;
+    key = ShortcutKey(key);
+    for (const std::unique_ptr<Shortcut>& shortcut : fShortcuts) {
+        if (shortcut->key != key || shortcut->modifiers != ShortcutModifiers(mods))
+            continue;
+        BMessage copy(*shortcut->message);
+        copy.AddInt64("when", system_time());
+        BHandler* target = shortcut->target != NULL ? shortcut->target : this;
+        BMessenger(target).SendMessage(&copy);
+        return true;
+    }
+    return false;
+}
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
+{
+    AddShortcut(key, modifiers, message, NULL);
+}
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
+{
+    if (message == NULL)
+        return;
+    RemoveShortcut(key, modifiers);
+    auto shortcut = std::make_unique<Shortcut>();
+    shortcut->key = ShortcutKey(key);
+    shortcut->modifiers = ShortcutModifiers(modifiers);
+    shortcut->message.reset(message);
+    shortcut->target = target;
+    fShortcuts.push_back(std::move(shortcut));
+}
+
+void BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+    uint32 k = ShortcutKey(key);
+    uint32 m = ShortcutModifiers(modifiers);
+    fShortcuts.erase(std::remove_if(fShortcuts.begin(), fShortcuts.end(),
+                                    [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; }),
+                     fShortcuts.end());
+}
+
+bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const
+{
+    uint32 k = ShortcutKey(key);
+    uint32 m = ShortcutModifiers(modifiers);
+    return std::any_of(fShortcuts.begin(), fShortcuts.end(),
+                       [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; });
+}
+
+void BWindow::_NavigateFocus(bool forward)
+{
+    std::vector<BView*> order;
+    _CollectViews(fTopView, &order, true);
+    if (order.empty())
+        return;
+    auto at = std::find(order.begin(), order.end(), fFocus);
+    BView* next;
+    if (at == order.end())
+        next = forward ? order.front() : order.back();
+    else if (forward)
+        next = at + 1 != order.end() ? *(at + 1) : order.front();
+    else
+        next = at != order.begin() ? *(at - 1) : order.back();
+    next->MakeFocus(true);
+}
+
+// #pragma mark - geometry
+
+BRect BWindow::Bounds() const
+{
+    return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+void BWindow::MoveBy(float dx, float dy)
+{
+    MoveTo(BPoint(fFrame.left + dx, fFrame.top + dy));
+}
+
+void BWindow::MoveTo(BPoint where)
+{
+    if (where == fFrame.LeftTop())
+        return;
+    fFrame.OffsetTo(where);
+    if (fServerId != 0)
+        DisplayServer::Default().MoveWindow(fServerId, where);
+    // The hook runs from the queue, as it would for a move by the user.
+    BMessage moved(B_WINDOW_MOVED);
+    moved.AddPoint("where", where);
+    PostMessage(&moved);
+}
+
+void BWindow::ResizeBy(float dx, float dy)
+{
+    ResizeTo(fFrame.Width() + dx, fFrame.Height() + dy);
+}
+
+void BWindow::ResizeTo(float width, float height)
+{
+    width = std::clamp(width, fMinWidth, fMaxWidth);
+    height = std::clamp(height, fMinHeight, fMaxHeight);
+    if (width == fFrame.Width() && height == fFrame.Height())
+        return;
+    _Resize(width, height);
+    if (fServerId != 0)
+        DisplayServer::Default().ResizeWindow(fServerId, BRect(0, 0, width, height).IntegerWidth() + 1,
+                                              BRect(0, 0, width, height).IntegerHeight() + 1);
+    BMessage resized(B_WINDOW_RESIZED);
+    resized.AddFloat("width", width);
+    resized.AddFloat("height", height);
+    PostMessage(&resized);
+}
+
+void BWindow::_Resize(float width, float height)
+{
+    fFrame.right = fFrame.left + width;
+    fFrame.bottom = fFrame.top + height;
+    _ResizeBackBuffer(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1);
+    fTopView->ResizeTo(width, height);
+    _Invalidate(Bounds());
+}
+
+void BWindow::_HandleResized(BMessage* message)
+{
+    float width = 0;
+    float height = 0;
+    if (message->FindFloat("width", &width) != B_OK || message->FindFloat("height", &height) != B_OK)
+        return;
+    if (!(width >= 0 && height >= 0))
+        return;
+    if (width != fFrame.Width() || height != fFrame.Height())
+        _Resize(width, height);
+    FrameResized(width, height);
+}
+
+void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
+{
+    fMinWidth = std::max(0.0f, minWidth);
+    fMaxWidth = std::max(fMinWidth, maxWidth);
+    fMinHeight = std::max(0.0f, minHeight);
+    fMaxHeight = std::max(fMinHeight, maxHeight);
+    if (fServerId != 0)
+        DisplayServer::Default().SetSizeLimits(fServerId, fMinWidth + 1, fMaxWidth + 1, fMinHeight + 1,
+                                               fMaxHeight + 1);
+    float width = std::clamp(fFrame.Width(), fMinWidth, fMaxWidth);
+    float height = std::clamp(fFrame.Height(), fMinHeight, fMaxHeight);
+    if (width != fFrame.Width() || height != fFrame.Height())
+        ResizeTo(width, height);
+}
+
+void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
+{
+    if (minWidth != NULL)
+        *minWidth = fMinWidth;
+    if (maxWidth != NULL)
+        *maxWidth = fMaxWidth;
+    if (minHeight != NULL)
+        *minHeight = fMinHeight;
+    if (maxHeight != NULL)
+        *maxHeight = fMaxHeight;
+}
+
+void BWindow::CenterOnScreen()
+{
+    BRect screen = DisplayServer::Default().ScreenFrame();
+    MoveTo(BPoint(std::round(screen.left + (screen.Width() - fFrame.Width()) / 2),
+                  std::round(screen.top + (screen.Height() - fFrame.Height()) / 2)));
+}
+
+void BWindow::SetTitle(const char* title)
+{
+    fTitle = title != NULL ? title : "";
+    SetName(fTitle.c_str());
+    if (fServerId != 0)
+        DisplayServer::Default().SetTitle(fServerId, fTitle.c_str());
+}
+
+void BWindow::SetWorkspaces(uint32 workspaces)
+{
+    if (workspaces == fWorkspaces)
+        return;
+    uint32 old = fWorkspaces;
+    fWorkspaces = workspaces;
+    WorkspacesChanged(old, workspaces);
+}
+
+BPoint BWindow::ConvertToScreen(BPoint point) const
+{
+    return point + fFrame.LeftTop();
+}
+
+void BWindow::ConvertToScreen(BPoint* point) const
+{
+    *point = ConvertToScreen(*point);
+}
+
+BPoint BWindow::ConvertFromScreen(BPoint point) const
+{
+    return point - fFrame.LeftTop();
+}
+
+void BWindow::ConvertFromScreen(BPoint* point) const
+{
+    *point = ConvertFromScreen(*point);
+}
+
+BRect BWindow::ConvertToScreen(BRect rect) const
+{
+    return rect.OffsetByCopy(fFrame.left, fFrame.top);
+}
+
+void BWindow::ConvertToScreen(BRect* rect) const
+{
+    *rect = ConvertToScreen(*rect);
+}
+
+BRect BWindow::ConvertFromScreen(BRect rect) const
+{
+    return rect.OffsetByCopy(-fFrame.left, -fFrame.top);
+}
+
+void BWindow::ConvertFromScreen(BRect* rect) const
+{
+    *rect = ConvertFromScreen(*rect);
+}
+
+// #pragma mark - pulse
+
+void BWindow::SetPulseRate(bigtime_t rate)
+{
+    fPulseRate = std::max<bigtime_t>(0, rate);
+    delete fPulseRunner;
+    fPulseRunner = NULL;
+    _UpdatePulse();
+}
+
+// The pulse runs only while it has someone to tell, so an idle window with no
+// such view queues nothing.
+void BWindow::_UpdatePulse()
+{
+    std::vector<BView*> views;
+    _CollectViews(fTopView, &views, false);
+    bool wanted = fPulseRate > 0 && !IsHidden() && !fQuitting
+        && std::any_of(views.begin(), views.end(), [](BView* v) { return (v->Flags() & B_PULSE_NEEDED) != 0; });
+    if (wanted && fPulseRunner == NULL) {
+        BMessage pulse(B_PULSE);
+        fPulseRunner = new BMessageRunner(BMessenger(this), &pulse, fPulseRate);
+    } else if (!wanted && fPulseRunner != NULL) {
+        delete fPulseRunner;
+        fPulseRunner = NULL;
+    }
+}
+
+void BWindow::_SendPulse(BView* view)
+{
+    std::vector<BView*> views;
+    _CollectViews(view, &views, false);
+    for (BView* v : views) {
+        if (_HasView(v) && (v->Flags() & B_PULSE_NEEDED) != 0 && !v->IsHidden())
+            v->Pulse();
+    }
+}
