@@ -1,0 +1,12 @@
+// The translators built into the kit, added to a roster in their fixed order.
+#pragma once
+
+class BTranslatorRoster;
+
+namespace kit {
+
+// PNG, JPEG, WebP, TIFF, GIF, BMP, TGA, PPM: PNG first, so that it is the format a save
+// panel offers first.
+void AddBuiltinTranslators(BTranslatorRoster* roster);
+
+}  // namespace kit

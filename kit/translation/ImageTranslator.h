@@ -1,0 +1,59 @@
+// The common frame of the bitmap translators. Each handles one file format and the
+// baseline bitmap stream: it reads its format into the baseline stream and writes the
+// baseline stream in its format. A format only supplies the three steps below; this
+// class does the identification, the format tables and the streams.
+#pragma once
+
+#include <Translator.h>
+
+#include "BaselineImage.h"
+
+namespace kit {
+
+struct ImageFormat {
+    uint32 type;
+    const char* mime;
+    const char* formatName;      // the format's name in menus, "PNG image"
+    const char* translatorName;  // "PNG images"
+    const char* translatorInfo;
+    int32 version;
+    float quality;
+    float capability;
+};
+
+class ImageTranslator : public BTranslator {
+public:
+    explicit ImageTranslator(const ImageFormat& format);
+
+    const char* TranslatorName() const override { return fFormat.translatorName; }
+    const char* TranslatorInfo() const override { return fFormat.translatorInfo; }
+    int32 TranslatorVersion() const override { return fFormat.version; }
+    // Inputs: the format, then the baseline. Outputs: the same, in that order.
+    const translation_format* InputFormats(int32* outCount) const override;
+    const translation_format* OutputFormats(int32* outCount) const override;
+
+    status_t Identify(BPositionIO* source, const translation_format* hint, BMessage* ioExtension,
+                      translator_info* outInfo, uint32 outType) override;
+    status_t Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension, uint32 outType,
+                       BPositionIO* destination) override;
+
+protected:
+    // How many bytes of the stream Sniff is shown at most.
+    static const size_t kSniffLength = 64;
+
+    // Whether the stream's first bytes look like this format.
+    virtual bool Sniff(const uint8* head, size_t length) const = 0;
+    // Decodes a whole file held in memory. B_ILLEGAL_DATA for damaged data or a
+    // picture beyond the limits of ImageLimits.h.
+    virtual status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) = 0;
+    // Encodes the picture, with the settings in force, at the destination's position.
+    virtual status_t Encode(const BaselineImage& image, BPositionIO* destination) = 0;
+
+private:
+    uint32 SourceType(BPositionIO* source);
+
+    ImageFormat fFormat;
+    translation_format fFormats[2];
+};
+
+}  // namespace kit

@@ -1,0 +1,12 @@
+#include "Translator.h"
+
+#include <Errors.h>
+
+BTranslator::~BTranslator() = default;
+
+status_t BTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect*)
+{
+    if (outView != NULL)
+        *outView = NULL;
+    return B_NOT_SUPPORTED;
+}
