@@ -55,6 +55,7 @@ void BControl::SetLabel(const char* label)
         return;
     fHasLabel = has;
     fLabel = text;
+    RefreshNaturalHeight();
     Invalidate();
 }
 
@@ -132,13 +133,21 @@ bool BControl::EndClickTracking(BPoint where)
 
 void BControl::ApplyNaturalHeight()
 {
-    const BRect frame = Frame();
-    if (frame.bottom >= frame.top)
+    if (Frame().bottom >= Frame().top)
+        return;
+    fNaturalHeight = true;
+    RefreshNaturalHeight();
+}
+
+void BControl::RefreshNaturalHeight()
+{
+    if (!fNaturalHeight)
         return;
     float width = 0;
     float height = 0;
     GetPreferredSize(&width, &height);
-    ResizeTo(frame.Width(), height);
+    if (height != Frame().Height())
+        ResizeTo(Frame().Width(), height);
 }
 
 uint32 BControl::CurrentModifiers() const

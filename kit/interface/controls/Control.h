@@ -26,7 +26,8 @@ enum {
 // control was attached, the control takes its parent's view colour when it is attached.
 //
 // Natural height: a control made with a frame whose bottom lies above its top keeps the
-// frame's left, top and right edges and takes the height GetPreferredSize() gives.
+// frame's left, top and right edges and takes the height GetPreferredSize() gives, also
+// after later changes of the settings that decide it.
 class BControl : public BView, public BInvoker {
 public:
     BControl(BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode,
@@ -65,7 +66,10 @@ protected:
 
     // Gives a control made with a bottom above its top its natural height; each concrete
     // control calls it at the end of its constructor, once its preferred size is known.
+    // Such a control keeps following its natural height: settings that change it (a label,
+    // limit labels, hash marks) call RefreshNaturalHeight.
     void ApplyNaturalHeight();
+    void RefreshNaturalHeight();
 
     // The modifiers of the input message being handled, 0 outside of one.
     uint32 CurrentModifiers() const;
@@ -81,5 +85,5 @@ private:
     bool fTracking = false;
     bool fPressed = false;
     bool fWantsNavigation;
-    bool fViewColorSet = false;
+    bool fNaturalHeight = false;
 };

@@ -297,6 +297,26 @@ void ControlLook::DrawMarkLabel(BView* view, const char* label, rgb_color color,
     }
 }
 
+std::string ControlLook::Truncate(const BView* view, const char* text, float width)
+{
+    if (text == NULL)
+        return std::string();
+    std::string whole(text);
+    if (view->StringWidth(whole.c_str()) <= width)
+        return whole;
+    static const char kEllipsis[] = "\xE2\x80\xA6";
+    const float room = width - view->StringWidth(kEllipsis);
+    size_t end = whole.size();
+    while (end > 0) {
+        do {
+            end--;
+        } while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80);
+        if (view->StringWidth(whole.c_str(), int32(end)) <= room)
+            break;
+    }
+    return whole.substr(0, end) + kEllipsis;
+}
+
 float ControlLook::Ascent(const BView* view)
 {
     font_height height;

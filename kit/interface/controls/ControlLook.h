@@ -5,6 +5,8 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+#include <string>
+
 class BView;
 
 namespace kit {
@@ -63,6 +65,10 @@ public:
     static float MarkLabelX();
     static void GetMarkControlSize(const BView* view, const char* label, float* width, float* height);
     static void DrawMarkLabel(BView* view, const char* label, rgb_color color, bool focus);
+
+    // `text` as it fits into `width` pixels in the view's font: whole, or cut at a
+    // character boundary and ended with an ellipsis.
+    static std::string Truncate(const BView* view, const char* text, float width);
 
     // Text metrics of the view's font: ascent, descent, and the whole line height
     // rounded up to pixels.
