@@ -69,7 +69,7 @@ status_t PoseView::ShowFolder(const std::string& folder, const FolderListing::Fi
     fSelection.Reset(fListing.CountItems());
     fTyped.clear();
     _ContentChanged();
-    ScrollTo(0, 0);
+    _ScrollTo(0, 0);
     const int32 row = selectName.empty() ? -1 : fListing.IndexOf(selectName);
     if (row >= 0)
         SelectRow(row);
@@ -160,13 +160,19 @@ void PoseView::_ScrollToRow(int32 row)
         top = frame.top;
     else if (frame.bottom > bounds.bottom)
         top = frame.bottom - bounds.Height();
-    if (top == bounds.top)
-        return;
-    // The scroll bar scrolls the list, so both stay in step.
+    if (top != bounds.top)
+        _ScrollTo(bounds.left, top);
+}
+
+void PoseView::_ScrollTo(float x, float y)
+{
+    // The scroll bars scroll the list, so that they stay in step with it.
+    if (fHorizontal != NULL)
+        fHorizontal->SetValue(x);
     if (fVertical != NULL)
-        fVertical->SetValue(top);
-    else
-        ScrollTo(bounds.left, top);
+        fVertical->SetValue(y);
+    if (fHorizontal == NULL || fVertical == NULL)
+        ScrollTo(fHorizontal != NULL ? Bounds().left : x, fVertical != NULL ? Bounds().top : y);
 }
 
 void PoseView::_SelectionChanged()

@@ -61,6 +61,7 @@ private:
     void _ContentChanged();
     void _UpdateScrollBars();
     void _ScrollToRow(int32 row);
+    void _ScrollTo(float x, float y);
     void _SelectionChanged();
     void _TypeAhead(const char* bytes, int32 numBytes);
     void _DrawRow(int32 row, BRect frame);
