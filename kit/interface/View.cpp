@@ -1,6 +1,7 @@
 #include <View.h>
 
 #include <Bitmap.h>
+#include <DisplayServer.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -957,4 +958,88 @@ void BView::Sync() const
 {
     if (fWindow != NULL)
         fWindow->Sync();
+}
+
+// #pragma mark - input
+
+void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
+{
+    if (fWindow == NULL) {
+        if (location != NULL)
+            *location = BPoint(0, 0);
+        if (buttons != NULL)
+            *buttons = 0;
+        return;
+    }
+    if (location != NULL)
+        *location = ConvertFromWindow(fWindow->fMouseWhere);
+    if (buttons != NULL)
+        *buttons = fWindow->fMouseButtons;
+}
+
+status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
+{
+    if (fWindow == NULL || fWindow->fMouseButtons == 0)
+        return B_ERROR;
+    if ((mask & B_POINTER_EVENTS) != 0)
+        fWindow->fCaptureView = this;
+    return B_OK;
+}
+
+void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo)
+{
+    std::unique_ptr<BBitmap> owned(image);
+    if (message == NULL || fWindow == NULL)
+        return;
+    DragParams params;
+    params.message = *message;
+    if (image != NULL && image->IsValid()) {
+        params.width = int32(image->Bounds().IntegerWidth()) + 1;
+        params.height = int32(image->Bounds().IntegerHeight()) + 1;
+        const uint8* bits = static_cast<const uint8*>(image->Bits());
+        bool locked = !image->IsLocked() && image->Lock();
+        params.bits.assign(bits, bits + image->BitsLength());
+        if (locked)
+            image->Unlock();
+        if (image->ColorSpace() == B_RGB32) {
+            // No alpha channel: every pixel is opaque, but the transparent value
+            // stays see-through, as B_OP_OVER would draw it.
+            uint32* pixels = reinterpret_cast<uint32*>(params.bits.data());
+            for (size_t i = 0; i < params.bits.size() / 4; i++)
+                pixels[i] = pixels[i] == B_TRANSPARENT_MAGIC_RGBA32 ? 0 : (pixels[i] | 0xFF000000u);
+        }
+    }
+    params.offset = offset;
+    params.blendAlpha = mode == B_OP_ALPHA || mode == B_OP_BLEND || image == NULL
+        || image->ColorSpace() == B_RGB32;
+    params.sourceWindow = fWindow->ServerWindowId();
+    params.replyTo = BMessenger(replyTo != NULL ? replyTo : this);
+    DisplayServer::Default().StartDrag(std::move(params));
+}
+
+void BView::DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo)
+{
+    DragMessage(message, image, B_OP_COPY, offset, replyTo);
+}
+
+// An outline of the dragged rectangle stands for the data: a one-pixel dark
+// frame over a faint fill.
+void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
+{
+    if (message == NULL || fWindow == NULL || !dragRect.IsValid())
+        return;
+    BBitmap* outline = new BBitmap(BRect(0, 0, dragRect.Width(), dragRect.Height()), B_RGBA32);
+    if (outline->IsValid()) {
+        int32 w = int32(outline->Bounds().IntegerWidth()) + 1;
+        int32 h = int32(outline->Bounds().IntegerHeight()) + 1;
+        uint32* pixels = static_cast<uint32*>(outline->Bits());
+        for (int32 y = 0; y < h; y++) {
+            for (int32 x = 0; x < w; x++) {
+                bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                pixels[y * w + x] = edge ? raster::PackColor(0, 0, 0, 192) : raster::PackColor(0, 0, 0, 32);
+            }
+        }
+    }
+    BPoint pointer = ConvertFromWindow(fWindow->fMouseWhere);
+    DragMessage(message, outline, B_OP_ALPHA, pointer - dragRect.LeftTop(), replyTo);
 }
