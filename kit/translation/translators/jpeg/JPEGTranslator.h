@@ -1,0 +1,35 @@
+// JPEG pictures through libjpeg-turbo. Reading accepts baseline and progressive files in
+// grey, YCbCr, RGB, CMYK and YCCK; the result is always B_RGB32. A file cut short keeps
+// what could be decoded (the rest grey), as libjpeg does; more than kMaxScans
+// progressive scans are refused, which keeps a crafted file from decoding for minutes.
+// Writing uses the quality setting (0 to 100); alpha is dropped.
+#pragma once
+
+#include "GuardedValue.h"
+#include "ImageTranslator.h"
+
+namespace kit {
+
+class JPEGTranslator : public ImageTranslator {
+public:
+    struct Settings {
+        int32 quality = 90;
+    };
+    static const int kMaxScans = 500;
+
+    JPEGTranslator();
+
+    Settings GetSettings() const { return fSettings.Get(); }
+    // The quality is clamped to 0..100.
+    void SetSettings(const Settings& settings);
+
+protected:
+    bool Sniff(const uint8* head, size_t length) const override;
+    status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) override;
+    status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
+
+private:
+    GuardedValue<Settings> fSettings;
+};
+
+}  // namespace kit

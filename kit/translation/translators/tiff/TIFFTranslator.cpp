@@ -1,0 +1,217 @@
+#include "TIFFTranslator.h"
+
+#include <Errors.h>
+#include <MemoryIO.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+// The kit has integer types of these names already.
+#define TIFF_DISABLE_DEPRECATED
+#include <tiffio.h>
+
+#include "ImageLimits.h"
+
+namespace kit {
+
+namespace {
+
+// libtiff reaches the file through these procedures; offsets are relative to where the
+// TIFF data starts in the stream.
+struct TIFFStream {
+    BPositionIO* io;
+    off_t base;
+};
+
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size)
+{
+    TIFFStream* stream = static_cast<TIFFStream*>(handle);
+    ssize_t result = stream->io->Read(buffer, size_t(size));
+    return result < 0 ? -1 : tmsize_t(result);
+}
+
+tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size)
+{
+    TIFFStream* stream = static_cast<TIFFStream*>(handle);
+    return stream->io->WriteExactly(buffer, size_t(size)) == B_OK ? size : -1;
+}
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
+{
+    TIFFStream* stream = static_cast<TIFFStream*>(handle);
+    off_t target = off_t(offset);
+    if (whence == SEEK_SET) {
+        if (target < 0 || target > INT64_MAX - stream->base)
+            return toff_t(-1);
+        target += stream->base;
+    }
+    off_t result = stream->io->Seek(target, uint32(whence));
+    return result < stream->base ? toff_t(-1) : toff_t(result - stream->base);
+}
+
+int CloseProc(thandle_t)
+{
+    return 0;
+}
+
+toff_t SizeProc(thandle_t handle)
+{
+    TIFFStream* stream = static_cast<TIFFStream*>(handle);
+    off_t size = 0;
+    if (stream->io->GetSize(&size) != B_OK || size < stream->base)
+        return 0;
+    return toff_t(size - stream->base);
+}
+
+int MapProc(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int QuietHandler(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+// Opens the stream with libtiff's messages silenced and its allocations limited.
+TIFF* OpenStream(TIFFStream* stream, const char* mode)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options == NULL)
+        return NULL;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImageBytes));
+    TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, NULL);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, NULL);
+    TIFF* tiff = TIFFClientOpenExt("stream", mode, stream, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                   MapProc, UnmapProc, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+uint16 CompressionTag(TIFFTranslator::Compression compression)
+{
+    switch (compression) {
+        case TIFFTranslator::kNone:
+            return COMPRESSION_NONE;
+        case TIFFTranslator::kDeflate:
+            return COMPRESSION_ADOBE_DEFLATE;
+        case TIFFTranslator::kPackBits:
+            return COMPRESSION_PACKBITS;
+        case TIFFTranslator::kLZW:
+        default:
+            return COMPRESSION_LZW;
+    }
+}
+
+}  // namespace
+
+TIFFTranslator::TIFFTranslator()
+    : ImageTranslator({B_TIFF_FORMAT, "image/tiff", "TIFF image", "TIFF images",
+                       "Reads and writes TIFF images; the compression of saved images is a setting.", 100, 0.7f,
+                       0.6f}),
+      fSettings(Settings())
+{
+}
+
+bool TIFFTranslator::Sniff(const uint8* head, size_t length) const
+{
+    if (length < 4)
+        return false;
+    return (memcmp(head, "II", 2) == 0 && (head[2] == 42 || head[2] == 43) && head[3] == 0)
+        || (memcmp(head, "MM", 2) == 0 && head[2] == 0 && (head[3] == 42 || head[3] == 43));
+}
+
+status_t TIFFTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+{
+    if (!Sniff(data, size))
+        return B_NO_TRANSLATOR;
+    BMemoryIO memory(static_cast<const void*>(data), size);
+    TIFFStream stream = {&memory, 0};
+    TIFF* tiff = OpenStream(&stream, "rm");
+    if (tiff == NULL)
+        return B_ILLEGAL_DATA;
+    uint32 width = 0, height = 0;
+    uint16 extraCount = 0;
+    uint16* extraTypes = NULL;
+    char message[1024];
+    status_t status = B_ILLEGAL_DATA;
+    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
+        && ImageSizeAllowed(width, height) && TIFFRGBAImageOK(tiff, message)) {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+        status = outImage->Allocate(width, height, extraCount > 0);
+    }
+    if (status == B_OK) {
+        uint32* raster = reinterpret_cast<uint32*>(outImage->Row(0));
+        if (!TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0))
+            status = B_ILLEGAL_DATA;
+    }
+    TIFFClose(tiff);
+    if (status != B_OK)
+        return status;
+    // libtiff packs red in the lowest byte; the baseline wants blue first.
+    for (uint32 y = 0; y < height; y++) {
+        uint8* pixel = outImage->Row(y);
+        for (uint32 x = 0; x < width; x++, pixel += 4) {
+            uint8 red = pixel[0];
+            pixel[0] = pixel[2];
+            pixel[2] = red;
+        }
+    }
+    return B_OK;
+}
+
+status_t TIFFTranslator::Encode(const BaselineImage& image, BPositionIO* destination)
+{
+    off_t base = destination->Position();
+    if (base < 0)
+        return status_t(base);
+    TIFFStream stream = {destination, base};
+    TIFF* tiff = OpenStream(&stream, "w");
+    if (tiff == NULL)
+        return B_ERROR;
+    uint16 samples = image.HasAlpha() ? 4 : 3;
+    uint16 compression = CompressionTag(GetSettings().compression);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.Width());
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.Height());
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE)
+        TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (image.HasAlpha()) {
+        uint16 extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+
+    status_t status = B_OK;
+    std::vector<uint8> row(size_t(image.Width()) * samples);
+    for (uint32 y = 0; y < image.Height() && status == B_OK; y++) {
+        const uint8* pixel = image.Row(y);
+        for (uint32 x = 0; x < image.Width(); x++, pixel += 4) {
+            uint8* out = &row[size_t(x) * samples];
+            out[0] = pixel[2];
+            out[1] = pixel[1];
+            out[2] = pixel[0];
+            if (samples == 4)
+                out[3] = pixel[3];
+        }
+        if (TIFFWriteScanline(tiff, row.data(), y, 0) < 0)
+            status = B_ERROR;
+    }
+    if (status == B_OK && !TIFFFlush(tiff))
+        status = B_ERROR;
+    TIFFClose(tiff);
+    if (status == B_OK)
+        destination->Seek(0, SEEK_END);
+    return status;
+}
+
+}  // namespace kit

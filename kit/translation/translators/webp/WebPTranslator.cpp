@@ -1,0 +1,86 @@
+#include "WebPTranslator.h"
+
+#include <Errors.h>
+
+#include <string.h>
+
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include "ImageLimits.h"
+
+namespace kit {
+
+WebPTranslator::WebPTranslator()
+    : ImageTranslator({B_WEBP_FORMAT, "image/webp", "WebP image", "WebP images",
+                       "Reads and writes WebP images, lossy with a quality setting or lossless.", 100, 0.7f,
+                       0.7f}),
+      fSettings(Settings())
+{
+}
+
+void WebPTranslator::SetSettings(const Settings& settings)
+{
+    Settings clamped = settings;
+    clamped.quality = clamped.quality < 0 ? 0 : clamped.quality > 100 ? 100 : clamped.quality;
+    fSettings.Set(clamped);
+}
+
+bool WebPTranslator::Sniff(const uint8* head, size_t length) const
+{
+    return length >= 12 && memcmp(head, "RIFF", 4) == 0 && memcmp(head + 8, "WEBP", 4) == 0;
+}
+
+status_t WebPTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+{
+    if (!Sniff(data, size))
+        return B_NO_TRANSLATOR;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK || features.has_animation)
+        return B_ILLEGAL_DATA;
+    if (!ImageSizeAllowed(uint32(features.width), uint32(features.height)))
+        return B_ILLEGAL_DATA;
+    status_t status = outImage->Allocate(uint32(features.width), uint32(features.height), features.has_alpha);
+    if (status != B_OK)
+        return status;
+    size_t length = outImage->BytesPerRow() * outImage->Height();
+    if (WebPDecodeBGRAInto(data, size, outImage->Row(0), length, int(outImage->BytesPerRow())) == NULL)
+        return B_ILLEGAL_DATA;
+    return B_OK;
+}
+
+status_t WebPTranslator::Encode(const BaselineImage& image, BPositionIO* destination)
+{
+    Settings settings = GetSettings();
+    WebPConfig config;
+    WebPPicture picture;
+    if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
+        return B_ERROR;
+    config.quality = float(settings.quality);
+    config.lossless = settings.lossless ? 1 : 0;
+    config.exact = settings.lossless ? 1 : 0;
+    picture.use_argb = 1;
+    picture.width = int(image.Width());
+    picture.height = int(image.Height());
+    int stride = int(image.BytesPerRow());
+    int imported = image.HasAlpha() ? WebPPictureImportBGRA(&picture, image.Row(0), stride)
+                                    : WebPPictureImportBGRX(&picture, image.Row(0), stride);
+    if (!imported) {
+        WebPPictureFree(&picture);
+        return B_NO_MEMORY;
+    }
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    status_t status = WebPEncode(&config, &picture) ? B_OK : B_ERROR;
+    if (picture.error_code == VP8_ENC_ERROR_BAD_DIMENSION)
+        status = B_NOT_SUPPORTED;
+    if (status == B_OK)
+        status = destination->WriteExactly(writer.mem, writer.size);
+    WebPMemoryWriterClear(&writer);
+    WebPPictureFree(&picture);
+    return status;
+}
+
+}  // namespace kit
