@@ -1,0 +1,158 @@
+// Drawing curves into layers, stopping them, and commands that come while one is drawn.
+#include <Button.h>
+
+#include "AlertDriver.h"
+#include "ProgramFixture.h"
+
+namespace {
+
+bool IsRed(rgb_color c)
+{
+    return c.red == 255 && c.green == 0 && c.blue == 0;
+}
+
+TEST_F(ProgramTest, DrawingTheDefaultsMakesARedLayer)
+{
+    DrawAndWait();
+    EXPECT_EQ(EntryLabel(1), "Red");
+    Locked([&] {
+        EXPECT_EQ(overall_number, 2);
+        EXPECT_NE(window->Drawing->layers[0], nullptr);
+        EXPECT_EQ(window->cur_GCD, 50);
+        EXPECT_STREQ(window->drawB->Label(), "Draw!");
+        EXPECT_EQ(window->drawB->Message()->what, DRAW_BUTTON);
+        // A single layer can be moved nowhere; it can be deleted.
+        LayerItem* entry = window->layers[1];
+        EXPECT_EQ(entry->num_layer, 1);
+        for (BMenuItem* item : {entry->bring_front, entry->bring_fw, entry->send_bw, entry->send_back})
+            EXPECT_FALSE(item->IsEnabled()) << item->Label();
+        EXPECT_TRUE(entry->del->IsEnabled());
+    });
+    // The first point of the default curve is stroked at (400, 250) of the layer.
+    EXPECT_TRUE(IsRed(ImagePixel(400, 250)));
+    EXPECT_FALSE(IsRed(ImagePixel(250, 250)));
+    ExpectConsistentStack();
+}
+
+TEST_F(ProgramTest, ClampedValuesAreShownInTheFields)
+{
+    Locked([&] {
+        window->trdg->SetValue(1);
+        window->main_rad->SetText("2");
+        window->sub_rad->SetText("5");
+        window->int_rad->SetText("7");
+        window->hole_pos->SetText("3");
+    });
+    DrawAndWait();
+    Locked([&] {
+        EXPECT_STREQ(window->main_rad->Text(), "2");
+        EXPECT_STREQ(window->sub_rad->Text(), "1");
+        EXPECT_STREQ(window->int_rad->Text(), "0");
+        EXPECT_STREQ(window->hole_pos->Text(), "-1");
+    });
+    // No point of that curve is defined: the layer is empty but has its entry and name.
+    EXPECT_EQ(EntryLabel(1), "Red");
+    ExpectConsistentStack();
+}
+
+TEST_F(ProgramTest, ThePenWidthWidensTheStroke)
+{
+    SetFields("250", "200", "100");
+    Locked([&] { window->pen_width->SetValue(10); });
+    DrawAndWait();
+    // A pen of 10 covers the pixels within 5 of the first point.
+    EXPECT_TRUE(IsRed(ImagePixel(400, 254)));
+    EXPECT_TRUE(IsRed(ImagePixel(404, 250)));
+}
+
+TEST_F(ProgramTest, PauseKeepsWhatWasDrawnAsALayer)
+{
+    StartLongDrawing();
+    ASSERT_TRUE(person.ClickView("draw"));
+    ASSERT_TRUE(person.WaitIdle());
+    EXPECT_FALSE(Drawing());
+    EXPECT_TRUE(harness::AlertDriver().OpenAlerts().empty());
+    Locked([&] {
+        EXPECT_STREQ(window->drawB->Label(), "Draw!");
+        EXPECT_EQ(window->drawB->Message()->what, DRAW_BUTTON);
+        EXPECT_EQ(window->Session(), nullptr);
+    });
+    EXPECT_EQ(EntryLabel(1), "Red");
+    ExpectConsistentStack();
+
+    // The next drawing finds its place free: no "already taken" alert.
+    SetFields("250", "200", "100");
+    Locked([&] { window->angle->SetValue(1); });
+    DrawAndWait();
+    EXPECT_TRUE(harness::AlertDriver().OpenAlerts().empty());
+    EXPECT_EQ(EntryLabel(2), "Red");
+    ExpectConsistentStack();
+}
+
+TEST_F(ProgramTest, CommandsDuringADrawingRaiseNoInconsistency)
+{
+    StartLongDrawing();
+    for (uint32 code : {BG_PINK, PEN_GREEN, BG_GREY, MENU_FILE_PRINT})
+        Post(code);
+    EXPECT_TRUE(harness::AlertDriver().OpenAlerts().empty());
+    EXPECT_TRUE(Drawing());
+    ExpectConsistentStack();
+    // The layer is named after the pen button on when the drawing ends, not when it began.
+    Locked([&] { dynamic_cast<BControl*>(window->FindView("green"))->SetValue(1); });
+    Post(STOP_DRAWING);
+    EXPECT_EQ(EntryLabel(1), "Green");
+}
+
+TEST_F(ProgramTest, ClearDuringADrawingStopsItAndRemovesEveryLayer)
+{
+    SetFields("100", "30", "20");
+    DrawAndWait();
+    StartLongDrawing();
+    ASSERT_TRUE(person.ClickView("clear"));
+    ASSERT_TRUE(person.WaitIdle());
+    EXPECT_FALSE(Drawing());
+    Locked([&] {
+        EXPECT_EQ(overall_number, 1);
+        EXPECT_STREQ(window->drawB->Label(), "Draw!");
+        for (BBitmap* layer : window->Drawing->layers)
+            EXPECT_EQ(layer, nullptr);
+    });
+    ExpectConsistentStack();
+}
+
+TEST_F(ProgramTest, StopWithNothingDrawingSaysSoAndRestoresTheButton)
+{
+    window->PostMessage(STOP_DRAWING);
+    harness::AlertDriver alerts;
+    ASSERT_TRUE(alerts.WaitForAlert("Can't stop drawing the curve, since nothing draws it!"));
+    ASSERT_TRUE(alerts.Press("Ok"));
+    ASSERT_TRUE(person.WaitIdle());
+    EXPECT_STREQ(Locked([&] { return std::string(window->drawB->Label()); }).c_str(), "Draw!");
+}
+
+TEST_F(ProgramTest, TheTwentyFirstLayerIsRefused)
+{
+    SetFields("30", "20", "10");
+    for (int i = 0; i < MAX_LAYERS; i++)
+        DrawAndWait();
+    ExpectConsistentStack();
+    ASSERT_TRUE(person.ClickView("draw"));
+    harness::AlertDriver alerts;
+    ASSERT_TRUE(alerts.WaitForAlert("Maximum number of layers exceeded, delete some first!"));
+    ASSERT_TRUE(alerts.Press("Ok, I'll do it!"));
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return !Drawing(); }));
+    ASSERT_TRUE(person.WaitIdle());
+    Locked([&] {
+        EXPECT_EQ(overall_number, MAX_LAYERS + 1);
+        EXPECT_STREQ(window->drawB->Label(), "Draw!");
+    });
+    ExpectConsistentStack();
+
+    // Deleting one makes room again.
+    PostLayerCommand(DELETE_LAYER, 5);
+    DrawAndWait();
+    EXPECT_EQ(Locked([&] { return overall_number; }), MAX_LAYERS + 1);
+    ExpectConsistentStack();
+}
+
+} // namespace
