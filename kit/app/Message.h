@@ -17,6 +17,7 @@ class BHandler;
 
 namespace kit {
 class MessageAccess;
+class MessageCodec;
 }
 
 // A message is its code `what` and a list of fields. A field has a name (unique within the
@@ -260,6 +261,7 @@ public:
 
 private:
     friend class kit::MessageAccess;
+    friend class kit::MessageCodec;
 
     struct Field {
         std::string name;
@@ -286,6 +288,7 @@ private:
     bool fIsReply = false;
     bool fWasDelivered = false;
     bool fSourceWaiting = false;  // only the delivered original, never a copy
+    bool fReplied = false;
     bool fSourceRemote = false;
     bool fWasDropped = false;
     BPoint fDropPoint;
