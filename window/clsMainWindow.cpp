@@ -89,7 +89,7 @@ clsMainWindow::clsMainWindow()
     , cur_GCD(0)
     , Drawing(nullptr)
     , im_bit(nullptr)
-    , Colour{216, 216, 216, 255}
+    , Colour(rgb_color{216, 216, 216, 255})
     , savepanel(nullptr)
     , openpanel(nullptr)
     , threadID(0)
