@@ -107,6 +107,92 @@ uint16 CompressionTag(TIFFTranslator::Compression compression)
     }
 }
 
+
+// 8-bit RGB or RGBA in strips, the layout this translator writes and most programs
+// do, is read as it is stored: libtiff's RGBA interface would premultiply the alpha.
+bool IsPlainLayout(TIFF* tiff, bool* outAlpha)
+{
+    uint16 bits = 0, samples = 0, planar = 0, photometric = 0, orientation = 0, extraCount = 0;
+    uint16* extraTypes = NULL;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
+        return false;
+    *outAlpha = samples == 4;
+    return !TIFFIsTiled(tiff) && bits == 8 && planar == PLANARCONFIG_CONTIG && photometric == PHOTOMETRIC_RGB
+        && orientation == ORIENTATION_TOPLEFT
+        && (samples == 3 || (samples == 4 && extraCount == 1 && extraTypes[0] == EXTRASAMPLE_UNASSALPHA));
+}
+
+status_t ReadPlainLayout(TIFF* tiff, bool alpha, BaselineImage* image)
+{
+    size_t samples = alpha ? 4 : 3;
+    if (size_t(TIFFScanlineSize(tiff)) != image->Width() * samples)
+        return B_ILLEGAL_DATA;
+    std::vector<uint8> line(image->Width() * samples);
+    for (uint32 y = 0; y < image->Height(); y++) {
+        if (TIFFReadScanline(tiff, line.data(), y, 0) < 0)
+            return B_ILLEGAL_DATA;
+        uint8* out = image->Row(y);
+        for (uint32 x = 0; x < image->Width(); x++, out += 4) {
+            const uint8* in = &line[x * samples];
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = alpha ? in[3] : 255;
+        }
+    }
+    return B_OK;
+}
+
+// Every other layout goes through libtiff's RGBA interface, whose colours come
+// premultiplied by alpha; they are divided back, which is exact only for opaque pixels.
+status_t ReadThroughRGBA(TIFF* tiff, BaselineImage* image)
+{
+    uint32* raster = reinterpret_cast<uint32*>(image->Row(0));
+    if (!TIFFReadRGBAImageOriented(tiff, image->Width(), image->Height(), raster, ORIENTATION_TOPLEFT, 0))
+        return B_ILLEGAL_DATA;
+    for (uint32 y = 0; y < image->Height(); y++) {
+        uint8* pixel = image->Row(y);
+        for (uint32 x = 0; x < image->Width(); x++, pixel += 4) {
+            // libtiff packs red in the lowest byte; the baseline wants blue first.
+            uint8 red = pixel[0];
+            pixel[0] = pixel[2];
+            pixel[2] = red;
+            uint32 a = pixel[3];
+            if (image->HasAlpha() && a > 0 && a < 255) {
+                for (int c = 0; c < 3; c++)
+                    pixel[c] = uint8(min_c<uint32>(255, (pixel[c] * 255 + a / 2) / a));
+            }
+        }
+    }
+    return B_OK;
+}
+
+status_t ReadPicture(TIFF* tiff, BaselineImage* image)
+{
+    uint32 width = 0, height = 0;
+    char message[1024];
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
+        || !ImageSizeAllowed(width, height) || !TIFFRGBAImageOK(tiff, message))
+        return B_ILLEGAL_DATA;
+    bool alpha = false;
+    bool plain = IsPlainLayout(tiff, &alpha);
+    if (!plain) {
+        uint16 extraCount = 0;
+        uint16* extraTypes = NULL;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+        alpha = extraCount > 0;
+    }
+    status_t status = image->Allocate(width, height, alpha);
+    if (status != B_OK)
+        return status;
+    return plain ? ReadPlainLayout(tiff, alpha, image) : ReadThroughRGBA(tiff, image);
+}
+
 }  // namespace
 
 TIFFTranslator::TIFFTranslator()
@@ -134,34 +220,9 @@ status_t TIFFTranslator::Decode(const uint8* data, size_t size, BaselineImage* o
     TIFF* tiff = OpenStream(&stream, "rm");
     if (tiff == NULL)
         return B_ILLEGAL_DATA;
-    uint32 width = 0, height = 0;
-    uint16 extraCount = 0;
-    uint16* extraTypes = NULL;
-    char message[1024];
-    status_t status = B_ILLEGAL_DATA;
-    if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
-        && ImageSizeAllowed(width, height) && TIFFRGBAImageOK(tiff, message)) {
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
-        status = outImage->Allocate(width, height, extraCount > 0);
-    }
-    if (status == B_OK) {
-        uint32* raster = reinterpret_cast<uint32*>(outImage->Row(0));
-        if (!TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 0))
-            status = B_ILLEGAL_DATA;
-    }
+    status_t status = ReadPicture(tiff, outImage);
     TIFFClose(tiff);
-    if (status != B_OK)
-        return status;
-    // libtiff packs red in the lowest byte; the baseline wants blue first.
-    for (uint32 y = 0; y < height; y++) {
-        uint8* pixel = outImage->Row(y);
-        for (uint32 x = 0; x < width; x++, pixel += 4) {
-            uint8 red = pixel[0];
-            pixel[0] = pixel[2];
-            pixel[2] = red;
-        }
-    }
-    return B_OK;
+    return status;
 }
 
 status_t TIFFTranslator::Encode(const BaselineImage& image, BPositionIO* destination)
