@@ -1,0 +1,33 @@
+// The atoms the drag-and-drop protocols speak in, interned in one round trip.
+#ifndef GYRELLE_XDND_ATOMS_H
+#define GYRELLE_XDND_ATOMS_H
+
+#include <X11/Xlib.h>
+
+namespace server {
+
+struct XdndAtoms {
+    explicit XdndAtoms(Display* display);
+
+    Atom aware = None;
+    Atom proxy = None;
+    Atom enter = None;
+    Atom position = None;
+    Atom status = None;
+    Atom leave = None;
+    Atom drop = None;
+    Atom finished = None;
+    Atom selection = None;
+    Atom typeList = None;
+    Atom actionCopy = None;
+    Atom directSave = None;   // XdndDirectSave0: the type, the source's property and the target
+    Atom uriList = None;      // text/uri-list
+    Atom textPlain = None;    // text/plain
+    Atom targets = None;      // TARGETS
+    Atom incr = None;         // INCR
+    Atom dropProperty = None; // where a drop target has the dropped list put
+};
+
+}  // namespace server
+
+#endif
