@@ -1,0 +1,71 @@
+// The program as a person meets it: started in an X server, "Draw!" clicked with the mouse,
+// the curve looked at on the screen, and Ctrl+Q to quit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "XSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Binary()
+{
+    const char* dir = std::getenv("GYRELLE_BINARY_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/gyrelle";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ProgramUnderX, DrawsTheDefaultCurveAndQuitsWithCtrlQ)
+{
+    e2e::XSession x;
+    ASSERT_TRUE(x.IsUp());
+    const std::string trace = x.Folder() + "/trace.txt";
+    e2e::Child* program = x.Start({Binary()}, trace);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }));
+    std::string window = x.FindWindow("^Gyrelle v1.5$");
+
+    // Without a window manager the window's content sits where the program asked: at 100, 100.
+    std::string geometry = x.X("xwininfo -id " + window);
+    EXPECT_NE(geometry.find("Absolute upper-left X:  100"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Width: 601"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 531"), std::string::npos) << geometry;
+
+    // The "Draw!" button's left, top and right edges are 20, 330 and 80 in the window.
+    x.X("xdotool mousemove 150 440 click 1");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ReadFile(trace).find("'comp'") != std::string::npos; }, 60s))
+        << ReadFile(trace);
+    std::this_thread::sleep_for(300ms);
+
+    std::string shot = x.Screenshot("drawn.png");
+    // The canvas's origin is at 101, 25 of the window; the curve's first point at 400, 250 of it.
+    std::vector<e2e::Rgb> start = e2e::XSession::Pixels(shot, 100 + 101 + 400, 100 + 25 + 250, 1, 1);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0], (e2e::Rgb{255, 0, 0}));
+    std::vector<e2e::Rgb> middle = e2e::XSession::Pixels(shot, 100 + 101 + 250, 100 + 25 + 250, 1, 1);
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_EQ(middle[0], (e2e::Rgb{216, 216, 216}));
+    int red = 0;
+    for (const e2e::Rgb& p : e2e::XSession::Pixels(shot, 201, 125, 500, 502))
+        red += p == e2e::Rgb{255, 0, 0};
+    EXPECT_GT(red, 2000);
+
+    x.X("xdotool mousemove 400 300 key ctrl+q");
+    int status = -1;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return program->Exited(&status); }));
+    EXPECT_EQ(status, 0);
+    std::string text = ReadFile(trace);
+    for (const char* code : {"'red'", "'draw'", "'comp'", "'MFqu'"})
+        EXPECT_NE(text.find(code), std::string::npos) << code << " in\n" << text;
+}
+
+} // namespace
