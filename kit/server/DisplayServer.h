@@ -122,6 +122,7 @@ public:
     void MoveWindow(uint32 id, BPoint screenLeftTop);
     void ResizeWindow(uint32 id, int32 width, int32 height);
     void SetTitle(uint32 id, const char* title);
+    // In content pixels, like WindowParams' limits.
     void SetSizeLimits(uint32 id, float minWidth, float maxWidth, float minHeight, float maxHeight);
     void Activate(uint32 id);
 

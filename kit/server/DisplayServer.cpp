@@ -1,0 +1,181 @@
+#include "DisplayServer.h"
+
+#include "Backend.h"
+#include "RequestQueue.h"
+#include "WindowRegistry.h"
+#include "headless/HeadlessBackend.h"
+#include "headless/HeadlessScreen.h"
+#include "x11/X11Backend.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::atomic<bool> sUseHeadless{false};
+std::atomic<int32> sHeadlessWidth{1280};
+std::atomic<int32> sHeadlessHeight{800};
+
+std::unique_ptr<server::Backend> ChooseBackend()
+{
+    const char* choice = std::getenv("GYRELLE_BACKEND");
+    if (sUseHeadless || (choice != nullptr && std::strcmp(choice, "headless") == 0))
+        return std::make_unique<server::HeadlessBackend>(sHeadlessWidth, sHeadlessHeight);
+    const char* display = std::getenv("DISPLAY");
+    return std::make_unique<server::X11Backend>(display != nullptr ? display : "");
+}
+
+}  // namespace
+
+DisplayServer& DisplayServer::Default()
+{
+    // Never destroyed: windows may still talk to the server while the process exits.
+    static DisplayServer* sServer = new DisplayServer(ChooseBackend());
+    return *sServer;
+}
+
+void DisplayServer::UseHeadless(int32 screenWidth, int32 screenHeight)
+{
+    sHeadlessWidth = screenWidth;
+    sHeadlessHeight = screenHeight;
+    sUseHeadless = true;
+}
+
+DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
+    : fBackend(std::move(backend))
+{
+    server::Backend* raw = fBackend.get();
+    fQueue = std::make_unique<server::RequestQueue>([raw] { raw->Wake(); });
+    fWindows = std::make_unique<server::WindowRegistry>(*fBackend, fNextId);
+
+    std::string error;
+    if (fBackend->Open(error) != B_OK) {
+        fInitError = error.empty() ? "the display could not be opened" : error;
+        fQueue->Stop();
+        return;
+    }
+    fScreenFrame = fBackend->ScreenFrame();
+    fBackend->SetListener(*fWindows);
+    if (auto* headless = dynamic_cast<server::HeadlessBackend*>(fBackend.get()))
+        fHeadless.reset(new HeadlessScreen(*this, *headless));
+    fThread = std::thread([this] { ServerLoop(); });
+}
+
+DisplayServer::~DisplayServer()
+{
+    fQueue->Stop();
+    if (fThread.joinable())
+        fThread.join();
+}
+
+void DisplayServer::ServerLoop()
+{
+    pthread_setname_np(pthread_self(), "display server");
+    fQueue->BindToCurrentThread();
+    while (fQueue->RunPending())
+        fBackend->Pump(fQueue->HasPending() ? 0 : B_INFINITE_TIMEOUT);
+}
+
+status_t DisplayServer::InitCheck() const
+{
+    return fInitError.empty() ? B_OK : B_ERROR;
+}
+
+const char* DisplayServer::InitError() const
+{
+    return fInitError.c_str();
+}
+
+uint32 DisplayServer::CreateWindow(const WindowParams& params)
+{
+    const uint32 id = fNextId++;
+    fQueue->Push([this, id, params] { fWindows->Create(id, params); });
+    return id;
+}
+
+void DisplayServer::DestroyWindow(uint32 id)
+{
+    fQueue->Push([this, id] { fWindows->Destroy(id); });
+}
+
+void DisplayServer::ShowWindow(uint32 id)
+{
+    fQueue->Push([this, id] { fWindows->Show(id); });
+}
+
+void DisplayServer::HideWindow(uint32 id)
+{
+    fQueue->Push([this, id] { fWindows->Hide(id); });
+}
+
+void DisplayServer::MoveWindow(uint32 id, BPoint screenLeftTop)
+{
+    fQueue->Push([this, id, screenLeftTop] { fWindows->Move(id, screenLeftTop); });
+}
+
+void DisplayServer::ResizeWindow(uint32 id, int32 width, int32 height)
+{
+    fQueue->Push([this, id, width, height] { fWindows->Resize(id, width, height); });
+}
+
+void DisplayServer::SetTitle(uint32 id, const char* title)
+{
+    std::string copy = title != nullptr ? title : "";
+    fQueue->Push([this, id, copy] { fWindows->SetTitle(id, copy); });
+}
+
+void DisplayServer::SetSizeLimits(uint32 id, float minWidth, float maxWidth, float minHeight, float maxHeight)
+{
+    fQueue->Push([=, this] { fWindows->SetSizeLimits(id, minWidth, maxWidth, minHeight, maxHeight); });
+}
+
+void DisplayServer::Activate(uint32 id)
+{
+    fQueue->Push([this, id] { fWindows->Activate(id); });
+}
+
+void DisplayServer::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
+                            const ServerRect* dirty, int32 dirtyCount)
+{
+    fQueue->Run([&] { fWindows->Present(id, bits, width, height, stride, dirty, dirtyCount); });
+}
+
+void DisplayServer::Sync()
+{
+    fQueue->Run([this] { fBackend->Flush(); });
+}
+
+BRect DisplayServer::ScreenFrame() const
+{
+    return fScreenFrame;
+}
+
+void DisplayServer::SetClipboardText(const std::string& text)
+{
+    fQueue->Push([this, text] { fBackend->SetClipboardText(text); });
+}
+
+std::string DisplayServer::ClipboardText()
+{
+    std::string text;
+    fQueue->Run([&] { text = fBackend->ClipboardText(); });
+    return text;
+}
+
+void DisplayServer::StartDrag(DragParams params)
+{
+    auto shared = std::make_shared<DragParams>(std::move(params));
+    fQueue->Push([this, shared] { fWindows->StartDrag(std::move(*shared)); });
+}
+
+HeadlessScreen* DisplayServer::Headless() const
+{
+    return fHeadless.get();
+}
+
+bool DisplayServer::IsIdle() const
+{
+    return fQueue->IsIdle();
+}

@@ -1,0 +1,125 @@
+// HeadlessScreen: the control panel of the in-memory screen, used by the test harness. It
+// injects input as a person would give it, lists the windows, reads back presented frames,
+// composes screenshots, and plays other programs' windows (folder peers) for drag and drop.
+//
+// Every call may be made from any thread. Input is queued behind the requests made before it
+// and handled on the server thread, like input from a real display; queries wait for the
+// server thread and answer the state after every earlier request and input.
+//
+// Routing, the same as on X11: the pointer goes to the top-most visible window under it; while
+// a button is held, to the window that got the press; while a Menu window is shown, to the
+// Menu window under it, else to the last shown Menu. A press in a Normal, Modal or Floating
+// window raises it, and activates it unless it is Floating. Keys go to the last shown Menu,
+// else to the active window. Showing a Normal or Modal window raises and activates it; hiding
+// the active window activates the top-most visible Normal or Modal window left.
+// Stacking: DragImage windows above Menu windows, above Floating windows, above the rest.
+#ifndef GYRELLE_HEADLESS_SCREEN_H
+#define GYRELLE_HEADLESS_SCREEN_H
+
+#include <AppDefs.h>
+#include <DisplayServer.h>
+
+#include <string>
+#include <vector>
+
+namespace server {
+class HeadlessBackend;
+}
+
+// 4 bytes a pixel, blue green red alpha, width * 4 bytes a row.
+struct HeadlessImage {
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint8> bits;
+
+    bool IsValid() const { return width > 0 && height > 0; }
+    // The pixel as 0xAARRGGBB; 0 outside the image.
+    uint32 Pixel(int32 x, int32 y) const;
+};
+
+struct HeadlessWindow {
+    uint32 id = 0;
+    std::string title;
+    BRect frame;              // content area, screen coordinates
+    WindowKind kind = WindowKind::Normal;
+    bool visible = false;
+    bool active = false;
+    bool peer = false;        // another program's window (a folder peer)
+    BMessenger target;        // invalid for peers
+};
+
+// A folder window of another program, as a file manager shows one. A drag dropped on it whose
+// message offers B_COPY_TARGET in "be:actions" is answered with a B_COPY_TARGET message to the
+// drag's reply messenger: "directory" (entry_ref of the folder) and "name" (string).
+struct FolderPeer {
+    BRect frame;
+    std::string directory;      // absolute path of the folder it answers with
+    std::string name;           // the name it answers with; "" takes the drag's "be:clip_name"
+    bool sendDirectory = true;  // false leaves "directory" out of the answer
+    bool sendName = true;       // false leaves "name" out of the answer
+};
+
+struct HeadlessDrag {
+    bool started = false;       // a drag session has been started
+    bool active = false;        // ... and is still in progress
+    BMessage message;
+    HeadlessImage image;        // the drag image as given (alpha included)
+    BPoint offset;
+    bool blendAlpha = false;
+    uint32 sourceWindow = 0;
+};
+
+class HeadlessScreen {
+public:
+    // ---- Input, at screen points; "when" is the moment of the call.
+    void MouseMove(BPoint screen, uint32 modifiers = 0);
+    // `clicks` > 0 imposes the click count (a scripted double click is two presses with
+    // clicks 1 and 2); 0 lets the server count by time and distance.
+    void MouseDown(BPoint screen, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, int32 clicks = 0,
+                   uint32 modifiers = 0);
+    void MouseUp(BPoint screen, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, uint32 modifiers = 0);
+    // Wheel notches at the pointer; positive y scrolls down.
+    void Wheel(float deltaX, float deltaY, uint32 modifiers = 0);
+    // `bytes` is UTF-8 text or a key byte of AppDefs.h; `rawChar` < 0 takes the first byte
+    // of `bytes`, a letter in lower case.
+    void KeyDown(const std::string& bytes, int32 key = 0, uint32 modifiers = 0, int32 rawChar = -1);
+    void KeyUp(const std::string& bytes, int32 key = 0, uint32 modifiers = 0, int32 rawChar = -1);
+
+    // ---- What the screen shows
+    BRect Frame() const;
+    // Every window, shown or hidden, peers included, top-most first.
+    std::vector<HeadlessWindow> Windows() const;
+    // The active window's id, 0 for none.
+    uint32 ActiveWindow() const;
+    // The window's last presented frame; an invalid image when none was presented.
+    HeadlessImage ReadFrame(uint32 id) const;
+    // The visible windows composed over the desktop colour in stacking order; a window shows
+    // its last frame (panel grey where it has none), a DragImage is blended by its alpha when
+    // its drag asked for it, a peer is white.
+    HeadlessImage Screenshot() const;
+    // B_OK, or B_ERROR when the file cannot be written.
+    status_t WriteScreenshot(const std::string& path) const;
+    static status_t WritePng(const HeadlessImage& image, const std::string& path);
+    // True when the server has no request or input left to handle.
+    bool IsIdle() const;
+
+    // ---- Other programs
+    // Adds a folder peer window on top of the others; returns its id.
+    uint32 AddFolderPeer(const FolderPeer& peer);
+    void RemoveFolderPeer(uint32 id);
+    // How many drags were dropped on the peer.
+    int32 FolderPeerDrops(uint32 id) const;
+    // The last drag session started.
+    HeadlessDrag LastDrag() const;
+
+private:
+    friend class DisplayServer;
+    HeadlessScreen(DisplayServer& server, server::HeadlessBackend& backend);
+
+    void PushKey(bool down, const std::string& bytes, int32 key, uint32 modifiers, int32 rawChar);
+
+    DisplayServer& fServer;
+    server::HeadlessBackend& fBackend;
+};
+
+#endif

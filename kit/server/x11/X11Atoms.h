@@ -1,0 +1,18 @@
+// The atoms the X11 backend speaks, interned once per connection.
+#ifndef GYRELLE_SERVER_X11_ATOMS_H
+#define GYRELLE_SERVER_X11_ATOMS_H
+
+#include <X11/Xlib.h>
+
+struct X11Atoms {
+    Atom wmProtocols, wmDeleteWindow, wmTakeFocus, wmState, wmTransientFor, wmClientLeader;
+    Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmWindowType, netWmState, netWmStateModal;
+    Atom netWmTypeNormal, netWmTypeDialog, netWmTypeUtility, netWmTypeDropdownMenu, netWmTypeDnd;
+    Atom netActiveWindow, netSupportingWmCheck, motifWmHints;
+    Atom utf8String, clipboard, targets, text, incr, atomPair, multiple, timestamp;
+    Atom gyrelleClipboard, gyrelleTimestamp;
+
+    void Intern(Display* display);
+};
+
+#endif

@@ -1,0 +1,51 @@
+// X11Keyboard: turns X key events into the kit's keys: UTF-8 text through the input method
+// (XIM, Xutf8LookupString), the key bytes of AppDefs.h for keys without text, modifiers, and
+// auto-repeat counts.
+#ifndef GYRELLE_SERVER_X11_KEYBOARD_H
+#define GYRELLE_SERVER_X11_KEYBOARD_H
+
+#include <SupportDefs.h>
+
+#include <X11/Xlib.h>
+
+#include <map>
+#include <string>
+
+class X11Keyboard {
+public:
+    struct Key {
+        std::string bytes;   // empty for keys that give nothing (modifier keys alone)
+        int32 key = 0;       // the X key code, or B_F1_KEY... for B_FUNCTION_KEY
+        int32 rawChar = 0;   // the byte of the key without modifiers
+        uint32 modifiers = 0;
+        int32 repeat = 0;    // downs only: how often the key has repeated
+    };
+
+    explicit X11Keyboard(Display* display);
+    ~X11Keyboard();
+    X11Keyboard(const X11Keyboard&) = delete;
+    X11Keyboard& operator=(const X11Keyboard&) = delete;
+
+    // The input context of a new window (null without an input method); the window owns it.
+    XIC CreateContext(Window window);
+    // The events a window must listen to besides its own for the input method.
+    long FilterMask(XIC context) const;
+
+    // Translates a KeyPress or KeyRelease; `context` may be null.
+    Key Translate(XKeyEvent& event, XIC context);
+    // Forgets the keys held (the focus went elsewhere, their releases will not come here).
+    void ForgetHeldKeys() { fDown.clear(); }
+
+    // The kit's modifiers of an X state mask.
+    static uint32 Modifiers(unsigned int state);
+    // The UTF-8 text of a keysym that stands for a character, "" for other keysyms.
+    static std::string KeysymText(KeySym keysym);
+
+private:
+    Display* fDisplay;
+    XIM fInputMethod = nullptr;
+    // Keys held down: their key code, the bytes they gave, how often they repeated.
+    std::map<unsigned int, Key> fDown;
+};
+
+#endif

@@ -1,0 +1,86 @@
+// X11Window: one of the program's windows on the X server, with the server's copy of its last
+// frame. The copy lives in an XImage (in shared memory when MIT-SHM works), so presenting and
+// repainting an exposed area push pixels straight from it.
+#ifndef GYRELLE_SERVER_X11_WINDOW_H
+#define GYRELLE_SERVER_X11_WINDOW_H
+
+#include "DisplayServer.h"
+#include "X11Connection.h"
+
+#include <X11/extensions/XShm.h>
+
+#include <string>
+
+class X11Window {
+public:
+    // Creates the X window, hidden, with the hints of its kind. `transientFor` is the X
+    // window of its parent (0 for none).
+    X11Window(X11Connection& connection, uint32 id, const WindowParams& params, Window transientFor);
+    ~X11Window();
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    uint32 Id() const { return fId; }
+    Window XWindow() const { return fWindow; }
+    WindowKind Kind() const { return fKind; }
+    bool IsMapped() const { return fMapped; }
+    void SetMapped(bool mapped) { fMapped = mapped; }
+    XIC InputContext() const { return fInputContext; }
+    // Takes ownership of the window's input context, and listens to the events it needs.
+    void SetInputContext(XIC context, long filterMask);
+
+    // Where the server believes the content is, in screen coordinates.
+    int32 Left() const { return fLeft; }
+    int32 Top() const { return fTop; }
+    int32 Width() const { return fWidth; }
+    int32 Height() const { return fHeight; }
+    // Records a position or size the X server reported; true when it differs from the
+    // one known.
+    bool NotePosition(int32 left, int32 top);
+    bool NoteSize(int32 width, int32 height);
+
+    void Show();
+    void Hide();
+    void Move(int32 left, int32 top);
+    void Resize(int32 width, int32 height);
+    void SetTitle(const std::string& title);
+    void SetSizeLimits(const WindowParams& params);
+
+    // Copies the frame's dirty areas into the stored copy and pushes them to the window.
+    void Present(const uint8* bits, int32 width, int32 height, int32 stride, const ServerRect* dirty,
+                 int32 dirtyCount);
+    // Repaints an area of the window from the stored copy (panel grey where it has none).
+    void Repaint(int32 x, int32 y, int32 width, int32 height);
+    // The X server has finished reading the shared memory of the last put.
+    void ShmCompleted() { fShmPending = false; }
+
+private:
+    void SetHints(const WindowParams& params, Window transientFor);
+    void SetSizeHints();
+    bool AllocateImage(int32 width, int32 height);
+    void FreeImage();
+    void WaitForShm();
+    void Put(int32 x, int32 y, int32 width, int32 height, bool notify);
+
+    X11Connection& fConnection;
+    Display* fDisplay;
+    const uint32 fId;
+    const WindowKind fKind;
+    Window fWindow = 0;
+    GC fGC = nullptr;
+    XIC fInputContext = nullptr;
+    long fEventMask = 0;
+    bool fArgb = false;
+    bool fMapped = false;
+
+    int32 fLeft, fTop, fWidth, fHeight;
+    bool fResizable;
+    float fMinWidth, fMaxWidth, fMinHeight, fMaxHeight;
+
+    XImage* fImage = nullptr;
+    XShmSegmentInfo fShmInfo{};
+    bool fUsesShm = false;
+    bool fShmPending = false;
+};
+
+#endif
