@@ -33,14 +33,20 @@ rgb_color ScreenReader::PixelAt(BPoint screen) const
 
 int32 ScreenReader::CountPixels(BRect screenRect, rgb_color color) const
 {
+    return CountPixels(screenRect, [color](rgb_color c) {
+        return c.red == color.red && c.green == color.green && c.blue == color.blue;
+    });
+}
+
+int32 ScreenReader::CountPixels(BRect screenRect, const std::function<bool(rgb_color)>& test) const
+{
     HeadlessImage image = Screenshot();
     int32 count = 0;
     for (int32 y = int32(std::ceil(screenRect.top)); y <= int32(std::floor(screenRect.bottom)); y++) {
         for (int32 x = int32(std::ceil(screenRect.left)); x <= int32(std::floor(screenRect.right)); x++) {
             if (x < 0 || y < 0 || x >= image.width || y >= image.height)
                 continue;
-            rgb_color c = ColorOf(image.Pixel(x, y));
-            if (c.red == color.red && c.green == color.green && c.blue == color.blue)
+            if (test(ColorOf(image.Pixel(x, y))))
                 count++;
         }
     }

@@ -5,6 +5,7 @@
 #include <HeadlessScreen.h>
 #include <Point.h>
 
+#include <functional>
 #include <string>
 
 namespace harness {
@@ -19,6 +20,8 @@ public:
     rgb_color PixelAt(BPoint screen) const;
     // How many pixels inside `screenRect` have exactly `color` (alpha ignored).
     int32 CountPixels(BRect screenRect, rgb_color color) const;
+    // How many pixels inside `screenRect` satisfy `test` (antialiased text, say).
+    int32 CountPixels(BRect screenRect, const std::function<bool(rgb_color)>& test) const;
 };
 
 }  // namespace harness

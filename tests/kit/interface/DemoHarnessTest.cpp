@@ -55,7 +55,8 @@ TEST_F(DemoDriven, ClickDrawsADotAndTypingShowsText)
 
     BRect textArea(frame.left + 15, frame.top + DemoView::kTextBaseline - 15, frame.left + 250,
                    frame.top + DemoView::kTextBaseline + 5);
-    EXPECT_EQ(fPerson.screen.CountPixels(textArea, DemoView::kTextColor), 0);
+    auto dark = [](rgb_color c) { return c.red < 100 && c.green < 100 && c.blue < 100; };
+    EXPECT_EQ(fPerson.screen.CountPixels(textArea, dark), 0);
     fPerson.Type("Hello, wörld");
     std::string text;
     int32 dots = 0;
@@ -65,11 +66,15 @@ TEST_F(DemoDriven, ClickDrawsADotAndTypingShowsText)
     });
     EXPECT_EQ(text, "Hello, wörld");
     EXPECT_EQ(dots, 1);
-    EXPECT_GT(fPerson.screen.CountPixels(textArea, DemoView::kTextColor), 20);
+    int32 typed = fPerson.screen.CountPixels(textArea, dark);
+    EXPECT_GT(typed, 40);
 
     fPerson.Press(std::string(1, char(B_BACKSPACE)));
     fPerson.windows.WithView("canvas", [&](BView* v) { text = static_cast<DemoView*>(v)->Text(); });
     EXPECT_EQ(text, "Hello, wörl");
+    int32 shorter = fPerson.screen.CountPixels(textArea, dark);
+    EXPECT_LT(shorter, typed);
+    EXPECT_GT(shorter, 30);
 
     std::filesystem::path shot = std::filesystem::temp_directory_path()
         / ("kitdemo-harness-" + std::to_string(getpid()) + ".png");
