@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Run(const std::string& command, int* status = nullptr)
+std::string RunCommand(const std::string& command, int* status = nullptr)
 {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -124,7 +124,7 @@ struct Rgb {
 // Pixels of a PNG region, row by row, read through ImageMagick.
 std::vector<Rgb> ReadPixels(const std::string& png, int x, int y, int w, int h)
 {
-    std::string text = Run("convert '" + png + "' -crop " + std::to_string(w) + "x" + std::to_string(h) + "+"
+    std::string text = RunCommand("convert '" + png + "' -crop " + std::to_string(w) + "x" + std::to_string(h) + "+"
                            + std::to_string(x) + "+" + std::to_string(y) + " +repage -depth 8 txt:- 2>/dev/null");
     std::vector<Rgb> pixels;
     std::regex hex("#([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})");
@@ -161,7 +161,7 @@ protected:
             std::vector<std::string>{});
         ASSERT_TRUE(WaitUntil([&] {
             int status = 1;
-            Run("DISPLAY=" + fDisplay + " xdpyinfo >/dev/null 2>&1", &status);
+            RunCommand("DISPLAY=" + fDisplay + " xdpyinfo >/dev/null 2>&1", &status);
             return status == 0;
         })) << "Xvfb did not start on " << fDisplay;
     }
@@ -174,7 +174,7 @@ protected:
         fs::remove_all(fDir, ignored);
     }
 
-    std::string X(const std::string& command) { return Run("DISPLAY=" + fDisplay + " " + command + " 2>/dev/null"); }
+    std::string X(const std::string& command) { return RunCommand("DISPLAY=" + fDisplay + " " + command + " 2>/dev/null"); }
 
     std::string Screenshot(const std::string& name)
     {
