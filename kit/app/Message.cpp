@@ -530,6 +530,8 @@ status_t BMessage::SendReply(BMessage* reply, BMessenger replyTo)
         return B_BAD_VALUE;
     if (!fHasReturnAddress)
         return B_BAD_PORT_ID;
+    if (fSourceWaiting && fReplied)
+        return B_DUPLICATE_REPLY;
     BMessage* copy = new BMessage(*reply);
     kit::MessageAccess::PrepareForPost(copy, replyTo, false);
     kit::MessageAccess::MarkReply(copy);
