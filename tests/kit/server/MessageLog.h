@@ -1,0 +1,42 @@
+// MessageLog: a running looper that keeps a copy of every message posted to it (quit requests
+// included, which it never obeys), so that a test can wait for what the display server posts.
+#ifndef GYRELLE_TESTS_SERVER_MESSAGE_LOG_H
+#define GYRELLE_TESTS_SERVER_MESSAGE_LOG_H
+
+#include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class MessageLog : public BLooper {
+public:
+    // Makes and runs a log; Stop() ends it.
+    static MessageLog* Start(const char* name = "message log");
+    void Stop();
+
+    BMessenger Messenger() const { return BMessenger(this); }
+
+    void DispatchMessage(BMessage* message, BHandler* handler) override;
+
+    std::vector<BMessage> Messages() const;
+    std::vector<BMessage> Messages(uint32 what) const;
+    // The first message (after `skip` matching ones) for which `match` holds, waiting up to
+    // ten seconds for it to come.
+    std::optional<BMessage> WaitFor(const std::function<bool(const BMessage&)>& match, size_t skip = 0) const;
+    std::optional<BMessage> WaitFor(uint32 what, size_t skip = 0) const;
+    void Clear();
+
+private:
+    explicit MessageLog(const char* name) : BLooper(name) {}
+
+    mutable std::mutex fLock;
+    mutable std::condition_variable fChanged;
+    std::vector<BMessage> fMessages;
+};
+
+#endif
