@@ -113,8 +113,7 @@ private:
 
 std::string DemoPath()
 {
-    const char* binary = getenv("GYRELLE_BINARY_DIR");
-    return std::string(binary != nullptr ? binary : ".") + "/demo/kitdemo/kitdemo";
+    return KITDEMO_PATH;
 }
 
 struct Rgb {
