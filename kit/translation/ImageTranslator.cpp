@@ -94,7 +94,9 @@ uint32 ImageTranslator::SourceType(BPositionIO* source)
     uint8 head[kSniffLength];
     size_t got = 0;
     source->ReadAtExactly(start, head, sizeof(head), &got);
-    if (got >= B_TRANSLATOR_BITMAP_HEADER_SIZE && BaselineImage::ParseHeader(head, NULL, NULL, NULL) == B_OK)
+    // A stream with the baseline magic is a baseline stream; whether its header holds
+    // together is for reading it to say (B_ILLEGAL_DATA rather than B_NO_TRANSLATOR).
+    if (got >= B_TRANSLATOR_BITMAP_HEADER_SIZE && BaselineImage::ParseHeader(head, NULL, NULL, NULL) != B_NO_TRANSLATOR)
         return B_TRANSLATOR_BITMAP;
     if (got > 0 && Sniff(head, got))
         return fFormat.type;

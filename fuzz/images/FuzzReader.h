@@ -1,0 +1,34 @@
+// The body every image fuzz target shares: any bytes go through one translator's
+// Identify and Translate, and a translation that succeeds must have written a
+// well-formed baseline stream of exactly the size its header announces.
+#pragma once
+
+#include <Errors.h>
+#include <MallocIO.h>
+#include <MemoryIO.h>
+#include <TranslationDefs.h>
+
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "BaselineImage.h"
+
+template<typename Translator>
+int FuzzReader(const uint8_t* data, size_t size, uint32 outType = B_TRANSLATOR_BITMAP)
+{
+    static Translator* sTranslator = new Translator;
+    BMemoryIO source(static_cast<const void*>(data), size);
+    translator_info info;
+    if (sTranslator->Identify(&source, NULL, NULL, &info, outType) != B_OK || source.Position() != 0)
+        return 0;
+    BMallocIO destination;
+    if (sTranslator->Translate(&source, &info, NULL, outType, &destination) != B_OK || outType != B_TRANSLATOR_BITMAP)
+        return 0;
+    const uint8* written = static_cast<const uint8*>(destination.Buffer());
+    TranslatorBitmap header;
+    if (destination.BufferLength() < B_TRANSLATOR_BITMAP_HEADER_SIZE
+        || kit::BaselineImage::ParseHeader(written, &header, NULL, NULL) != B_OK
+        || destination.BufferLength() != B_TRANSLATOR_BITMAP_HEADER_SIZE + header.dataSize)
+        abort();
+    return 0;
+}
