@@ -204,11 +204,14 @@ void ControlLook::FillDisc(BView* view, BRect rect, rgb_color color)
     const float cx = (rect.left + rect.right) / 2;
     const float cy = (rect.top + rect.bottom) / 2;
     const float r = (rect.Width() + 1) / 2;
-    for (float y = rect.top; y <= rect.bottom; y++) {
+    // Pixel centres within the radius, with a little slack so that the disc is round at
+    // small sizes.
+    for (float y = std::ceil(rect.top); y <= std::floor(rect.bottom); y++) {
         const float dy = y - cy;
-        if (dy * dy > r * r)
+        const float reach = r * r - dy * dy + r * 0.5f;
+        if (reach < 0)
             continue;
-        const float half = std::sqrt(r * r - dy * dy);
+        const float half = std::sqrt(reach);
         FillSpan(view, y, std::ceil(cx - half), std::floor(cx + half));
     }
 }

@@ -57,7 +57,7 @@ void BRadioButton::Draw(BRect updateRect)
     if (IsPressed())
         ControlLook::StrokeCircle(this, mark.InsetByCopy(1, 1), ControlLook::Shadow());
     if (Value() != B_CONTROL_OFF)
-        ControlLook::FillDisc(this, mark.InsetByCopy(3.5f, 3.5f),
+        ControlLook::FillDisc(this, mark.InsetByCopy(3, 3),
                               IsEnabled() ? ControlLook::Text() : ControlLook::TextDisabled());
     ControlLook::DrawMarkLabel(this, Label(), LabelColor(), IsFocus() && Window() != NULL && Window()->IsActive());
 }

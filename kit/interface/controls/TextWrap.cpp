@@ -29,7 +29,7 @@ void WrapParagraph(std::string_view paragraph, float maxWidth, const TextMeasure
             size_t wordEnd = paragraph.find(' ', scan);
             if (wordEnd == std::string_view::npos)
                 wordEnd = paragraph.size();
-            if (wordEnd > start) {
+            if (wordEnd > scan) {
                 if (measure(paragraph.substr(start, wordEnd - start)) > maxWidth)
                     break;
                 fitEnd = wordEnd;

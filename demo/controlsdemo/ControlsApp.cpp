@@ -1,0 +1,10 @@
+#include "ControlsApp.h"
+
+#include "ControlsWindow.h"
+
+ControlsApp::ControlsApp()
+    : BApplication(kSignature)
+{
+    fWindow = new ControlsWindow();
+    fWindow->Show();
+}
