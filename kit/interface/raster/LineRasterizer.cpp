@@ -1,5 +1,8 @@
 #include "LineRasterizer.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -17,6 +20,13 @@ constexpr double kThinLimit = 268435456.0;  // 2^28
 constexpr double kMaxPen = 1.0e7;
 // A span end this close to a pixel centre is settled by the exact test.
 constexpr double kNearCentre = 1.0e-6;
+// The single-precision road (see SpansInFloat) serves pens up to
+// kFloatRadius, segments shorter than kFloatLength on both axes starting
+// within kFloatReach of the origin; there its error stays far below a pixel.
+constexpr double kFloatError = 2.0e-3;
+constexpr double kFloatReach = 1048576.0;  // 2^20
+constexpr double kFloatLength = 256;
+constexpr double kFloatRadius = 128;
 
 // floor and ceil for values already known to fit an int64, without libm.
 inline int64_t FloorToInt(double v) {
@@ -68,7 +78,8 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
       fThin(!(penSize > 1.0f)),
       fDrawNothing(std::isnan(penSize) || !area.IsValid()),
       fRadius(std::min(static_cast<double>(penSize), kMaxPen) / 2),
-      fRadius2(fRadius * fRadius) {}
+      fRadius2(fRadius * fRadius),
+      fFloatRoad(fRadius <= kFloatRadius && area.Width() < kFloatReach) {}
 
 void LineRasterizer::Stroke(const Segment* segments, size_t count) {
   if (fDrawNothing) return;
@@ -117,9 +128,13 @@ void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1) {
   // minor(major) = Y0 + floor(((major - X0) * 2 * dMinor + dMajor) / (2 * dMajor));
   // `rest` is the remainder of that division, stepped exactly.
   const int64_t twoMajor = 2 * std::max<int64_t>(dMajor, 1);
-  const int64_t numerator = 2 * (first - X0) * dMinor + dMajor;
-  int64_t minor = Y0 + FloorDivide(numerator, twoMajor);
-  int64_t rest = numerator - (minor - Y0) * twoMajor;
+  int64_t minor = Y0;
+  int64_t rest = dMajor;
+  if (first != X0) {  // starts outside the area: jump to its first column
+    const int64_t numerator = 2 * (first - X0) * dMinor + dMajor;
+    minor = Y0 + FloorDivide(numerator, twoMajor);
+    rest = numerator - (minor - Y0) * twoMajor;
+  }
   const int64_t step = 2 * dMinor;
 
   uint8_t* const bits = fTarget.bits;
@@ -141,109 +156,204 @@ void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1) {
   }
 }
 
-bool LineRasterizer::Covers(double i, double j, double x0, double y0, double dx, double dy,
-                            double length2, double x1, double y1) const {
-  const double px = i - x0, py = j - y0;
-  const double along = px * dx + py * dy;
+bool LineRasterizer::Covers(const Capsule& c, double i, double j) const {
+  const double px = i - c.x0, py = j - c.y0;
+  const double along = px * c.dx + py * c.dy;
   if (along <= 0) return px * px + py * py <= fRadius2;
-  if (along >= length2) {
-    const double qx = i - x1, qy = j - y1;
+  if (along >= c.length2) {
+    const double qx = i - c.x1, qy = j - c.y1;
     return qx * qx + qy * qy <= fRadius2;
   }
-  const double across = px * dy - py * dx;
-  return across * across <= fRadius2 * length2;
+  const double across = px * c.dy - py * c.dx;
+  return across * across <= fRadius2 * c.length2;
 }
 
+// The capsule is the union of its two end discs and the rectangle between
+// them, so its pixels in a row are the hull of what each piece covers there.
+// The rectangle's short sides are diameters of the discs, so of the rectangle
+// only the two long sides (the discs' common tangents) can widen a row, and
+// only in the rows they span; a flat tangent never does, its ends being the
+// discs' own top or bottom points. The tangents are interpolated from their
+// ends, which keeps them accurate however flat they are.
+//
+// The span ends of every row are worked out first (fast and approximate, or
+// in doubles), then any end lying within the rounding error of a pixel
+// centre is settled by the exact test, and the spans are filled.
 void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
   const double r = fRadius;
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double length2 = dx * dx + dy * dy;
-
-  // Rows and columns the capsule can reach, cut to the area.
   const double top = std::max(std::min(y0, y1) - r, double(fArea.top));
   const double bottom = std::min(std::max(y0, y1) + r, double(fArea.bottom));
   if (top > bottom) return;
   if (std::min(x0, x1) - r > fArea.right || std::max(x0, x1) + r < fArea.left) return;
   const int64_t firstRow = CeilToInt(top);
   const int64_t lastRow = FloorToInt(bottom);
+  if (firstRow > lastRow) return;
+  const size_t rows = static_cast<size_t>(lastRow - firstRow + 1);
+  if (fLeft.size() < rows + 3) {  // the fast road writes whole groups of four
+    fLeft.resize(rows + 3);
+    fRight.resize(rows + 3);
+    fNear.resize(rows + 3);
+  }
 
-  const double kInf = HUGE_VAL;
-  const double reach = r * std::sqrt(length2);  // radius times length
-  const double inverseDx = dx != 0 ? 1 / dx : 0;
-  const double inverseDy = dy != 0 ? 1 / dy : 0;
-  const double clampLow = fArea.left - 2.0, clampHigh = fArea.right + 2.0;
+  Capsule c;
+  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+  c.dx = x1 - x0, c.dy = y1 - y0;
+  c.length2 = c.dx * c.dx + c.dy * c.dy;
+  if (fFloatRoad && std::fabs(x0) < kFloatReach && std::fabs(y0) < kFloatReach &&
+      std::fabs(c.dx) < kFloatLength && std::fabs(c.dy) < kFloatLength) {
+    SpansInFloat(c, firstRow, rows);
+  } else {
+    SpansInDouble(c, firstRow, rows);
+  }
 
-  for (int64_t row = firstRow; row <= lastRow; ++row) {
-    const double j = static_cast<double>(row);
-    const double dy0 = j - y0, dy1 = j - y1;
-    double low = kInf, high = -kInf;
+  for (size_t k = 0; k < rows; ++k) {
+    const int32_t row = static_cast<int32_t>(firstRow + static_cast<int64_t>(k));
+    int32_t left = fLeft[k], right = fRight[k];
+    if (fNear[k] != 0) {
+      // Each end may be one pixel off: the exact test decides.
+      const double j = row;
+      if (Covers(c, left - 1.0, j)) {
+        --left;
+      } else if (!Covers(c, left, j)) {
+        ++left;
+      }
+      if (Covers(c, right + 1.0, j)) {
+        ++right;
+      } else if (!Covers(c, right, j)) {
+        --right;
+      }
+    }
+    left = std::max(left, fArea.left);
+    right = std::min(right, fArea.right);
+    if (left <= right) FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
+  }
+}
 
-    // The two end discs.
-    const double q0 = fRadius2 - dy0 * dy0;
+// Four rows at a time in single precision, in coordinates relative to the
+// whole pixel at or before the segment's start, so that they stay small (the
+// segment is at most kFloatLength long). A span end is then off by less than
+// kFloatError * (radius + 1) (the worst case is the square root of the
+// rounding of r^2 - d^2 where a disc's edge is nearly flat, about 6e-4 r);
+// ends closer than that to a pixel centre are flagged for the exact test.
+void LineRasterizer::SpansInFloat(const Capsule& c, int64_t firstRow, size_t rows) {
+  const int64_t baseX = FloorToInt(c.x0), baseY = FloorToInt(c.y0);
+  const float ax = float(c.x0 - double(baseX)), ay = float(c.y0 - double(baseY));
+  const float bx = float(c.x1 - double(baseX)), by = float(c.y1 - double(baseY));
+  const float dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+  const float r = float(fRadius);
+
+  const __m128 x0 = _mm_set1_ps(ax), y0 = _mm_set1_ps(ay), x1 = _mm_set1_ps(bx), y1 = _mm_set1_ps(by);
+  // Rows this little outside a disc in rounded arithmetic may still touch it,
+  // so every disc is widened by that much (which kFloatError allows for).
+  const __m128 radius2 = _mm_set1_ps(r * r * float(1 + kFloatError * kFloatError / 4));
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+  const __m128 inf = _mm_set1_ps(HUGE_VALF), minusInf = _mm_set1_ps(-HUGE_VALF);
+  // Clamping to half-integers beyond the area keeps far or missing ends
+  // finite and away from pixel centres.
+  const __m128 clampLow = _mm_set1_ps(float(double(fArea.left - baseX) - 2.5));
+  const __m128 clampHigh = _mm_set1_ps(float(double(fArea.right - baseX) + 2.5));
+  const __m128 magic = _mm_set1_ps(12582912.0f);  // 1.5 * 2^23: rounds to integers
+  const __m128 near = _mm_set1_ps(float(kFloatError) * (r + 1));
+  const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(baseX));
+
+  // The tangents: the segment moved by r along either normal, sharing its
+  // slope; none when the segment is a point or flat.
+  __m128 edgeTop[2] = {inf, inf}, edgeBottom[2] = {minusInf, minusInf};
+  __m128 edgeX[2] = {zero, zero}, edgeSlope = zero;
+  if (length2 > 0 && dy != 0) {
+    const float scale = r / std::sqrt(length2);
+    const float nx = -dy * scale, ny = dx * scale;
+    edgeSlope = _mm_set1_ps(dx / dy);
+    for (int e = 0; e < 2; ++e) {
+      const float sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
+      const bool down = dy > 0;
+      edgeTop[e] = _mm_set1_ps((down ? ay : by) + sy);
+      edgeBottom[e] = _mm_set1_ps((down ? by : ay) + sy);
+      edgeX[e] = _mm_set1_ps((down ? ax : bx) + sx);
+    }
+  }
+
+  // A piece that misses a row yields NaN there (the root of a negative
+  // number, or all bits set), and minps/maxps return their second operand
+  // when the first is NaN, so missing pieces drop out without branches.
+  __m128 j = _mm_add_ps(_mm_set1_ps(float(firstRow - baseY)), _mm_set_ps(3, 2, 1, 0));
+  for (size_t k = 0; k < rows; k += 4, j = _mm_add_ps(j, _mm_set1_ps(4))) {
+    const __m128 d0 = _mm_sub_ps(j, y0), d1 = _mm_sub_ps(j, y1);
+    const __m128 h0 = _mm_sqrt_ps(_mm_sub_ps(radius2, _mm_mul_ps(d0, d0)));
+    const __m128 h1 = _mm_sqrt_ps(_mm_sub_ps(radius2, _mm_mul_ps(d1, d1)));
+    __m128 low = _mm_min_ps(_mm_sub_ps(x0, h0), inf);
+    __m128 high = _mm_max_ps(_mm_add_ps(x0, h0), minusInf);
+    low = _mm_min_ps(_mm_sub_ps(x1, h1), low);
+    high = _mm_max_ps(_mm_add_ps(x1, h1), high);
+    for (int e = 0; e < 2; ++e) {
+      const __m128 outside = _mm_or_ps(_mm_cmplt_ps(j, edgeTop[e]), _mm_cmpgt_ps(j, edgeBottom[e]));
+      const __m128 x = _mm_or_ps(
+          _mm_add_ps(edgeX[e], _mm_mul_ps(_mm_sub_ps(j, edgeTop[e]), edgeSlope)), outside);
+      low = _mm_min_ps(x, low);
+      high = _mm_max_ps(x, high);
+    }
+    low = _mm_min_ps(_mm_max_ps(low, clampLow), clampHigh);
+    high = _mm_min_ps(_mm_max_ps(high, clampLow), clampHigh);
+    const __m128 roundLow = _mm_sub_ps(_mm_add_ps(low, magic), magic);
+    const __m128 roundHigh = _mm_sub_ps(_mm_add_ps(high, magic), magic);
+    const __m128 ceilLow = _mm_add_ps(roundLow, _mm_and_ps(_mm_cmplt_ps(roundLow, low), one));
+    const __m128 floorHigh = _mm_sub_ps(roundHigh, _mm_and_ps(_mm_cmpgt_ps(roundHigh, high), one));
+    const __m128 nearEnd = _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(low, roundLow), absMask), near),
+                                     _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(high, roundHigh), absMask), near));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&fLeft[k]), _mm_add_epi32(_mm_cvttps_epi32(ceilLow), offset));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&fRight[k]), _mm_add_epi32(_mm_cvttps_epi32(floorHigh), offset));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&fNear[k]), _mm_castps_si128(nearEnd));
+  }
+}
+
+// One row at a time in doubles: wide pens, long segments, far coordinates.
+void LineRasterizer::SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows) {
+  double edgeTop[2] = {HUGE_VAL, HUGE_VAL}, edgeBottom[2] = {-HUGE_VAL, -HUGE_VAL};
+  double edgeX[2] = {0, 0}, edgeSlope = 0;
+  if (c.length2 > 0 && c.dy != 0) {
+    const double scale = fRadius / std::sqrt(c.length2);
+    const double nx = -c.dy * scale, ny = c.dx * scale;
+    edgeSlope = c.dx / c.dy;
+    for (int e = 0; e < 2; ++e) {
+      const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
+      const bool down = c.dy > 0;
+      edgeTop[e] = (down ? c.y0 : c.y1) + sy;
+      edgeBottom[e] = (down ? c.y1 : c.y0) + sy;
+      edgeX[e] = (down ? c.x0 : c.x1) + sx;
+    }
+  }
+  const double clampLow = fArea.left - 2.5, clampHigh = fArea.right + 2.5;
+  for (size_t k = 0; k < rows; ++k) {
+    const double j = double(firstRow + static_cast<int64_t>(k));
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    const double d0 = j - c.y0, d1 = j - c.y1;
+    const double q0 = fRadius2 - d0 * d0, q1 = fRadius2 - d1 * d1;
     if (q0 >= 0) {
       const double h = std::sqrt(q0);
-      low = x0 - h;
-      high = x0 + h;
+      low = c.x0 - h;
+      high = c.x0 + h;
     }
-    const double q1 = fRadius2 - dy1 * dy1;
     if (q1 >= 0) {
       const double h = std::sqrt(q1);
-      low = std::min(low, x1 - h);
-      high = std::max(high, x1 + h);
+      low = std::min(low, c.x1 - h);
+      high = std::max(high, c.x1 + h);
     }
-
-    // The body: points whose projection falls on the segment (0 <= along
-    // <= length^2) and whose distance across it is at most r.
-    if (length2 > 0) {
-      double bodyLow = -kInf, bodyHigh = kInf;
-      bool body = true;
-      if (dy != 0) {
-        double a = (dy0 * dx - reach) * inverseDy, b = (dy0 * dx + reach) * inverseDy;
-        if (a > b) std::swap(a, b);
-        bodyLow = a;
-        bodyHigh = b;
-      } else {
-        body = std::fabs(dy0) <= r;
-      }
-      if (dx != 0) {
-        double c = -dy0 * dy * inverseDx, d = (length2 - dy0 * dy) * inverseDx;
-        if (c > d) std::swap(c, d);
-        bodyLow = std::max(bodyLow, c);
-        bodyHigh = std::min(bodyHigh, d);
-      } else {
-        const double along = dy0 * dy;
-        body = body && along >= 0 && along <= length2;
-      }
-      if (body && bodyLow <= bodyHigh) {
-        low = std::min(low, x0 + bodyLow);
-        high = std::max(high, x0 + bodyHigh);
+    for (int e = 0; e < 2; ++e) {
+      if (j >= edgeTop[e] && j <= edgeBottom[e]) {
+        const double x = edgeX[e] + (j - edgeTop[e]) * edgeSlope;
+        low = std::min(low, x);
+        high = std::max(high, x);
       }
     }
-    if (low > high) continue;
-
-    // Pixel centres inside [low, high]; an end within rounding distance of a
-    // centre is settled by the exact test.
-    const double lowC = std::clamp(low, clampLow, clampHigh);
-    const double highC = std::clamp(high, clampLow, clampHigh);
-    int64_t left = CeilToInt(lowC);
-    int64_t right = FloorToInt(highC);
-    const double gapLeft = double(left) - lowC;
-    if (gapLeft < kNearCentre) {
-      if (!Covers(double(left), j, x0, y0, dx, dy, length2, x1, y1)) ++left;
-    } else if (gapLeft > 1 - kNearCentre) {
-      if (Covers(double(left - 1), j, x0, y0, dx, dy, length2, x1, y1)) --left;
-    }
-    const double gapRight = highC - double(right);
-    if (gapRight < kNearCentre) {
-      if (!Covers(double(right), j, x0, y0, dx, dy, length2, x1, y1)) --right;
-    } else if (gapRight > 1 - kNearCentre) {
-      if (Covers(double(right + 1), j, x0, y0, dx, dy, length2, x1, y1)) ++right;
-    }
-    left = std::max<int64_t>(left, fArea.left);
-    right = std::min<int64_t>(right, fArea.right);
-    if (left > right) continue;
-    FillSpan(fTarget.Row(static_cast<int32_t>(row)) + left, static_cast<size_t>(right - left + 1),
-             fColor);
+    low = std::clamp(low, clampLow, clampHigh);
+    high = std::clamp(high, clampLow, clampHigh);
+    const int64_t left = CeilToInt(low), right = FloorToInt(high);
+    const double gapLeft = double(left) - low, gapRight = high - double(right);
+    fLeft[k] = static_cast<int32_t>(left);
+    fRight[k] = static_cast<int32_t>(right);
+    fNear[k] = gapLeft < kNearCentre || gapLeft > 1 - kNearCentre || gapRight < kNearCentre ||
+               gapRight > 1 - kNearCentre;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "IntRect.h"
 #include "Painter.h"
@@ -23,12 +24,20 @@ class LineRasterizer {
   void Stroke(const Segment* segments, size_t count);
 
  private:
+  // A thick segment being drawn.
+  struct Capsule {
+    double x0, y0, x1, y1;
+    double dx, dy, length2;
+  };
+
   void StrokeThin(double x0, double y0, double x1, double y1);
   void StrokeThick(double x0, double y0, double x1, double y1);
+  // Fill fLeft, fRight and fNear for `rows` rows from firstRow.
+  void SpansInFloat(const Capsule& c, int64_t firstRow, size_t rows);
+  void SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows);
   // Whether the centre of pixel (i, j) lies within the pen's radius of the
   // segment; exact whenever the products involved are (few-bit coordinates).
-  bool Covers(double i, double j, double x0, double y0, double dx, double dy, double length2,
-              double x1, double y1) const;
+  bool Covers(const Capsule& c, double i, double j) const;
 
   Surface fTarget;
   IntRect fArea;
@@ -37,6 +46,12 @@ class LineRasterizer {
   bool fDrawNothing;
   double fRadius;
   double fRadius2;
+  bool fFloatRoad;
+  // Per row of the capsule being drawn: its span and whether an end of it
+  // needs the exact test.
+  std::vector<int32_t> fLeft;
+  std::vector<int32_t> fRight;
+  std::vector<int32_t> fNear;
 };
 
 }  // namespace raster

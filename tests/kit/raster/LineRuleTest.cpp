@@ -168,6 +168,43 @@ TEST(LineRuleRandom, MatchesTheRuleEvaluatedPerPixelWithinTheClip) {
   }
 }
 
+// Coordinates on a quarter-pixel grid put many centres exactly on the edge
+// of the pen; the rule, evaluated in integers (everything times 4), decides
+// them, and the painter must agree with no tolerance at all.
+TEST(LineRuleRandom, QuarterPixelSegmentsFollowTheRuleExactly) {
+  std::mt19937 random(4);
+  std::uniform_int_distribution<int> quarter(-8, 4 * 30), step(-24, 24);
+  for (float pen : {1.5f, 2.0f, 3.0f, 5.0f, 10.0f}) {
+    SCOPED_TRACE(testing::Message() << "pen " << pen);
+    const int64_t radius4 = static_cast<int64_t>(pen * 2);  // 4 * pen / 2
+    for (int n = 0; n < 150; ++n) {
+      const int64_t ax = quarter(random), ay = quarter(random);
+      const int64_t bx = n % 5 == 0 ? ax : ax + step(random), by = n % 5 == 0 ? ay : ay + step(random);
+      TestCanvas canvas(34, 34);
+      Painter(canvas.surface()).StrokeLine({ax / 4.0f, ay / 4.0f}, {bx / 4.0f, by / 4.0f}, pen, kInk);
+      const int64_t dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+      for (int32_t y = 0; y < 34; ++y) {
+        for (int32_t x = 0; x < 34; ++x) {
+          const int64_t px = 4 * x - ax, py = 4 * y - ay;
+          const int64_t along = px * dx + py * dy;
+          bool covered;
+          if (along <= 0) {
+            covered = px * px + py * py <= radius4 * radius4;
+          } else if (along >= length2) {
+            const int64_t qx = 4 * x - bx, qy = 4 * y - by;
+            covered = qx * qx + qy * qy <= radius4 * radius4;
+          } else {
+            const int64_t across = px * dy - py * dx;
+            covered = across * across <= radius4 * radius4 * length2;
+          }
+          ASSERT_EQ(canvas.At(x, y) == kInk, covered)
+              << x << "," << y << " segment " << ax << "," << ay << " " << bx << "," << by << " /4";
+        }
+      }
+    }
+  }
+}
+
 TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne) {
   std::mt19937 random(77);
   for (float pen : kPens) {
