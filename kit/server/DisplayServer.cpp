@@ -154,7 +154,7 @@ BRect DisplayServer::ScreenFrame() const
 
 void DisplayServer::SetClipboardText(const std::string& text)
 {
-    fQueue->Push([this, text] { fBackend->SetClipboardText(text); });
+    fQueue->Run([&] { fBackend->SetClipboardText(text); });
 }
 
 std::string DisplayServer::ClipboardText()

@@ -140,8 +140,8 @@ public:
     BRect ScreenFrame() const;
 
     // The clipboard: the X11 CLIPBOARD selection (text as UTF8_STRING), an in-process
-    // one when headless. ClipboardText answers "" when there is no text or when the owner
-    // does not answer within a second.
+    // one when headless. SetClipboardText returns once the clipboard is ours. ClipboardText
+    // answers "" when there is no text or when the owner does not answer within a second.
     void SetClipboardText(const std::string& text);
     std::string ClipboardText();
 

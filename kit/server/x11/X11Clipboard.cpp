@@ -164,9 +164,12 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
 
 std::string X11Clipboard::Text()
 {
-    if (fOwned)
+    // The owner is asked for, not remembered: another program may have taken the clipboard
+    // over a moment ago, before its SelectionClear has been read.
+    const Window owner = XGetSelectionOwner(fDisplay, fConnection.atoms.clipboard);
+    if (owner == fWindow && fOwned)
         return fText;
-    if (XGetSelectionOwner(fDisplay, fConnection.atoms.clipboard) == None)
+    if (owner == None)
         return std::string();
     std::string text;
     if (Convert(fConnection.atoms.utf8String, text))

@@ -1,0 +1,393 @@
+// The X11 backend against a real X server (Xvfb, started by each test): frames on screen,
+// hints seen by other clients, repaints from the server's copy, real input through xdotool,
+// close requests, menus, the clipboard between two programs, and drops between windows.
+#include "HeadlessFixture.h"
+
+#include "x11/X11Backend.h"
+
+#include <AppDefs.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "../../e2e/support/XSession.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int32 kLeft = 123, kTop = 77, kWidth = 200, kHeight = 150;
+
+uint32 PatternPixel(int32 x, int32 y)
+{
+    return 0xff000000u | uint32(x & 0xff) << 16 | uint32(y & 0xff) << 8 | 0x40u;
+}
+
+class X11BackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fSession.IsUp()) << "Xvfb did not start";
+        fServer = StartServer(true);
+        ASSERT_EQ(fServer->InitCheck(), B_OK) << fServer->InitError();
+        fDisplay = XOpenDisplay(fSession.Display().c_str());
+        ASSERT_NE(fDisplay, nullptr);
+    }
+
+    void TearDown() override
+    {
+        fServer.reset();
+        fOtherServer.reset();
+        if (fDisplay != nullptr)
+            XCloseDisplay(fDisplay);
+        for (MessageLog* log : fLogs)
+            log->Stop();
+    }
+
+    std::unique_ptr<DisplayServer> StartServer(bool shm)
+    {
+        return std::make_unique<DisplayServer>(std::make_unique<server::X11Backend>(fSession.Display(), shm));
+    }
+
+    uint32 MakeWindow(DisplayServer& server, WindowParams params, MessageLog** log)
+    {
+        *log = MessageLog::Start(params.title.c_str());
+        fLogs.push_back(*log);
+        params.target = (*log)->Messenger();
+        const uint32 id = server.CreateWindow(params);
+        server.ShowWindow(id);
+        return id;
+    }
+
+    // A shown window at kLeft, kTop with the test pattern presented; returns its X window.
+    Window ShowPatternWindow(const std::string& title, bool resizable, MessageLog** log, uint32* idOut = nullptr)
+    {
+        WindowParams params;
+        params.frame = BRect(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1);
+        params.title = title;
+        params.resizable = resizable;
+        const uint32 id = MakeWindow(*fServer, params, log);
+        if (idOut != nullptr)
+            *idOut = id;
+        std::vector<uint32> pattern(size_t(kWidth) * kHeight);
+        for (int32 y = 0; y < kHeight; y++) {
+            for (int32 x = 0; x < kWidth; x++)
+                pattern[size_t(y) * kWidth + size_t(x)] = PatternPixel(x, y);
+        }
+        fServer->Present(id, reinterpret_cast<const uint8*>(pattern.data()), kWidth, kHeight, kWidth * 4, nullptr, 0);
+        fServer->Sync();
+        std::string found;
+        e2e::WaitUntil([&] { return !(found = fSession.FindWindow(title)).empty(); });
+        return found.empty() ? 0 : Window(std::stoul(found));
+    }
+
+    // Counts the pixels of the window that differ from the pattern.
+    int CountWrongPixels(Window window)
+    {
+        XImage* image = XGetImage(fDisplay, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return kWidth * kHeight;
+        int wrong = 0;
+        for (int32 y = 0; y < kHeight; y++) {
+            for (int32 x = 0; x < kWidth; x++) {
+                if ((XGetPixel(image, x, y) & 0xffffff) != (PatternPixel(x, y) & 0xffffff))
+                    wrong++;
+            }
+        }
+        XDestroyImage(image);
+        return wrong;
+    }
+
+    bool PatternShown(Window window)
+    {
+        return e2e::WaitUntil([&] { return CountWrongPixels(window) == 0; }, std::chrono::seconds(10));
+    }
+
+    std::string Xdotool(const std::string& arguments) { return fSession.X("xdotool " + arguments); }
+
+    e2e::XSession fSession;
+    std::unique_ptr<DisplayServer> fServer;
+    std::unique_ptr<DisplayServer> fOtherServer;
+    Display* fDisplay = nullptr;
+    std::vector<MessageLog*> fLogs;
+};
+
+class X11PresentTest : public X11BackendTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11PresentTest, FrameReachesTheScreenAndOtherClientsSeeTitlePositionAndFixedSize)
+{
+    fServer = StartServer(GetParam());
+    ASSERT_EQ(fServer->InitCheck(), B_OK);
+    EXPECT_EQ(fServer->ScreenFrame(), BRect(0, 0, 1279, 799));
+    const std::string title = "Gyrelle gear ✓ " + std::to_string(getpid());
+    MessageLog* log = nullptr;
+    const Window window = ShowPatternWindow(title, false, &log);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(PatternShown(window));
+
+    const std::string info = fSession.X("xwininfo -id " + std::to_string(window));
+    EXPECT_NE(info.find("Absolute upper-left X:  " + std::to_string(kLeft)), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  " + std::to_string(kTop)), std::string::npos) << info;
+    EXPECT_NE(info.find("Width: " + std::to_string(kWidth)), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: " + std::to_string(kHeight)), std::string::npos) << info;
+
+    const std::string props = fSession.X("xprop -id " + std::to_string(window));
+    EXPECT_NE(props.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\""), std::string::npos) << props;
+    EXPECT_NE(props.find("program specified minimum size: 200 by 150"), std::string::npos) << props;
+    EXPECT_NE(props.find("program specified maximum size: 200 by 150"), std::string::npos) << props;
+    EXPECT_NE(props.find("WM_DELETE_WINDOW"), std::string::npos) << props;
+    EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << props;
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainPuts, X11PresentTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Shm" : "PutImage"; });
+
+TEST_F(X11BackendTest, ExposedAreasAreRepaintedFromTheServersCopy)
+{
+    MessageLog* log = nullptr;
+    const Window window = ShowPatternWindow("Gyrelle expose test", true, &log);
+    ASSERT_TRUE(PatternShown(window));
+
+    // Another client's window covers part of ours and goes away again; nobody presents.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x00ff00;
+    const Window cover = XCreateWindow(fDisplay, DefaultRootWindow(fDisplay), kLeft + 50, kTop + 40, 300, 300, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                       &attributes);
+    XMapRaised(fDisplay, cover);
+    XSync(fDisplay, False);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return CountWrongPixels(window) > 0; }));
+    XDestroyWindow(fDisplay, cover);
+    XSync(fDisplay, False);
+    EXPECT_TRUE(PatternShown(window));
+}
+
+TEST_F(X11BackendTest, KeysTypedWithXdotoolArriveAsKeyDownsInTheKitsTerms)
+{
+    MessageLog* log = nullptr;
+    ShowPatternWindow("Gyrelle key test", true, &log);
+    // Without a window manager the server gives a shown window the focus itself.
+    ASSERT_TRUE(log->WaitFor(B_WINDOW_ACTIVATED).has_value());
+
+    struct Case {
+        const char* keys;
+        std::string bytes;
+        uint32 modifiers;
+        int32 rawChar;
+    };
+    const uint32 command = B_COMMAND_KEY | B_CONTROL_KEY | B_LEFT_COMMAND_KEY | B_LEFT_CONTROL_KEY;
+    const Case cases[] = {
+        {"a", "a", 0, 'a'},
+        {"shift+a", "A", B_SHIFT_KEY | B_LEFT_SHIFT_KEY, 'a'},
+        {"ctrl+q", "q", command, 'q'},
+        {"ctrl+shift+z", "z", command | B_SHIFT_KEY | B_LEFT_SHIFT_KEY, 'z'},
+        {"alt+x", "x", B_OPTION_KEY | B_LEFT_OPTION_KEY, 'x'},
+        {"Return", "\n", 0, B_ENTER},
+        {"KP_Enter", "\n", 0, B_ENTER},
+        {"BackSpace", "\x08", 0, B_BACKSPACE},
+        {"Delete", "\x7f", 0, B_DELETE},
+        {"Tab", "\t", 0, B_TAB},
+        {"Escape", "\x1b", 0, B_ESCAPE},
+        {"Left", "\x1c", 0, B_LEFT_ARROW},
+        {"Right", "\x1d", 0, B_RIGHT_ARROW},
+        {"Up", "\x1e", 0, B_UP_ARROW},
+        {"Down", "\x1f", 0, B_DOWN_ARROW},
+        {"Home", "\x01", 0, B_HOME},
+        {"End", "\x04", 0, B_END},
+        {"Prior", "\x0b", 0, B_PAGE_UP},
+        {"Next", "\x0c", 0, B_PAGE_DOWN},
+        {"space", " ", 0, ' '},
+    };
+    size_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Xdotool(std::string("key ") + c.keys);
+        std::optional<BMessage> down = log->WaitFor(B_KEY_DOWN, index);
+        std::optional<BMessage> up = log->WaitFor(B_KEY_UP, index);
+        index++;
+        ASSERT_TRUE(down.has_value());
+        ASSERT_TRUE(up.has_value());
+        EXPECT_EQ(StringOf(*down, "bytes"), c.bytes);
+        EXPECT_EQ(StringOf(*up, "bytes"), c.bytes);
+        EXPECT_EQ(uint32(Int32Of(*down, "modifiers")) & ~uint32(B_NUM_LOCK), c.modifiers);
+        EXPECT_EQ(Int32Of(*down, "raw_char"), c.rawChar);
+    }
+
+    Xdotool("key F3");
+    std::optional<BMessage> function = log->WaitFor(B_KEY_DOWN, index);
+    ASSERT_TRUE(function.has_value());
+    EXPECT_EQ(StringOf(*function, "bytes"), std::string(1, char(B_FUNCTION_KEY)));
+    EXPECT_EQ(Int32Of(*function, "key"), B_F3_KEY);
+}
+
+TEST_F(X11BackendTest, ClicksFromXdotoolArriveWithWindowPointsButtonsAndClickCounts)
+{
+    MessageLog* log = nullptr;
+    ShowPatternWindow("Gyrelle click test", true, &log);
+    Xdotool("mousemove " + std::to_string(kLeft + 20) + " " + std::to_string(kTop + 30) + " click 1");
+    std::optional<BMessage> down = log->WaitFor(B_MOUSE_DOWN);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(PointOf(*down, "where"), BPoint(20, 30));
+    EXPECT_EQ(PointOf(*down, "screen_where"), BPoint(kLeft + 20, kTop + 30));
+    EXPECT_EQ(Int32Of(*down, "buttons"), int32(B_PRIMARY_MOUSE_BUTTON));
+    EXPECT_EQ(Int32Of(*down, "clicks"), 1);
+    std::optional<BMessage> up = log->WaitFor(B_MOUSE_UP);
+    ASSERT_TRUE(up.has_value());
+    EXPECT_EQ(Int32Of(*up, "buttons"), 0);
+
+    Xdotool("click 3");
+    std::optional<BMessage> right = log->WaitFor(B_MOUSE_DOWN, 1);
+    ASSERT_TRUE(right.has_value());
+    EXPECT_EQ(Int32Of(*right, "buttons"), int32(B_SECONDARY_MOUSE_BUTTON));
+
+    Xdotool("mousemove " + std::to_string(kLeft + 60) + " " + std::to_string(kTop + 60)
+            + " click --repeat 2 --delay 60 1");
+    std::optional<BMessage> second = log->WaitFor(B_MOUSE_DOWN, 3);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(Int32Of(*second, "clicks"), 2);
+
+    Xdotool("click 5");
+    std::optional<BMessage> wheel = log->WaitFor(B_MOUSE_WHEEL_CHANGED);
+    ASSERT_TRUE(wheel.has_value());
+    EXPECT_EQ(FloatOf(*wheel, "be:wheel_delta_y"), 1.0f);
+}
+
+TEST_F(X11BackendTest, CloseRequestOfTheWindowManagerBecomesQuitRequestedForClosableWindows)
+{
+    for (bool closable : {true, false}) {
+        SCOPED_TRACE(closable ? "closable" : "not closable");
+        WindowParams params;
+        params.frame = BRect(10, 10, 109, 109);
+        params.title = std::string("Gyrelle close test ") + (closable ? "yes" : "no");
+        params.closable = closable;
+        MessageLog* log = nullptr;
+        MakeWindow(*fServer, params, &log);
+        fServer->Sync();
+        std::string found;
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !(found = fSession.FindWindow(params.title)).empty(); }));
+
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = Window(std::stoul(found));
+        event.xclient.message_type = XInternAtom(fDisplay, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(fDisplay, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(fDisplay, event.xclient.window, False, NoEventMask, &event);
+        XSync(fDisplay, False);
+        if (closable) {
+            EXPECT_TRUE(log->WaitFor(B_QUIT_REQUESTED).has_value());
+        } else {
+            // Anything the server posts after the request comes after it: a move proves the
+            // close request was handled and dropped.
+            Xdotool("windowmove " + found + " 40 50");
+            ASSERT_TRUE(log->WaitFor(B_WINDOW_MOVED).has_value());
+            EXPECT_TRUE(log->Messages(B_QUIT_REQUESTED).empty());
+        }
+    }
+}
+
+TEST_F(X11BackendTest, MovesAndResizesByOthersArePosted)
+{
+    MessageLog* log = nullptr;
+    const Window window = ShowPatternWindow("Gyrelle move test", true, &log);
+    Xdotool("windowmove " + std::to_string(window) + " 300 210");
+    std::optional<BMessage> moved = log->WaitFor(B_WINDOW_MOVED);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(PointOf(*moved, "where"), BPoint(300, 210));
+    Xdotool("windowsize " + std::to_string(window) + " 260 190");
+    std::optional<BMessage> resized = log->WaitFor(B_WINDOW_RESIZED);
+    ASSERT_TRUE(resized.has_value());
+    EXPECT_EQ(FloatOf(*resized, "width"), 259.0f);
+    EXPECT_EQ(FloatOf(*resized, "height"), 189.0f);
+    // The pointer follows the new place.
+    Xdotool("mousemove 305 215 click 1");
+    std::optional<BMessage> down = log->WaitFor(B_MOUSE_DOWN);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(PointOf(*down, "where"), BPoint(5, 5));
+}
+
+TEST_F(X11BackendTest, ShownMenuGrabsPointerAndKeyboardUntilHidden)
+{
+    MessageLog* windowLog = nullptr;
+    ShowPatternWindow("Gyrelle menu owner", true, &windowLog);
+    ASSERT_TRUE(windowLog->WaitFor(B_WINDOW_ACTIVATED).has_value());
+
+    WindowParams params;
+    params.frame = BRect(500, 400, 599, 499);
+    params.title = "Gyrelle menu";
+    params.kind = WindowKind::Menu;
+    MessageLog* menuLog = nullptr;
+    const uint32 menu = MakeWindow(*fServer, params, &menuLog);
+    fServer->Sync();
+    // The grab is taken once the menu is mapped; a click outside proves it is there.
+    std::optional<BMessage> down;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        Xdotool("mousemove " + std::to_string(kLeft + 10) + " " + std::to_string(kTop + 10) + " click 1");
+        return !menuLog->Messages(B_MOUSE_DOWN).empty();
+    }));
+    down = menuLog->Messages(B_MOUSE_DOWN).front();
+    EXPECT_EQ(PointOf(*down, "where"), BPoint(kLeft + 10 - 500, kTop + 10 - 400));
+    Xdotool("key Down");
+    std::optional<BMessage> key = menuLog->WaitFor(B_KEY_DOWN);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(StringOf(*key, "bytes"), std::string(1, char(B_DOWN_ARROW)));
+    EXPECT_TRUE(windowLog->Messages(B_MOUSE_DOWN).empty());
+    EXPECT_TRUE(windowLog->Messages(B_KEY_DOWN).empty());
+    // The owner stayed the active window while the menu held the keyboard.
+    EXPECT_EQ(windowLog->Messages(B_WINDOW_ACTIVATED).size(), 1u);
+
+    fServer->HideWindow(menu);
+    fServer->Sync();
+    Xdotool("click 1");
+    EXPECT_TRUE(windowLog->WaitFor(B_MOUSE_DOWN).has_value());
+}
+
+TEST_F(X11BackendTest, ClipboardTextCrossesToAnotherProgram)
+{
+    fOtherServer = StartServer(true);
+    ASSERT_EQ(fOtherServer->InitCheck(), B_OK);
+    const std::string text = "Zahnrad ✓ gear\nline two";
+    fServer->SetClipboardText(text);
+    EXPECT_EQ(fOtherServer->ClipboardText(), text);
+    EXPECT_EQ(fServer->ClipboardText(), text);
+    // The other program takes the clipboard over.
+    fOtherServer->SetClipboardText("second");
+    EXPECT_EQ(fServer->ClipboardText(), "second");
+}
+
+TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
+{
+    MessageLog* sourceLog = nullptr;
+    uint32 source = 0;
+    ShowPatternWindow("Gyrelle drag source", true, &sourceLog, &source);
+    WindowParams params;
+    params.frame = BRect(600, 100, 799, 299);
+    params.title = "Gyrelle drop target";
+    MessageLog* targetLog = nullptr;
+    MakeWindow(*fServer, params, &targetLog);
+    fServer->Sync();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !fSession.FindWindow(params.title).empty(); }));
+
+    Xdotool("mousemove " + std::to_string(kLeft + 10) + " " + std::to_string(kTop + 10) + " mousedown 1");
+    ASSERT_TRUE(sourceLog->WaitFor(B_MOUSE_DOWN).has_value());
+    DragParams drag;
+    drag.message = BMessage('drgt');
+    drag.width = drag.height = 8;
+    drag.bits.assign(8 * 8 * 4, 0x80);
+    drag.offset = BPoint(4, 4);
+    drag.sourceWindow = source;
+    fServer->StartDrag(std::move(drag));
+    fServer->Sync();
+    for (int step = 1; step <= 5; step++)
+        Xdotool("mousemove " + std::to_string(kLeft + 10 + (650 - kLeft - 10) * step / 5) + " 150");
+    Xdotool("mouseup 1");
+    std::optional<BMessage> drop = targetLog->WaitFor('drgt');
+    ASSERT_TRUE(drop.has_value());
+    EXPECT_TRUE(drop->WasDropped());
+    EXPECT_EQ(PointOf(*drop, "where"), BPoint(50, 50));
+    EXPECT_TRUE(sourceLog->WaitFor(B_MOUSE_UP).has_value());
+}
+
+}  // namespace
