@@ -13,13 +13,14 @@ void RequestQueue::Push(Request request)
         std::lock_guard<std::mutex> lock(fLock);
         if (fStopped)
             return;
-        fQueue.push_back(std::move(request));
+        fQueue.push_back({std::move(request), nullptr});
     }
     fWake();
 }
 
 void RequestQueue::Run(const Request& request)
 {
+    bool done = false;
     {
         std::lock_guard<std::mutex> lock(fLock);
         if (fStopped)
@@ -29,23 +30,12 @@ void RequestQueue::Run(const Request& request)
             request();
             return;
         }
-    }
-    // The flag lives on this stack frame; the waiter only leaves once the server thread
-    // has set it under the lock, or once the queue was stopped with the request unrun.
-    bool done = false;
-    bool* doneFlag = &done;
-    {
-        std::unique_lock<std::mutex> lock(fLock);
-        fQueue.push_back([this, &request, doneFlag] {
-            request();
-            std::lock_guard<std::mutex> guard(fLock);
-            *doneFlag = true;
-            fDone.notify_all();
-        });
+        // The request lives on this stack frame, which stays until it has run.
+        fQueue.push_back({[&request] { request(); }, &done});
     }
     fWake();
     std::unique_lock<std::mutex> lock(fLock);
-    fDone.wait(lock, [&] { return done || (fStopped && fQueue.empty() && !fRunning); });
+    fDone.wait(lock, [&] { return done || (fStopped && fQueue.empty() && fInFlight == 0); });
 }
 
 void RequestQueue::BindToCurrentThread()
@@ -56,26 +46,32 @@ void RequestQueue::BindToCurrentThread()
 
 bool RequestQueue::RunPending()
 {
-    std::deque<Request> batch;
+    std::deque<Item> batch;
     {
         std::lock_guard<std::mutex> lock(fLock);
         if (fQueue.empty())
             return !fStopped;
         batch.swap(fQueue);
-        fRunning = true;
+        fInFlight = batch.size();
     }
-    for (Request& request : batch)
-        request();
-    std::lock_guard<std::mutex> lock(fLock);
-    fRunning = false;
-    fDone.notify_all();
+    for (Item& item : batch) {
+        item.request();
+        // Counted down before the waiter is released, so that a caller whose request was
+        // the last one finds the queue idle.
+        std::lock_guard<std::mutex> lock(fLock);
+        fInFlight--;
+        if (item.done != nullptr) {
+            *item.done = true;
+            fDone.notify_all();
+        }
+    }
     return true;
 }
 
 bool RequestQueue::IsIdle() const
 {
     std::lock_guard<std::mutex> lock(fLock);
-    return fQueue.empty() && !fRunning;
+    return fQueue.empty() && fInFlight == 0;
 }
 
 bool RequestQueue::HasPending() const

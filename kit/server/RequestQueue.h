@@ -36,11 +36,16 @@ public:
     void Stop();
 
 private:
+    struct Item {
+        Request request;
+        bool* done;  // set once run, for a waiting Run(); null for Push()
+    };
+
     std::function<void()> fWake;
     mutable std::mutex fLock;
     std::condition_variable fDone;
-    std::deque<Request> fQueue;
-    bool fRunning = false;
+    std::deque<Item> fQueue;
+    size_t fInFlight = 0;  // taken from the queue, not finished
     bool fStopped = false;
     std::thread::id fServerThread;
 };
