@@ -37,23 +37,20 @@ struct Placed {
   int32_t x;  // pen position of the glyph, relative to the string's origin
 };
 
-// The file fontconfig offers for a family and weight.
-bool MatchFont(const char* family, int weight, std::string* path) {
-  static std::mutex fontconfigLock;
-  std::lock_guard<std::mutex> hold(fontconfigLock);
-  if (!FcInit()) return false;
+// The file `config` offers for a family and weight.
+bool MatchFont(FcConfig* config, const char* family, int weight, std::string* path) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, weight);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return false;
   FcChar8* file = nullptr;
-  bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+  const bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
   if (found) *path = reinterpret_cast<const char*>(file);
   FcPatternDestroy(match);
   return found;
@@ -156,21 +153,29 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& path, std::string* e
 }
 
 FontFace* FontFace::Default(FontStyle style) {
-  static std::once_flag once[2];
-  static FontFace* faces[2] = {nullptr, nullptr};
-  const int slot = style == FontStyle::kBold ? 1 : 0;
-  std::call_once(once[slot], [slot] {
-    const int weight = slot == 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-    for (const char* family : {"DejaVu Sans", "sans-serif"}) {
-      std::string path;
-      if (!MatchFont(family, weight, &path)) continue;
-      if (std::unique_ptr<FontFace> face = Open(path)) {
-        faces[slot] = face.release();  // lives until the process ends
-        return;
+  static std::once_flag once;
+  static FontFace* faces[2] = {nullptr, nullptr};  // live until the process ends
+  std::call_once(once, [] {
+    // A configuration of our own, dropped once both files are found, so that
+    // fontconfig keeps no global state behind.
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr) return;
+    if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) {
+      for (int slot = 0; slot < 2; ++slot) {
+        const int weight = slot == 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+        for (const char* family : {"DejaVu Sans", "sans-serif"}) {
+          std::string path;
+          if (!MatchFont(config, family, weight, &path)) continue;
+          if (std::unique_ptr<FontFace> face = Open(path)) {
+            faces[slot] = face.release();
+            break;
+          }
+        }
       }
     }
+    FcConfigDestroy(config);
   });
-  return faces[slot];
+  return faces[style == FontStyle::kBold ? 1 : 0];
 }
 
 const std::string& FontFace::FamilyName() const { return fImpl->family; }
