@@ -228,7 +228,10 @@ public:
 
     // Input.
     // The pointer position in this view's coordinates and the buttons held, as the
-    // latest pointer message the window took from its queue left them.
+    // latest pointer message the window dispatched left them. checkMessageQueue is
+    // accepted for compatibility and changes nothing: follow a drag with
+    // SetMouseEventMask and the MouseMoved/MouseUp hooks, never with a polling loop
+    // in the window's thread, which would never see the release.
     void GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue = true);
     // Called from MouseDown: B_POINTER_EVENTS sends every pointer message to this
     // view until the buttons are released, wherever the pointer goes.

@@ -298,6 +298,13 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target)
             case B_KEY_UP:
                 _HandleKeyUp(message);
                 break;
+            case B_MODIFIERS_CHANGED: {
+                int32 mods = 0;
+                if (message->FindInt32("modifiers", &mods) == B_OK)
+                    kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+                BLooper::DispatchMessage(message, target);
+                break;
+            }
             case B_WINDOW_ACTIVATED: {
                 bool active = false;
                 if (message->FindBool("active", &active) == B_OK)

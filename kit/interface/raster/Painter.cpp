@@ -16,21 +16,32 @@ namespace raster {
 
 namespace {
 
+// Sixteen pixels at a time: blocks that are wholly transparent (most of a
+// curve layer) are skipped without touching the destination; the others are
+// merged without branching on their content.
 void OverRow(uint32_t* dest, const uint32_t* source, size_t count, uint32_t transparent) {
   const __m128i key = _mm_set1_epi32(static_cast<int>(transparent));
+  auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto merge = [](uint32_t* d, __m128i s, __m128i skip) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(skip, old), _mm_andnot_si128(skip, s)));
+  };
   size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i s0 = load(source + i), s1 = load(source + i + 4);
+    const __m128i s2 = load(source + i + 8), s3 = load(source + i + 12);
+    const __m128i k0 = _mm_cmpeq_epi32(s0, key), k1 = _mm_cmpeq_epi32(s1, key);
+    const __m128i k2 = _mm_cmpeq_epi32(s2, key), k3 = _mm_cmpeq_epi32(s3, key);
+    const __m128i all = _mm_and_si128(_mm_and_si128(k0, k1), _mm_and_si128(k2, k3));
+    if (_mm_movemask_epi8(all) == 0xFFFF) continue;
+    merge(dest + i, s0, k0);
+    merge(dest + i + 4, s1, k1);
+    merge(dest + i + 8, s2, k2);
+    merge(dest + i + 12, s3, k3);
+  }
   for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-    const __m128i skip = _mm_cmpeq_epi32(s, key);
-    const int mask = _mm_movemask_epi8(skip);
-    if (mask == 0xFFFF) continue;  // all four transparent: leave the destination alone
-    __m128i* d = reinterpret_cast<__m128i*>(dest + i);
-    if (mask == 0) {
-      _mm_storeu_si128(d, s);
-    } else {
-      const __m128i old = _mm_loadu_si128(d);
-      _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(skip, old), _mm_andnot_si128(skip, s)));
-    }
+    const __m128i s = load(source + i);
+    merge(dest + i, s, _mm_cmpeq_epi32(s, key));
   }
   for (; i < count; ++i) {
     if (source[i] != transparent) dest[i] = source[i];
