@@ -72,6 +72,7 @@ void ControlsWindow::_BuildMenus()
     const char* sizes[] = {"Small", "Medium", "Large"};
     for (const char* label : sizes)
         size->AddItem(new BMenuItem(label, new BMessage(kMsgSize)));
+    size->ItemAt(2)->SetShortcut('B', 0);
     size->ItemAt(1)->SetMarked(true);
     optionsMenu->AddItem(size);
     menuBar->AddItem(optionsMenu);

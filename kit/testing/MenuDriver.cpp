@@ -109,21 +109,27 @@ BMenuItem* MenuDriver::_Resolve(BWindow* window, const std::vector<std::string>&
     return item;
 }
 
-bool MenuDriver::_ItemCentre(const BMessenger& window, const std::vector<std::string>& parts, size_t count,
-                             BPoint* centre, bool* enabled) const
+bool MenuDriver::_ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts, size_t count,
+                                  BRect* frame, bool* enabled) const
 {
     bool shown = false;
     fWindows.WithWindow(window, [&](BWindow* target) {
         BMenuItem* item = _Resolve(target, parts, count);
         if (item == NULL || item->Menu() == NULL || !item->Menu()->IsOpen())
             return;
-        const BPoint origin = item->Menu()->ScreenLocation();
-        const BPoint inMenu = Centre(item->Frame()) - item->Menu()->Bounds().LeftTop();
-        *centre = origin + inMenu;
+        const BPoint offset = item->Menu()->ScreenLocation() - item->Menu()->Bounds().LeftTop();
+        *frame = item->Frame().OffsetByCopy(offset.x, offset.y);
         *enabled = item->IsEnabled();
         shown = true;
     });
     return shown;
+}
+
+bool MenuDriver::ItemFrame(const std::string& path, BRect* screenFrame, const std::string& windowTitle) const
+{
+    const std::vector<std::string> parts = _Split(path);
+    bool enabled = false;
+    return !parts.empty() && _ItemScreenFrame(_Window(windowTitle), parts, parts.size(), screenFrame, &enabled);
 }
 
 bool MenuDriver::_Walk(const std::string& path, const std::string& windowTitle, bool choose)
@@ -133,12 +139,13 @@ bool MenuDriver::_Walk(const std::string& path, const std::string& windowTitle, 
     if (parts.empty() || !window.IsValid())
         return false;
     for (size_t i = 1; i <= parts.size(); i++) {
-        BPoint centre;
+        BRect frame;
         bool enabled = false;
-        if (!_ItemCentre(window, parts, i, &centre, &enabled) || !enabled) {
+        if (!_ItemScreenFrame(window, parts, i, &frame, &enabled) || !enabled) {
             Close();
             return false;
         }
+        const BPoint centre = Centre(frame);
         const bool last = i == parts.size();
         if (i == 1 || (last && choose)) {
             fMouse.Click(centre);

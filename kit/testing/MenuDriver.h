@@ -50,6 +50,9 @@ public:
     // Whether any menu window is on screen.
     bool AnyMenuOpen() const;
 
+    // Where the item at `path` is on screen; false when its menu is not open.
+    bool ItemFrame(const std::string& path, BRect* screenFrame, const std::string& windowTitle = "") const;
+
     // The items of the menu at `path` ("File", "Layers/Red"; "" for the bar itself), read
     // from the menu objects with the window locked. Empty when there is no such menu.
     std::vector<MenuItemState> Items(const std::string& path, const std::string& windowTitle = "") const;
@@ -73,8 +76,8 @@ private:
     // Resolves `parts` from the bar; NULL when one is missing.
     static BMenuItem* _Resolve(BWindow* window, const std::vector<std::string>& parts, size_t count);
     // Where the item is on screen, if its menu is shown.
-    bool _ItemCentre(const BMessenger& window, const std::vector<std::string>& parts, size_t count,
-                     BPoint* centre, bool* enabled) const;
+    bool _ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts, size_t count,
+                          BRect* frame, bool* enabled) const;
     bool _Walk(const std::string& path, const std::string& windowTitle, bool choose);
 
     Mouse fMouse;
