@@ -3,12 +3,12 @@
 
 For each format: the valid fixtures of the translator tests, copies cut short and with
 bytes changed (a fixed seed, so the corpus is the same every time), and files whose
-headers claim pictures far beyond the readers' limits. Run it from this folder; the
-corpus is committed.
+headers claim pictures far beyond the readers' limits. Files named regression-* are
+inputs that once broke a reader; they are kept. Run it from this folder; the corpus is
+committed.
 """
 import os
 import random
-import shutil
 import struct
 import zlib
 
@@ -98,10 +98,14 @@ def write(folder, name, data):
 def main():
     rng = random.Random(20261222)
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
-    shutil.rmtree(root, ignore_errors=True)
+    # Inputs that once broke a reader are kept as regression-*; everything else is made anew.
+    for folder, _, names in os.walk(root):
+        for name in names:
+            if not name.startswith("regression-"):
+                os.remove(os.path.join(folder, name))
     for fmt, extensions in FORMATS.items():
         folder = os.path.join(root, fmt)
-        os.makedirs(folder)
+        os.makedirs(folder, exist_ok=True)
         for name in sorted(os.listdir(FIXTURES)):
             if os.path.splitext(name)[1] not in extensions or name.startswith("ref-"):
                 continue
@@ -120,7 +124,7 @@ def main():
         "ppm": [("huge-sides.ppm", b"P6\n100000 100000\n255\n\0\0\0"), ("huge-area.ppm", b"P6 16384 16384 255\n\0\0\0")],
         "bits": [("huge-area.bits", bits_claiming(16384, 16384))],
     }
-    os.makedirs(os.path.join(root, "bits"))
+    os.makedirs(os.path.join(root, "bits"), exist_ok=True)
     for fmt, files in huge.items():
         for name, data in files:
             write(os.path.join(root, fmt), name, data)

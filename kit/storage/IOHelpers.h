@@ -1,4 +1,4 @@
-// Helpers shared by the storage kit's streams.
+// Helpers shared by the storage kit's streams (and the translation kit's bitmap stream).
 #pragma once
 
 #include <Errors.h>

@@ -142,6 +142,8 @@ status_t TGATranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
     if (!ParseHeader(data, size, &header))
         return B_NO_TRANSLATOR;
     size_t offset = kHeaderSize + header.idLength;
+    if (offset > size)
+        return B_ILLEGAL_DATA;
     bool alpha = header.AlphaBits() > 0 && !header.Gray()
         && (header.Mapped() ? header.mapEntryBits == 16 || header.mapEntryBits == 32
                             : header.depth == 16 || header.depth == 32);

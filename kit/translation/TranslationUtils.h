@@ -1,0 +1,21 @@
+// Reading pictures into bitmaps through a translator roster in one call.
+#pragma once
+
+#include <EntryRef.h>
+#include <PositionIO.h>
+
+class BBitmap;
+class BTranslatorRoster;
+
+class BTranslationUtils {
+public:
+    // A new bitmap (owned by the caller) with the picture the stream holds from its
+    // position on, read by whichever translator of the roster (the default roster when
+    // NULL) recognises it; NULL when none does or the picture can't be read.
+    static BBitmap* GetBitmap(BPositionIO* stream, BTranslatorRoster* roster = NULL);
+    // The same for a file: NULL also when the path is not a readable regular file.
+    static BBitmap* GetBitmapFile(const char* path, BTranslatorRoster* roster = NULL);
+    static BBitmap* GetBitmap(const entry_ref* ref, BTranslatorRoster* roster = NULL);
+
+    BTranslationUtils() = delete;
+};
