@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kTitle = "Routing";
 constexpr uint32 kShortcutCommand = 'shct';
 constexpr uint32 kButtonCommand = 'bttn';
+constexpr uint32 kQueuedAtConstruction = 'init';
 
 // A view that fills itself with its colour and writes down what happens to it.
 class RecordingView : public BView {
@@ -101,6 +102,8 @@ public:
         panel->AddChild(box);
         box->AddChild(new RecordingView(BRect(5, 5, 54, 24), "radio", kGreen));
         AddChild(new BButton(BRect(10, 185, 89, 199), "button", "Go", new BMessage(kButtonCommand)));
+        // Before the window's thread exists: handled once Show() starts it.
+        PostMessage(kQueuedAtConstruction);
     }
 
     void MessageReceived(BMessage* message) override
@@ -271,6 +274,19 @@ TEST_F(WindowRouting, ShortcutsAndTheDefaultButton)
             keys.push_back(e);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"key k"}));
+}
+
+TEST_F(WindowRouting, MessagesQueuedBeforeShowAreHandled)
+{
+    std::vector<uint32> received;
+    bool hidden = true;
+    fPerson.windows.WithWindow(fWindow, [&](BWindow* w) {
+        received = static_cast<RoutingWindow*>(w)->received;
+        hidden = w->IsHidden();
+    });
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.front(), kQueuedAtConstruction);
+    EXPECT_FALSE(hidden);
 }
 
 TEST_F(WindowRouting, CloseRequestAsksQuitRequested)
