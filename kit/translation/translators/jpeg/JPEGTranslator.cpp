@@ -1,6 +1,7 @@
 #include "JPEGTranslator.h"
 
 #include <Errors.h>
+#include <Rect.h>
 
 #include <setjmp.h>
 #include <stdio.h>
@@ -9,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "ImageLimits.h"
+#include "SettingsView.h"
 
 namespace kit {
 
@@ -155,6 +157,19 @@ void JPEGTranslator::SetSettings(const Settings& settings)
     Settings clamped = settings;
     clamped.quality = clamped.quality < 0 ? 0 : clamped.quality > 100 ? 100 : clamped.quality;
     fSettings.Set(clamped);
+}
+
+status_t JPEGTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
+{
+    if (outView == NULL || outExtent == NULL)
+        return B_BAD_VALUE;
+    std::vector<SettingControl> settings = {
+        {SettingControl::kNumber, "quality", "Quality", 0, 100, {}, [this] { return GetSettings().quality; },
+         [this](int32 value) { SetSettings({value}); }},
+    };
+    *outView = new SettingsView("JPEG images", std::move(settings));
+    *outExtent = (*outView)->Bounds();
+    return B_OK;
 }
 
 bool JPEGTranslator::Sniff(const uint8* head, size_t length) const

@@ -1,11 +1,13 @@
 #include "PNGTranslator.h"
 
 #include <Errors.h>
+#include <Rect.h>
 
 #include <png.h>
 #include <stdlib.h>
 
 #include "ImageLimits.h"
+#include "SettingsView.h"
 #include "MemoryReader.h"
 
 namespace kit {
@@ -143,6 +145,20 @@ PNGTranslator::PNGTranslator()
                        "Reads and writes PNG images, interlaced or not.", 100, 0.8f, 0.8f}),
       fSettings(Settings())
 {
+}
+
+status_t PNGTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
+{
+    if (outView == NULL || outExtent == NULL)
+        return B_BAD_VALUE;
+    std::vector<SettingControl> settings = {
+        {SettingControl::kSwitch, "interlaced", "Interlaced (Adam7)", 0, 1, {},
+         [this] { return int32(GetSettings().interlaced); },
+         [this](int32 value) { SetSettings({value != 0}); }},
+    };
+    *outView = new SettingsView("PNG images", std::move(settings));
+    *outExtent = (*outView)->Bounds();
+    return B_OK;
 }
 
 bool PNGTranslator::Sniff(const uint8* head, size_t length) const

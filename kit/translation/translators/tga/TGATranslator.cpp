@@ -1,12 +1,14 @@
 #include "TGATranslator.h"
 
 #include <Errors.h>
+#include <Rect.h>
 
 #include <string.h>
 
 #include <vector>
 
 #include "Bytes.h"
+#include "SettingsView.h"
 
 namespace kit {
 
@@ -128,6 +130,19 @@ TGATranslator::TGATranslator()
                        0.6f}),
       fSettings(Settings())
 {
+}
+
+status_t TGATranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
+{
+    if (outView == NULL || outExtent == NULL)
+        return B_BAD_VALUE;
+    std::vector<SettingControl> settings = {
+        {SettingControl::kSwitch, "rle", "RLE compression", 0, 1, {}, [this] { return int32(GetSettings().rle); },
+         [this](int32 value) { SetSettings({value != 0}); }},
+    };
+    *outView = new SettingsView("TGA images", std::move(settings));
+    *outExtent = (*outView)->Bounds();
+    return B_OK;
 }
 
 bool TGATranslator::Sniff(const uint8* head, size_t length) const

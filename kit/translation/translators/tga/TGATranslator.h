@@ -23,6 +23,9 @@ public:
     Settings GetSettings() const { return fSettings.Get(); }
     void SetSettings(const Settings& settings) { fSettings.Set(settings); }
 
+    // A view with a control for each setting; changes apply to the saves after them.
+    status_t MakeConfigurationView(BMessage* ioExtension, BView** outView, BRect* outExtent) override;
+
 protected:
     bool Sniff(const uint8* head, size_t length) const override;
     status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) override;

@@ -1,6 +1,7 @@
 #include "TIFFTranslator.h"
 
 #include <Errors.h>
+#include <Rect.h>
 #include <MemoryIO.h>
 
 #include <stdio.h>
@@ -13,6 +14,7 @@
 #include <tiffio.h>
 
 #include "ImageLimits.h"
+#include "SettingsView.h"
 
 namespace kit {
 
@@ -201,6 +203,20 @@ TIFFTranslator::TIFFTranslator()
                        0.6f}),
       fSettings(Settings())
 {
+}
+
+status_t TIFFTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
+{
+    if (outView == NULL || outExtent == NULL)
+        return B_BAD_VALUE;
+    std::vector<SettingControl> settings = {
+        {SettingControl::kChoice, "compression", "Compression:", 0, 0, {"None", "LZW", "Deflate", "PackBits"},
+         [this] { return int32(GetSettings().compression); },
+         [this](int32 value) { SetSettings({Compression(value)}); }},
+    };
+    *outView = new SettingsView("TIFF images", std::move(settings));
+    *outExtent = (*outView)->Bounds();
+    return B_OK;
 }
 
 bool TIFFTranslator::Sniff(const uint8* head, size_t length) const

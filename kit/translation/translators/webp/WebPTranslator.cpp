@@ -1,6 +1,7 @@
 #include "WebPTranslator.h"
 
 #include <Errors.h>
+#include <Rect.h>
 
 #include <string.h>
 
@@ -8,6 +9,7 @@
 #include <webp/encode.h>
 
 #include "ImageLimits.h"
+#include "SettingsView.h"
 
 namespace kit {
 
@@ -24,6 +26,22 @@ void WebPTranslator::SetSettings(const Settings& settings)
     Settings clamped = settings;
     clamped.quality = clamped.quality < 0 ? 0 : clamped.quality > 100 ? 100 : clamped.quality;
     fSettings.Set(clamped);
+}
+
+status_t WebPTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
+{
+    if (outView == NULL || outExtent == NULL)
+        return B_BAD_VALUE;
+    std::vector<SettingControl> settings = {
+        {SettingControl::kNumber, "quality", "Quality", 0, 100, {}, [this] { return GetSettings().quality; },
+         [this](int32 value) { SetSettings({value, GetSettings().lossless}); }},
+        {SettingControl::kSwitch, "lossless", "Lossless", 0, 1, {},
+         [this] { return int32(GetSettings().lossless); },
+         [this](int32 value) { SetSettings({GetSettings().quality, value != 0}); }},
+    };
+    *outView = new SettingsView("WebP images", std::move(settings));
+    *outExtent = (*outView)->Bounds();
+    return B_OK;
 }
 
 bool WebPTranslator::Sniff(const uint8* head, size_t length) const

@@ -22,6 +22,9 @@ public:
     // The quality is clamped to 0..100.
     void SetSettings(const Settings& settings);
 
+    // A view with a control for each setting; changes apply to the saves after them.
+    status_t MakeConfigurationView(BMessage* ioExtension, BView** outView, BRect* outExtent) override;
+
 protected:
     bool Sniff(const uint8* head, size_t length) const override;
     status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) override;
