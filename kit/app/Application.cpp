@@ -86,7 +86,7 @@ thread_id BApplication::Run()
 
 void BApplication::Quit()
 {
-    if (fInLoop && Thread() == find_thread(NULL)) {
+    if (Thread() == find_thread(NULL) && fInLoop) {
         fTerminating = true;
         return;
     }

@@ -169,8 +169,8 @@ status_t MessageCodec::Unflatten(const char* data, size_t size, int depth, BMess
     if (data == nullptr || size < kHeaderSize)
         return B_BAD_DATA;
     Reader reader(data, size);
-    const char* magic;
-    uint32 what, total, fieldCount;
+    const char* magic = nullptr;
+    uint32 what = 0, total = 0, fieldCount = 0;
     reader.Bytes(4, &magic);
     reader.Get32(&what);
     reader.Get32(&total);
@@ -184,9 +184,9 @@ status_t MessageCodec::Unflatten(const char* data, size_t size, int depth, BMess
     std::vector<BMessage::Field> fields;
     std::unordered_set<std::string_view> names;
     for (uint32 f = 0; f < fieldCount; f++) {
-        uint32 type, count;
-        uint8 flags, nameLength;
-        const char* name;
+        uint32 type = 0, count = 0;
+        uint8 flags = 0, nameLength = 0;
+        const char* name = nullptr;
         if (!reader.Get32(&type) || !reader.Get8(&flags) || !reader.Get8(&nameLength) || nameLength == 0
             || !reader.Bytes(nameLength, &name) || !reader.Get32(&count) || count == 0)
             return B_BAD_DATA;

@@ -151,11 +151,14 @@ TEST(Thread, IdsAndNames)
 
 TEST(Thread, KilledBeforeResumeNeverRuns)
 {
+    // The argument is the caller's: the thread that never runs cannot free it.
     std::atomic<bool> ran{false};
-    thread_id id = Spawn([&] {
-        ran = true;
-        return int32(0);
-    });
+    thread_id id = spawn_thread(
+        [](void* flag) -> int32 {
+            static_cast<std::atomic<bool>*>(flag)->store(true);
+            return 0;
+        },
+        "never resumed", B_NORMAL_PRIORITY, &ran);
     EXPECT_EQ(kill_thread(id), B_OK);
     status_t exitValue = 0;
     EXPECT_EQ(wait_for_thread(id, &exitValue), B_OK);
