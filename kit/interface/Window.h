@@ -131,9 +131,10 @@ public:
     void RemoveShortcut(uint32 key, uint32 modifiers);
     bool HasShortcut(uint32 key, uint32 modifiers) const;
 
-    // The default button: Enter goes to it (as a B_KEY_DOWN its KeyDown sees)
-    // wherever the focus is, unless the focus view is a button itself. The button
-    // is a BView; the template turns the pointer into one where BButton is known.
+    // The default button: Enter (without Ctrl or Alt) goes to its KeyDown wherever
+    // the keyboard focus is; BButton::MakeDefault sets it. The button is a BView;
+    // the template turns the pointer into one where BButton is known. The routing
+    // lives in BWindow::_HandleKeyDown.
     template<typename Button = BButton>
     void SetDefaultButton(Button* button)
     {
