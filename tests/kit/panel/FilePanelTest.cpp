@@ -1,6 +1,7 @@
 #include <FilePanel.h>
 #include <PoseView.h>
 
+#include <AlertDriver.h>
 #include <AppRunner.h>
 #include <Application.h>
 #include <Button.h>
@@ -285,7 +286,7 @@ TEST_F(FilePanelTest, KeyboardOnlyOpenByTypingTheFirstLetters)
 TEST_F(FilePanelTest, SaveSendsTheFolderAndTheName)
 {
     MakePanel(B_SAVE_PANEL);
-    ASSERT_TRUE(fPerson.TypeInto("text view", "picture.png"));
+    fPerson.Type("picture.png");  // the name field has the focus when a save panel shows
     ASSERT_TRUE(fPerson.ClickView("default button"));
 
     ASSERT_TRUE(fRecorder->WaitForCount(1));
@@ -325,6 +326,71 @@ TEST_F(FilePanelTest, KeyboardOnlySaveIntoASubfolder)
     ASSERT_EQ(sent.FindString("name", &name), B_OK);
     EXPECT_EQ(name, "kb.png");
 }
+
+TEST_F(FilePanelTest, SavingOverAnExistingNameAsksFirst)
+{
+    fFolder.File("old.png", "old contents");
+    MakePanel(B_SAVE_PANEL);
+    fPerson.Type("old.png");
+    ASSERT_TRUE(fPerson.ClickView("default button"));
+
+    harness::AlertDriver alerts;
+    harness::AlertInfo alert;
+    ASSERT_TRUE(alerts.WaitForAlert(&alert));
+    EXPECT_EQ(alert.text, "old.png already exists. Do you want to replace it?");
+    ASSERT_EQ(alert.buttons.size(), 2u);
+    EXPECT_EQ(alert.buttons[0].label, "Cancel");
+    EXPECT_EQ(alert.buttons[1].label, "Replace");
+    ASSERT_TRUE(alerts.Press("Cancel"));
+    ASSERT_TRUE(alerts.WaitForNoAlert());
+    EXPECT_EQ(fRecorder->Count(), 0u);
+    EXPECT_TRUE(fPanel->IsShowing());
+
+    ASSERT_TRUE(fPerson.ClickView("default button"));
+    ASSERT_TRUE(alerts.WaitForAlert(&alert, "already exists"));
+    ASSERT_TRUE(alerts.Press("Replace"));
+    ASSERT_TRUE(fRecorder->WaitForCount(1));
+    std::string name;
+    ASSERT_EQ(fRecorder->Messages()[0].FindString("name", &name), B_OK);
+    EXPECT_EQ(name, "old.png");
+    // Writing is the receiver's business: the panel leaves the file alone.
+    EXPECT_EQ(fFolder.Read("old.png"), "old contents");
+}
+
+struct RefusedName {
+    const char* name;
+    const char* typed;
+    const char* explanation;
+};
+
+class FilePanelRefusedNameTest : public FilePanelTest, public testing::WithParamInterface<RefusedName> {};
+
+TEST_P(FilePanelRefusedNameTest, ExplainsAndSendsNothing)
+{
+    fFolder.Folder("a");
+    MakePanel(B_SAVE_PANEL);
+    fPerson.Type(GetParam().typed);
+    ASSERT_TRUE(fPerson.ClickView("default button"));
+
+    harness::AlertDriver alerts;
+    harness::AlertInfo alert;
+    ASSERT_TRUE(alerts.WaitForAlert(&alert));
+    EXPECT_NE(alert.text.find(GetParam().explanation), std::string::npos) << alert.text;
+    ASSERT_EQ(alert.buttons.size(), 1u);
+    EXPECT_EQ(alert.buttons[0].label, "OK");
+    ASSERT_TRUE(alerts.Press("OK"));
+    ASSERT_TRUE(alerts.WaitForNoAlert());
+    EXPECT_EQ(fRecorder->Count(), 0u);
+    EXPECT_TRUE(fPanel->IsShowing());
+    EXPECT_EQ(Folder(), fFolder.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FilePanelRefusedNameTest,
+                         testing::Values(RefusedName{"Empty", "", "type a name"},
+                                         RefusedName{"Slash", "a/b.png", "can't contain \"/\""},
+                                         RefusedName{"OnlySlash", "/", "can't contain \"/\""},
+                                         RefusedName{"DotDot", "..", "can't be used as a file name"}),
+                         [](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.name); });
 
 enum class CancelWay { kButton, kEscape, kCloseBox };
 
