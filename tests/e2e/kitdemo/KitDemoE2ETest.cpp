@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,19 +151,32 @@ class KitDemoUnderXvfb : public testing::Test {
 protected:
     void SetUp() override
     {
-        fDisplayNumber = 100 + int(getpid() % 800);
-        fDisplay = ":" + std::to_string(fDisplayNumber);
         fDir = fs::temp_directory_path() / ("kitdemo-e2e-" + std::to_string(getpid()));
         fs::create_directories(fDir);
-        fs::remove("/tmp/.X11-unix/X" + std::to_string(fDisplayNumber));
-        fXvfb = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", fDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            std::vector<std::string>{});
+        // Xvfb picks a free display number itself and writes it to the pipe, so
+        // parallel tests never share or steal a display.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        fXvfb = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                                 "0", "1024x768x24", "-nolisten", "tcp"},
+                                        std::vector<std::string>{});
+        close(fds[1]);
+        std::string number;
+        pollfd waiting{fds[0], POLLIN, 0};
+        while (poll(&waiting, 1, 20000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        fDisplay = ":" + number;
         ASSERT_TRUE(WaitUntil([&] {
             int status = 1;
             RunCommand("DISPLAY=" + fDisplay + " xdpyinfo >/dev/null 2>&1", &status);
             return status == 0;
-        })) << "Xvfb did not start on " << fDisplay;
+        })) << "Xvfb does not answer on " << fDisplay;
     }
 
     void TearDown() override
@@ -182,7 +196,6 @@ protected:
         return path;
     }
 
-    int fDisplayNumber = 0;
     std::string fDisplay;
     fs::path fDir;
     std::unique_ptr<Child> fXvfb;
@@ -247,8 +260,11 @@ TEST(KitDemoWithoutDisplay, RefusesWithOneLine)
     fs::path dir = fs::temp_directory_path() / ("kitdemo-nodisplay-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string errors = (dir / "stderr.txt").string();
-    // A display number nobody serves: the pid-derived one shifted past the Xvfb range.
-    std::string display = ":" + std::to_string(1000 + int(getpid() % 800));
+    // A display number nobody serves: the first without a lock file or socket.
+    int free = 1000 + int(getpid() % 800);
+    while (fs::exists("/tmp/.X" + std::to_string(free) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(free)))
+        free++;
+    std::string display = ":" + std::to_string(free);
     Child demo({DemoPath()}, {"DISPLAY=" + display}, errors);
     int status = -1;
     ASSERT_TRUE(WaitUntil([&] { return demo.Exited(&status); })) << "the demo did not give up";
