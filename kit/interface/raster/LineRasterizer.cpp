@@ -83,8 +83,14 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
 
 void LineRasterizer::Stroke(const Segment* segments, size_t count) {
   if (fDrawNothing) return;
+  // A cheap first test, so that a band of a banded stroke passes over the
+  // segments of other bands quickly (NaN fails it and is caught below).
+  const float reach = static_cast<float>(std::max(fRadius, 0.5) + 1);
+  const float top = static_cast<float>(fArea.top) - reach;
+  const float bottom = static_cast<float>(fArea.bottom) + reach;
   for (size_t i = 0; i < count; ++i) {
     const Segment& s = segments[i];
+    if (std::min(s.from.y, s.to.y) > bottom || std::max(s.from.y, s.to.y) < top) continue;
     if (!std::isfinite(s.from.x) || !std::isfinite(s.from.y) || !std::isfinite(s.to.x) ||
         !std::isfinite(s.to.y)) {
       continue;
@@ -176,9 +182,9 @@ bool LineRasterizer::Covers(const Capsule& c, double i, double j) const {
 // discs' own top or bottom points. The tangents are interpolated from their
 // ends, which keeps them accurate however flat they are.
 //
-// The span ends of every row are worked out first (fast and approximate, or
-// in doubles), then any end lying within the rounding error of a pixel
-// centre is settled by the exact test, and the spans are filled.
+// The span ends of the rows are worked out fast and approximately, or in
+// doubles; an end lying within the rounding error of a pixel centre is then
+// settled by the exact test before the span is filled.
 void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
   const double r = fRadius;
   const double top = std::max(std::min(y0, y1) - r, double(fArea.top));
@@ -189,12 +195,6 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
   const int64_t lastRow = FloorToInt(bottom);
   if (firstRow > lastRow) return;
   const size_t rows = static_cast<size_t>(lastRow - firstRow + 1);
-  if (fLeft.size() < rows + 3) {  // the fast road writes whole groups of four
-    fLeft.resize(rows + 3);
-    fRight.resize(rows + 3);
-    fNear.resize(rows + 3);
-  }
-
   Capsule c;
   c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
   c.dx = x1 - x0, c.dy = y1 - y0;
@@ -205,28 +205,28 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
   } else {
     SpansInDouble(c, firstRow, rows);
   }
+}
 
-  for (size_t k = 0; k < rows; ++k) {
-    const int32_t row = static_cast<int32_t>(firstRow + static_cast<int64_t>(k));
-    int32_t left = fLeft[k], right = fRight[k];
-    if (fNear[k] != 0) {
-      // Each end may be one pixel off: the exact test decides.
-      const double j = row;
-      if (Covers(c, left - 1.0, j)) {
-        --left;
-      } else if (!Covers(c, left, j)) {
-        ++left;
-      }
-      if (Covers(c, right + 1.0, j)) {
-        ++right;
-      } else if (!Covers(c, right, j)) {
-        --right;
-      }
+// Fills the span left..right of a row, first letting the exact test settle
+// ends that `near` says may be one pixel off.
+inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right,
+                                    bool near) {
+  if (near) {
+    const double j = row;
+    if (Covers(c, left - 1.0, j)) {
+      --left;
+    } else if (!Covers(c, left, j)) {
+      ++left;
     }
-    left = std::max(left, fArea.left);
-    right = std::min(right, fArea.right);
-    if (left <= right) FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
+    if (Covers(c, right + 1.0, j)) {
+      ++right;
+    } else if (!Covers(c, right, j)) {
+      --right;
+    }
   }
+  left = std::max(left, fArea.left);
+  right = std::min(right, fArea.right);
+  if (left <= right) FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
 }
 
 // Four rows at a time in single precision, in coordinates relative to the
@@ -301,9 +301,15 @@ void LineRasterizer::SpansInFloat(const Capsule& c, int64_t firstRow, size_t row
     const __m128 floorHigh = _mm_sub_ps(roundHigh, _mm_and_ps(_mm_cmpgt_ps(roundHigh, high), one));
     const __m128 nearEnd = _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(low, roundLow), absMask), near),
                                      _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(high, roundHigh), absMask), near));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&fLeft[k]), _mm_add_epi32(_mm_cvttps_epi32(ceilLow), offset));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&fRight[k]), _mm_add_epi32(_mm_cvttps_epi32(floorHigh), offset));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&fNear[k]), _mm_castps_si128(nearEnd));
+    alignas(16) int32_t left[4], right[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(left), _mm_add_epi32(_mm_cvttps_epi32(ceilLow), offset));
+    _mm_store_si128(reinterpret_cast<__m128i*>(right), _mm_add_epi32(_mm_cvttps_epi32(floorHigh), offset));
+    const int nearMask = _mm_movemask_ps(nearEnd);
+    const size_t lanes = std::min<size_t>(4, rows - k);
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      FillRow(c, static_cast<int32_t>(firstRow + int64_t(k + lane)), left[lane], right[lane],
+              (nearMask >> lane) & 1);
+    }
   }
 }
 
@@ -350,10 +356,9 @@ void LineRasterizer::SpansInDouble(const Capsule& c, int64_t firstRow, size_t ro
     high = std::clamp(high, clampLow, clampHigh);
     const int64_t left = CeilToInt(low), right = FloorToInt(high);
     const double gapLeft = double(left) - low, gapRight = high - double(right);
-    fLeft[k] = static_cast<int32_t>(left);
-    fRight[k] = static_cast<int32_t>(right);
-    fNear[k] = gapLeft < kNearCentre || gapLeft > 1 - kNearCentre || gapRight < kNearCentre ||
-               gapRight > 1 - kNearCentre;
+    FillRow(c, static_cast<int32_t>(j), static_cast<int32_t>(left), static_cast<int32_t>(right),
+            gapLeft < kNearCentre || gapLeft > 1 - kNearCentre || gapRight < kNearCentre ||
+                gapRight > 1 - kNearCentre);
   }
 }
 

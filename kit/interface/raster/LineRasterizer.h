@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "IntRect.h"
 #include "Painter.h"
@@ -32,12 +31,13 @@ class LineRasterizer {
 
   void StrokeThin(double x0, double y0, double x1, double y1);
   void StrokeThick(double x0, double y0, double x1, double y1);
-  // Fill fLeft, fRight and fNear for `rows` rows from firstRow.
+  // Work out and fill the spans of `rows` rows from firstRow.
   void SpansInFloat(const Capsule& c, int64_t firstRow, size_t rows);
   void SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows);
   // Whether the centre of pixel (i, j) lies within the pen's radius of the
   // segment; exact whenever the products involved are (few-bit coordinates).
   bool Covers(const Capsule& c, double i, double j) const;
+  void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near);
 
   Surface fTarget;
   IntRect fArea;
@@ -47,11 +47,6 @@ class LineRasterizer {
   double fRadius;
   double fRadius2;
   bool fFloatRoad;
-  // Per row of the capsule being drawn: its span and whether an end of it
-  // needs the exact test.
-  std::vector<int32_t> fLeft;
-  std::vector<int32_t> fRight;
-  std::vector<int32_t> fNear;
 };
 
 }  // namespace raster

@@ -64,35 +64,53 @@ struct AxisTaps {
   }
 };
 
-inline void Unpack(__m128i pixels, __m128 out[4]) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_unpacklo_epi8(pixels, zero);
-  const __m128i high = _mm_unpackhi_epi8(pixels, zero);
-  out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
-  out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero));
-  out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero));
-  out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero));
+// Vertical weights are summed in integers: each target row's weights become
+// 14-bit fixed point adding up to exactly kOne, so a uniform source stays
+// exactly uniform and a 1:1 row is copied exactly.
+constexpr int kWeightBits = 14;
+constexpr int kOne = 1 << kWeightBits;
+
+std::vector<int16_t> FixedWeights(const AxisTaps& taps) {
+  std::vector<int16_t> fixed(taps.weights.size());
+  for (size_t i = 0; i + 1 < taps.begin.size(); ++i) {
+    int sum = 0;
+    size_t largest = size_t(taps.begin[i]);
+    for (size_t t = size_t(taps.begin[i]); t < size_t(taps.begin[i + 1]); ++t) {
+      fixed[t] = static_cast<int16_t>(std::lround(taps.weights[t] * kOne));
+      sum += fixed[t];
+      if (fixed[t] > fixed[largest]) largest = t;
+    }
+    fixed[largest] = static_cast<int16_t>(fixed[largest] + (kOne - sum));
+  }
+  return fixed;
 }
 
-// sums[k] (four channels) = weight * row[k] when `start`, else += it.
-void AccumulateRow(float* sums, const uint32_t* row, size_t count, float weight, bool start) {
-  const __m128 w = _mm_set1_ps(weight);
+// sums[k] (four channels) = a[k] * weightA + b[k] * weightB when `start`,
+// else += it. The two rows' bytes are interleaved so that one multiply-add
+// per channel pair does both taps.
+void AccumulateRows(int32_t* sums, const uint32_t* a, const uint32_t* b, size_t count,
+                    int16_t weightA, int16_t weightB, bool start) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights = _mm_set1_epi32(int32_t(uint16_t(weightA)) | int32_t(uint32_t(uint16_t(weightB)) << 16));
+  auto add = [&](int32_t* at, __m128i pairs) {
+    const __m128i term = _mm_madd_epi16(pairs, weights);
+    __m128i* p = reinterpret_cast<__m128i*>(at);
+    _mm_storeu_si128(p, start ? term : _mm_add_epi32(_mm_loadu_si128(p), term));
+  };
   size_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    __m128 p[4];
-    Unpack(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), p);
-    for (int k = 0; k < 4; ++k) {
-      float* s = sums + 4 * (i + k);
-      const __m128 term = _mm_mul_ps(p[k], w);
-      _mm_storeu_ps(s, start ? term : _mm_add_ps(_mm_loadu_ps(s), term));
-    }
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i low = _mm_unpacklo_epi8(pa, pb), high = _mm_unpackhi_epi8(pa, pb);
+    add(sums + 4 * i, _mm_unpacklo_epi8(low, zero));
+    add(sums + 4 * i + 4, _mm_unpackhi_epi8(low, zero));
+    add(sums + 4 * i + 8, _mm_unpacklo_epi8(high, zero));
+    add(sums + 4 * i + 12, _mm_unpackhi_epi8(high, zero));
   }
   for (; i < count; ++i) {
-    __m128 p[4];
-    Unpack(_mm_cvtsi32_si128(static_cast<int>(row[i])), p);
-    float* s = sums + 4 * i;
-    const __m128 term = _mm_mul_ps(p[0], w);
-    _mm_storeu_ps(s, start ? term : _mm_add_ps(_mm_loadu_ps(s), term));
+    const __m128i pa = _mm_cvtsi32_si128(static_cast<int>(a[i]));
+    const __m128i pb = _mm_cvtsi32_si128(static_cast<int>(b[i]));
+    add(sums + 4 * i, _mm_unpacklo_epi8(_mm_unpacklo_epi8(pa, pb), zero));
   }
 }
 
@@ -121,28 +139,35 @@ void ScaleFilter::Filter(const Surface& source, const IntRect& from, const Surfa
                       int64_t(visible.bottom) - destRect.top);
 
   // Rows first: the source rows of one target row are summed over the
-  // columns the visible part reads, then each target pixel sums its columns.
+  // columns the visible part reads, two rows at a time, then each target
+  // pixel sums its columns.
+  const std::vector<int16_t> rowWeights = FixedWeights(rows);
   const size_t span = static_cast<size_t>(columns.highest - columns.lowest + 1);
-  std::vector<float> sums(span * 4);
+  std::vector<int32_t> sums(span * 4);
   const int32_t sourceLeft = from.left + columns.lowest;
   const size_t width = columns.first.size();
+  const __m128 unit = _mm_set1_ps(1.0f / kOne);
   for (size_t r = 0; r < rows.first.size(); ++r) {
     const int32_t tapBegin = rows.begin[r], tapEnd = rows.begin[r + 1];
-    for (int32_t t = tapBegin; t < tapEnd; ++t) {
-      const int32_t sourceRow = from.top + rows.first[r] + (t - tapBegin);
-      AccumulateRow(sums.data(), source.Row(sourceRow) + sourceLeft, span, rows.weights[t],
-                    t == tapBegin);
+    for (int32_t t = tapBegin; t < tapEnd; t += 2) {
+      const uint32_t* a = source.Row(from.top + rows.first[r] + (t - tapBegin)) + sourceLeft;
+      const bool pair = t + 1 < tapEnd;
+      AccumulateRows(sums.data(), a, pair ? a + source.stride / 4 : a, span, rowWeights[t],
+                     pair ? rowWeights[t + 1] : 0, t == tapBegin);
     }
     uint32_t* out = target.Row(visible.top + static_cast<int32_t>(r)) + visible.left;
     for (size_t c = 0; c < width; ++c) {
       const int32_t begin = columns.begin[c], end = columns.begin[c + 1];
-      const float* s = sums.data() + 4 * size_t(columns.first[c] - columns.lowest);
-      __m128 total = _mm_mul_ps(_mm_loadu_ps(s), _mm_set1_ps(columns.weights[begin]));
+      const int32_t* s = sums.data() + 4 * size_t(columns.first[c] - columns.lowest);
+      auto load = [](const int32_t* at) {
+        return _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+      };
+      __m128 total = _mm_mul_ps(load(s), _mm_set1_ps(columns.weights[begin]));
       for (int32_t t = begin + 1; t < end; ++t) {
         s += 4;
-        total = _mm_add_ps(total, _mm_mul_ps(_mm_loadu_ps(s), _mm_set1_ps(columns.weights[t])));
+        total = _mm_add_ps(total, _mm_mul_ps(load(s), _mm_set1_ps(columns.weights[t])));
       }
-      out[c] = Pack(total);
+      out[c] = Pack(_mm_mul_ps(total, unit));
     }
   }
 }

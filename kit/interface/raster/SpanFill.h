@@ -20,16 +20,13 @@ inline void FillSpan(uint32_t* pixels, size_t count, uint32_t color) {
     return;
   }
   const __m128i value = _mm_set1_epi32(static_cast<int>(color));
-  __m128i* const last = reinterpret_cast<__m128i*>(pixels + count - 4);
-  if (count <= 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), value);
-    _mm_storeu_si128(last, value);
-    return;
-  }
-  for (size_t i = 0; i + 4 < count; i += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), value);
-  }
-  _mm_storeu_si128(last, value);
+  auto store = [value](uint32_t* at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value); };
+  store(pixels);
+  store(pixels + count - 4);
+  if (count <= 8) return;
+  store(pixels + 4);
+  store(pixels + count - 8);
+  for (size_t i = 8; i + 8 < count; i += 4) store(pixels + i);
 }
 
 }  // namespace raster
