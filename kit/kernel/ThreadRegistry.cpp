@@ -123,8 +123,13 @@ void ThreadRegistry::_Ended(ThreadRecord& record, status_t exitValue)
         record.exitValue = exitValue;
         record.ended.notify_all();
     }
+    _AddUnwaited(record.id);
+}
+
+void ThreadRegistry::_AddUnwaited(thread_id id)
+{
     std::lock_guard lock(fMutex);
-    fUnwaited.push_back(record.id);
+    fUnwaited.push_back(id);
     while (fUnwaited.size() > kMaxUnwaited) {
         fThreads.erase(fUnwaited.front());
         fUnwaited.pop_front();
@@ -172,17 +177,25 @@ status_t ThreadRegistry::Kill(thread_id id)
         record->stop.request_stop();
         return Interrupted();
     }
+    {
+        std::unique_lock lock(record->mutex);
+        if (record->state == ThreadRecord::kEnded)
+            return B_BAD_THREAD_ID;
+        if (record->state == ThreadRecord::kSuspended) {
+            // Nothing waits on a thread that never started, so stopping it here is safe.
+            record->stop.request_stop();
+            record->state = ThreadRecord::kEnded;
+            record->exitValue = B_INTERRUPTED;
+            record->ended.notify_all();
+            lock.unlock();
+            _AddUnwaited(id);
+            return B_OK;
+        }
+    }
     // The stop request wakes the victim from any kit wait; it runs callbacks that take
-    // other mutexes, so it is made before taking the record's.
+    // other mutexes, so it is made without holding the record's.
     record->stop.request_stop();
     std::unique_lock lock(record->mutex);
-    if (record->state == ThreadRecord::kEnded)
-        return B_BAD_THREAD_ID;
-    if (record->state == ThreadRecord::kSuspended) {
-        lock.unlock();
-        _Ended(*record, B_INTERRUPTED);
-        return B_OK;
-    }
     return WaitUntil(record->ended, lock, B_INFINITE_TIMEOUT,
                      [&] { return record->state == ThreadRecord::kEnded; });
 }

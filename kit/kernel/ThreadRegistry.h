@@ -73,6 +73,7 @@ private:
     std::shared_ptr<ThreadRecord> _Find(thread_id id);
     status_t _Start(const std::shared_ptr<ThreadRecord>& record);
     void _Ended(ThreadRecord& record, status_t exitValue);
+    void _AddUnwaited(thread_id id);
     static void _Entry(std::shared_ptr<ThreadRecord> record);
 
     std::atomic<thread_id> fNextId{1};

@@ -56,13 +56,16 @@ struct Sentinel {
 TEST(Thread, StartsOnResumeAndReturnsItsExitValue)
 {
     std::atomic<int> runs{0};
+    Signal release;
     thread_id id = Spawn([&] {
         runs++;
+        release.Wait();
         return int32(42);
     });
     ASSERT_GT(id, 0);
     EXPECT_EQ(resume_thread(id), B_OK);
     EXPECT_EQ(resume_thread(id), B_BAD_THREAD_STATE);
+    release.Set();
     status_t exitValue = 0;
     EXPECT_EQ(wait_for_thread(id, &exitValue), B_OK);
     EXPECT_EQ(exitValue, 42);
