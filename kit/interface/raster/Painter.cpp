@@ -181,12 +181,11 @@ void Painter::ScaleBlit(const Surface& source, const IntRect& sourceRect, const 
   if (!from.IsValid() || !destRect.IsValid()) return;
   switch (mode) {
     case BlitMode::kCopy:
-      ScaleFilter::Filter(source, from, fTarget, destRect);
+    case BlitMode::kBlend:
+      ScaleFilter::Filter(source, from, fTarget, destRect, mode == BlitMode::kBlend);
       break;
     case BlitMode::kOver:
       ScaleFilter::Nearest(source, from, fTarget, destRect, transparent);
-      break;
-    case BlitMode::kBlend:
       break;
   }
 }

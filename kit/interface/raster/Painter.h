@@ -23,18 +23,17 @@ struct Segment {
 enum class BlitMode {
   kCopy,   // d = s.
   kOver,   // d = s, except where s == the transparent value, which leaves d as it was.
-  kBlend,  // Mixed by the source alpha a = alpha(s) / 255, channel by channel:
-           //   colour = round(s * a + d * (1 - a)) for red, green and blue;
-           //   alpha  = round(a * 255 + alpha(d) * (1 - a))   (source over), so an opaque
-           //   destination stays opaque. Exactly: c = (s*A + d*(255-A) + 127) / 255 in
-           //   integers, A = alpha(s), for the colours; for alpha s*A is A*255.
+  kBlend,  // Mixed by the source alpha A = alpha(s) (0..255), in integers:
+           //   each colour channel c = (c(s) * A + c(d) * (255 - A) + 127) / 255,
+           //   alpha = (255 * A + alpha(d) * (255 - A) + 127) / 255 (source over),
+           //   so an opaque destination stays opaque.
 };
 
 // A Painter draws into one Surface and honours its clip. It holds no state of
 // its own beyond the surface, so it is cheap to make one per operation, and
 // painters on different surfaces can be used from different threads at once.
-// Nothing here allocates per pixel or per segment; ScaleBlit allocates its
-// filter tables once per call.
+// Fills and strokes never allocate; ScaleBlit allocates its filter tables
+// once per call, and a Blit of a surface onto itself one copy of the source.
 //
 // Lines. Coordinates are those of pixel centres: pixel (i, j) is centred on
 // the point (i, j), so a line from (0, 0) to (5, 0) runs through the centres
@@ -45,8 +44,8 @@ enum class BlitMode {
 //    distance <= w/2 included: a capsule with round ends. A zero-length
 //    segment covers the disc of radius w/2 around its point. (Floating-point
 //    rounding can decide a centre lying within about 1e-9 pixel of the
-//    boundary either way; centres exactly on it, as with integer or
-//    half-integer coordinates, are decided exactly.)
+//    boundary either way; centres exactly on it, as happens with whole,
+//    half or quarter pixel coordinates, are decided exactly.)
 //
 //  * Pen size w <= 1: the thin line. Both endpoints are first rounded to the
 //    nearest pixel, halves upward: X = floor(x + 0.5), Y = floor(y + 0.5).
@@ -57,7 +56,7 @@ enum class BlitMode {
 //      otherwise one pixel per row, the same with the axes exchanged.
 //    Both end pixels are included, the result does not depend on the order
 //    of the endpoints, and a zero-length segment covers the one pixel it
-//    rounds to. Coordinates beyond +-2^30 are first cut down to the clip
+//    rounds to. Coordinates beyond +-2^28 are first cut down to the clip
 //    (with a margin) so that absurd input costs nothing; the pixels inside
 //    the clip may then differ from the exact rule by the rounding of the cut.
 //
@@ -106,7 +105,8 @@ class Painter {
   //  * kOver samples the nearest source pixel (the one under the target
   //    pixel's centre) and skips those equal to `transparent`: filtering would
   //    smear the transparent value into its neighbours.
-  //  * kBlend is not offered scaled and draws nothing.
+  //  * kBlend filters as kCopy does, then mixes each filtered pixel over the
+  //    target by its own (filtered) alpha, as in Blit.
   void ScaleBlit(const Surface& source, const IntRect& sourceRect, const IntRect& destRect,
                  BlitMode mode, uint32_t transparent = 0) const;
 

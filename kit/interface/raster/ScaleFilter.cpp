@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "PixelBlend.h"
+
 namespace raster {
 
 namespace {
@@ -130,7 +132,7 @@ int32_t NearestIndex(int64_t i, int64_t sourceLength, int64_t destLength) {
 }  // namespace
 
 void ScaleFilter::Filter(const Surface& source, const IntRect& from, const Surface& target,
-                         const IntRect& destRect) {
+                         const IntRect& destRect, bool blend) {
   const IntRect visible = destRect.Intersect(target.DrawableRect());
   if (!visible.IsValid()) return;
   const AxisTaps columns(from.Width(), destRect.Width(), int64_t(visible.left) - destRect.left,
@@ -167,7 +169,8 @@ void ScaleFilter::Filter(const Surface& source, const IntRect& from, const Surfa
         s += 4;
         total = _mm_add_ps(total, _mm_mul_ps(load(s), _mm_set1_ps(columns.weights[t])));
       }
-      out[c] = Pack(_mm_mul_ps(total, unit));
+      const uint32_t pixel = Pack(_mm_mul_ps(total, unit));
+      out[c] = blend ? BlendPixel(out[c], pixel, pixel >> 24) : pixel;
     }
   }
 }

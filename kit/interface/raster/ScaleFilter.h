@@ -14,8 +14,10 @@ namespace raster {
 class ScaleFilter {
  public:
   // Separable filter: box where an axis shrinks, bilinear where it grows.
+  // The filtered pixels replace the target's, or with `blend` are mixed over
+  // them by their own alpha as BlitMode::kBlend does.
   static void Filter(const Surface& source, const IntRect& from, const Surface& target,
-                     const IntRect& destRect);
+                     const IntRect& destRect, bool blend);
   // Nearest source pixel, skipping those equal to `transparent`.
   static void Nearest(const Surface& source, const IntRect& from, const Surface& target,
                       const IntRect& destRect, uint32_t transparent);

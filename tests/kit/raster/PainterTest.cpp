@@ -238,7 +238,7 @@ TEST(ScaleBlit, StretchingKeepsTheCornersAndOneToOneCopies) {
 TEST(ScaleBlit, ClippingDoesNotChangeThePixelsDrawn) {
   std::mt19937 random(4);
   TestCanvas source = RandomCanvas(random, 37, 23);
-  for (BlitMode mode : {BlitMode::kCopy, BlitMode::kOver}) {
+  for (BlitMode mode : {BlitMode::kCopy, BlitMode::kOver, BlitMode::kBlend}) {
     for (const IntRect& to : {IntRect{-5, -3, 30, 25}, IntRect{2, 1, 70, 60}}) {
       TestCanvas whole(40, 30), clipped(40, 30);
       clipped.surface().clip = IntRect{6, 4, 25, 19};
@@ -251,6 +251,21 @@ TEST(ScaleBlit, ClippingDoesNotChangeThePixelsDrawn) {
               << x << "," << y;
         }
       }
+    }
+  }
+}
+
+TEST(ScaleBlit, BlendMixesTheFilteredPixelsOverTheTarget) {
+  // A uniform half-transparent source stays uniform when filtered, so every
+  // covered pixel is that colour blended over the background.
+  TestCanvas source(3, 2, PackColor(200, 100, 0, 128));
+  TestCanvas dest(7, 5, PackColor(0, 0, 255, 255));
+  Painter(dest.surface()).ScaleBlit(source.surface(), source.surface().Bounds(), IntRect{1, 1, 5, 3},
+                                    BlitMode::kBlend);
+  for (int32_t y = 0; y < 5; ++y) {
+    for (int32_t x = 0; x < 7; ++x) {
+      const bool inside = x >= 1 && x <= 5 && y >= 1 && y <= 3;
+      EXPECT_EQ(dest.At(x, y), inside ? PackColor(100, 50, 127, 255) : PackColor(0, 0, 255, 255)) << x << "," << y;
     }
   }
 }
