@@ -171,6 +171,8 @@ TEST(UriListTest, SplitsADirectSaveUrlIntoFolderAndPlainName)
         {"file:///tmp/%2E%2E", DirectSaveUrl::Kind::Invalid, "", ""},
         {"file:///tmp/a%2Fb", DirectSaveUrl::Kind::Invalid, "", ""},
         {"file:///tmp/a%00", DirectSaveUrl::Kind::Invalid, "", ""},
+        {Bytes("file:///tmp/pic.tga\0", 20), DirectSaveUrl::Kind::Local, "/tmp", "pic.tga"},
+        {Bytes("file:///tmp/pic\0.tga", 20), DirectSaveUrl::Kind::Invalid, "", ""},
         {"pic.tga", DirectSaveUrl::Kind::Invalid, "", ""},
         {"", DirectSaveUrl::Kind::Invalid, "", ""},
         {"file://otherhost/tmp/pic.tga", DirectSaveUrl::Kind::NotLocal, "", ""},

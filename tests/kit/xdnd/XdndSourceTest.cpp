@@ -112,6 +112,27 @@ TEST_F(XdndSourceTest, DirectSaveWritesTheFileWhereTheTargetSaysAndTrustsItsOwnA
     EXPECT_EQ(XGetSelectionOwner(fOurs, fAtoms->selection), Window(None));
 }
 
+TEST_F(XdndSourceTest, TakesTheUrlsFileManagersWrite)
+{
+    const std::string urls[] = {
+        SaveUrl("with-host.tga"),                                     // Thunar, Caja, Nemo
+        "file://" + fFolderString + "/no-host.tga" + std::string(1, '\0'),  // pcmanfm, with its NUL
+        "file://localhost" + fFolderString + "/localhost.tga",
+    };
+    const std::string names[] = {"with-host.tga", "no-host.tga", "localhost.tga"};
+    PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(names[i]);
+        peer.saveUrl = urls[i];
+        fCallbacks.results.clear();
+        ASSERT_TRUE(BeginSave("proposed.tga"));
+        DragOnto(peer, 200, 150);
+        EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
+        EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+        EXPECT_EQ(ReadFile(Folder() / names[i]), "picture");
+    }
+}
+
 TEST_F(XdndSourceTest, ReleaseBeforeTheStatusDropsWhenTheStatusComes)
 {
     PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);

@@ -197,6 +197,8 @@ std::optional<std::string> FormatUriList(const std::vector<std::string>& paths)
 
 DirectSaveUrl ParseDirectSaveUrl(std::string_view url, std::string_view hostname)
 {
+    while (!url.empty() && url.back() == '\0')
+        url.remove_suffix(1);
     DirectSaveUrl result;
     FileUrl file = ParseFileUrl(url, hostname);
     if (file.kind == FileUrl::Kind::NotLocal)

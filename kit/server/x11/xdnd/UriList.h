@@ -45,7 +45,8 @@ std::optional<std::string> FileUrlFromPath(std::string_view path);
 std::optional<std::string> FormatUriList(const std::vector<std::string>& paths);
 
 // Where a direct-save target asks the file to be written: the URL split into its folder and
-// a plain file name.
+// a plain file name. NUL bytes that end the URL are dropped (pcmanfm writes the terminator of
+// its C string into the property).
 struct DirectSaveUrl {
     enum class Kind {
         Local,     // `folder` is absolute, `name` a plain name (no "/", not "." or "..")
