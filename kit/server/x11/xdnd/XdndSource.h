@@ -45,7 +45,8 @@ public:
 
     // XdndStatus and XdndFinished; false for other messages.
     bool HandleClientMessage(const XClientMessageEvent& event);
-    // Requests for XdndSelection.
+    // Requests for XdndSelection: TARGETS at any moment, the offered type too, except that
+    // XdndDirectSave0 is served only after the drop (before it the target has named no place).
     void HandleSelectionRequest(const XSelectionRequestEvent& event);
     // The steps of INCR transfers; false when the event belongs to none.
     bool HandlePropertyNotify(const XPropertyEvent& event);
