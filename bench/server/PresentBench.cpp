@@ -6,7 +6,7 @@
 #include "headless/HeadlessBackend.h"
 #include "x11/X11Backend.h"
 
-#include "../../tests/e2e/support/XSession.h"
+#include "XSession.h"
 
 #include <benchmark/benchmark.h>
 

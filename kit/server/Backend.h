@@ -6,6 +6,7 @@
 #include "DisplayServer.h"
 
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -23,6 +24,7 @@ struct BackendEvent {
         CloseRequested,  // the user asked to close the window
         Moved,           // the window manager or the user moved the window: `screenWhere`
         Resized,         // ... or resized it: `width`, `height` in pixels
+        FilesDropped,    // another program dropped files (`paths`, absolute) at `where`
     };
 
     Type type = Type::MouseMoved;
@@ -40,6 +42,7 @@ struct BackendEvent {
     int32 repeat = 0;          // KeyDown: how many times an auto-repeated key has repeated
     bool active = false;
     int32 width = 0, height = 0;
+    std::vector<std::string> paths;
 };
 
 // The server's side of the conversation, called on the server thread: from Pump, and from

@@ -1,6 +1,6 @@
 #include "WindowRegistry.h"
 
-#include "FrameCopy.h"
+#include "EntryPaths.h"
 
 #include <AppDefs.h>
 #include <MessagePrivate.h>
@@ -310,6 +310,21 @@ void WindowRegistry::HandleEvent(const BackendEvent& event)
             message.AddInt64("when", event.when);
             message.AddPoint("where", params.frame.LeftTop());
             Post(event.window, message);
+            break;
+        }
+        case Type::FilesDropped: {
+            BMessage drop(B_SIMPLE_DATA);
+            for (const std::string& path : event.paths) {
+                const entry_ref ref = RefForPath(path);
+                if (ref.IsSet())
+                    drop.AddRef("refs", &ref);
+            }
+            if (!drop.HasRef("refs"))
+                break;
+            kit::MessageAccess::SetDropInfo(&drop, event.screenWhere, B_ORIGIN);
+            kit::MessageAccess::SetSourceRemote(&drop, true);
+            drop.AddPoint("where", event.where);
+            Post(event.window, drop);
             break;
         }
         case Type::Resized: {

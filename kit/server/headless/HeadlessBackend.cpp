@@ -1,5 +1,6 @@
 #include "HeadlessBackend.h"
 
+#include "EntryPaths.h"
 #include "FrameCopy.h"
 
 #include <algorithm>
@@ -40,18 +41,6 @@ void StorePixel(uint8* p, uint32 argb)
     p[1] = uint8(argb >> 8);
     p[2] = uint8(argb >> 16);
     p[3] = uint8(argb >> 24);
-}
-
-// Splits an absolute folder path into the reference of that folder: its parent and its name.
-entry_ref FolderRef(const std::string& path)
-{
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/')
-        trimmed.pop_back();
-    const size_t slash = trimmed.rfind('/');
-    if (slash == std::string::npos || trimmed.size() <= 1)
-        return entry_ref(trimmed, "");
-    return entry_ref(slash == 0 ? "/" : trimmed.substr(0, slash), trimmed.substr(slash + 1));
 }
 
 }  // namespace
@@ -307,7 +296,7 @@ void HeadlessBackend::AnswerDrop(Window& peer)
 
     BMessage answer(B_COPY_TARGET);
     if (peer.folder.sendDirectory) {
-        const entry_ref folder = FolderRef(peer.folder.directory);
+        const entry_ref folder = RefForPath(peer.folder.directory);
         answer.AddRef("directory", &folder);
     }
     if (peer.folder.sendName) {
@@ -447,6 +436,21 @@ void HeadlessBackend::InjectKey(bool down, const std::string& bytes, int32 key, 
     event.key = key;
     event.rawChar = rawChar;
     event.modifiers = modifiers;
+    Emit(event);
+}
+
+void HeadlessBackend::InjectFileDrop(BPoint screen, const std::vector<std::string>& paths, bigtime_t when)
+{
+    Window* window = WindowAt(screen);
+    if (window == nullptr || window->peer || window->kind == WindowKind::Menu)
+        return;
+    BackendEvent event;
+    event.type = BackendEvent::Type::FilesDropped;
+    event.window = window->id;
+    event.when = when;
+    event.screenWhere = screen;
+    event.where = BPoint(screen.x - window->frame.left, screen.y - window->frame.top);
+    event.paths = paths;
     Emit(event);
 }
 

@@ -58,6 +58,7 @@ public:
     void InjectWheel(float deltaX, float deltaY, uint32 modifiers, bigtime_t when);
     void InjectKey(bool down, const std::string& bytes, int32 key, int32 rawChar, uint32 modifiers,
                    bigtime_t when);
+    void InjectFileDrop(BPoint screen, const std::vector<std::string>& paths, bigtime_t when);
 
     // Top-most first.
     const std::vector<std::unique_ptr<Window>>& Stack() const { return fStack; }

@@ -160,6 +160,12 @@ void HeadlessScreen::RemoveFolderPeer(uint32 id)
     });
 }
 
+void HeadlessScreen::DropFiles(BPoint screen, const std::vector<std::string>& paths)
+{
+    const bigtime_t when = system_time();
+    fServer.fQueue->Push([this, screen, paths, when] { fBackend.InjectFileDrop(screen, paths, when); });
+}
+
 int32 HeadlessScreen::FolderPeerDrops(uint32 id) const
 {
     int32 drops = 0;

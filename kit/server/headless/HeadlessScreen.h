@@ -107,6 +107,10 @@ public:
     // Adds a folder peer window on top of the others; returns its id.
     uint32 AddFolderPeer(const FolderPeer& peer);
     void RemoveFolderPeer(uint32 id);
+    // Another program drops files (absolute paths) at a screen point, as a file manager does:
+    // the window of ours under it gets B_SIMPLE_DATA with one "refs" item per file, marked
+    // dropped and coming from elsewhere, "where" in its coordinates.
+    void DropFiles(BPoint screen, const std::vector<std::string>& paths);
     // How many drags were dropped on the peer.
     int32 FolderPeerDrops(uint32 id) const;
     // The last drag session started.

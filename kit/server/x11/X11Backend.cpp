@@ -1,6 +1,7 @@
 #include "X11Backend.h"
 
 #include "X11Clipboard.h"
+#include "X11DragAndDrop.h"
 #include "X11ErrorTrap.h"
 #include "X11Keyboard.h"
 #include "X11Window.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace server {
 
@@ -83,6 +85,7 @@ X11Backend::X11Backend(std::string displayName, bool allowShm)
 
 X11Backend::~X11Backend()
 {
+    fDragAndDrop.reset();
     fWindows.clear();
     fClipboard.reset();
     fKeyboard.reset();
@@ -159,6 +162,15 @@ status_t X11Backend::Open(std::string& error)
 
     fKeyboard = std::make_unique<X11Keyboard>(display);
     fClipboard = std::make_unique<X11Clipboard>(fConnection);
+    fDragAndDrop = std::make_unique<X11DragAndDrop>(
+        display,
+        [this](Window window) -> uint32 {
+            const X11Window* ours = FindByXWindow(window);
+            const bool takesDrops = ours != nullptr && ours->Kind() != WindowKind::Menu
+                && ours->Kind() != WindowKind::DragImage;
+            return takesDrops ? ours->Id() : 0;
+        },
+        [this](BackendEvent& event) { Emit(event); });
     if (pipe2(fWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         error = "cannot make the display server's wake-up pipe";
         return B_ERROR;
@@ -201,6 +213,8 @@ void X11Backend::CreateWindow(uint32 id, const WindowParams& params)
         XIC context = fKeyboard->CreateContext(window->XWindow());
         window->SetInputContext(context, fKeyboard->FilterMask(context));
     }
+    if (params.kind != WindowKind::Menu && params.kind != WindowKind::DragImage)
+        fDragAndDrop->AddWindow(window->XWindow());
     fIds[window->XWindow()] = id;
     fWindows[id] = std::move(window);
 }
@@ -214,6 +228,7 @@ void X11Backend::DestroyWindow(uint32 id)
     fMenus.erase(std::remove(fMenus.begin(), fMenus.end(), id), fMenus.end());
     if (fActive == id)
         fActive = 0;
+    fDragAndDrop->WindowGoing(window->XWindow());
     fIds.erase(window->XWindow());
     fWindows.erase(id);
     if (wasMenu)
@@ -395,6 +410,9 @@ void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
     const X11Window* source = Find(fDragSource);
     if (source != nullptr && source->IsMapped())
         GrabInput(source->XWindow());
+    const X11Window* image = Find(imageWindow);
+    fDragAndDrop->BeginDrag(params, source != nullptr ? source->XWindow() : 0,
+                            image != nullptr ? image->XWindow() : 0, fLastTime);
 }
 
 uint32 X11Backend::WindowAt(int x, int y)
@@ -440,11 +458,13 @@ uint32 X11Backend::WindowAt(int x, int y)
 
 uint32 X11Backend::DragOver(BPoint screen)
 {
+    fDragAndDrop->Motion(int(screen.x), int(screen.y), fLastTime);
     return WindowAt(int(screen.x), int(screen.y));
 }
 
 void X11Backend::EndDrag(BPoint screen, bool offer)
 {
+    fDragAndDrop->EndDrag(offer, fLastTime);
     fDragging = false;
     fDragSource = 0;
     fDragImage = 0;
@@ -457,10 +477,17 @@ void X11Backend::EndDrag(BPoint screen, bool offer)
 
 void X11Backend::Pump(bigtime_t timeout)
 {
-    if (Dispatch())
+    if (Dispatch()) {
+        fDragAndDrop->CheckTimeouts();
         return;
+    }
+    int milliseconds = timeout == B_INFINITE_TIMEOUT ? -1 : int((timeout + 999) / 1000);
+    if (const auto deadline = fDragAndDrop->NextDeadline()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        const int until = int(std::max<long>(0, left.count()));
+        milliseconds = milliseconds < 0 ? until : std::min(milliseconds, until);
+    }
     pollfd descriptors[2] = {{ConnectionNumber(fConnection.display), POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
-    const int milliseconds = timeout == B_INFINITE_TIMEOUT ? -1 : int((timeout + 999) / 1000);
     poll(descriptors, 2, milliseconds);
     if (descriptors[1].revents & POLLIN) {
         char buffer[64];
@@ -468,6 +495,7 @@ void X11Backend::Pump(bigtime_t timeout)
         }
     }
     Dispatch();
+    fDragAndDrop->CheckTimeouts();
 }
 
 void X11Backend::Wake()
@@ -501,7 +529,22 @@ void X11Backend::HandleEvent(XEvent& event)
 {
     if (XFilterEvent(&event, None))
         return;
-    if (fClipboard->HandleEvent(event))
+    switch (event.type) {
+        case KeyPress:
+        case KeyRelease:
+            fLastTime = event.xkey.time;
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            fLastTime = event.xbutton.time;
+            break;
+        case MotionNotify:
+            fLastTime = event.xmotion.time;
+            break;
+        default:
+            break;
+    }
+    if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event))
         return;
     if (fConnection.shm && event.type == fConnection.shmCompletion) {
         if (X11Window* window = FindByXWindow(reinterpret_cast<XShmCompletionEvent&>(event).drawable))

@@ -18,6 +18,8 @@ class X11Window;
 
 namespace server {
 
+class X11DragAndDrop;
+
 class X11Backend : public Backend {
 public:
     // `displayName` as in $DISPLAY; `allowShm` false always uses XPutImage.
@@ -78,6 +80,8 @@ private:
     BackendListener* fListener = nullptr;
     std::unique_ptr<X11Keyboard> fKeyboard;
     std::unique_ptr<X11Clipboard> fClipboard;
+    std::unique_ptr<X11DragAndDrop> fDragAndDrop;
+    Time fLastTime = CurrentTime;  // of the latest input event, for the drag protocol
     std::map<uint32, std::unique_ptr<X11Window>> fWindows;
     std::map<Window, uint32> fIds;
     std::vector<uint32> fMenus;   // shown Menu windows, in the order they were shown

@@ -204,4 +204,28 @@ TEST_F(HeadlessDragTest, FolderPeerAnswersCopyTargetDragsWithItsFolderAndAName)
     }
 }
 
+TEST_F(HeadlessDragTest, FilesDroppedByAnotherProgramArriveAsRefs)
+{
+    fScreen->DropFiles(BPoint(450, 120), {"/tmp/first.png", "/home/ann/second file.jpg", "/", "relative.png"});
+    std::optional<BMessage> drop = fTargetLog->WaitFor(B_SIMPLE_DATA);
+    ASSERT_TRUE(drop.has_value());
+    EXPECT_TRUE(drop->WasDropped());
+    EXPECT_TRUE(drop->IsSourceRemote());
+    EXPECT_EQ(PointOf(*drop, "where"), BPoint(50, 20));
+    EXPECT_EQ(drop->DropPoint(), BPoint(450, 120));
+    entry_ref ref;
+    std::vector<entry_ref> refs;
+    for (int32 i = 0; drop->FindRef("refs", i, &ref) == B_OK; i++)
+        refs.push_back(ref);
+    // Neither the root nor a relative path names a file.
+    const std::vector<entry_ref> expected = {entry_ref("/tmp", "first.png"), entry_ref("/home/ann", "second file.jpg")};
+    EXPECT_EQ(refs, expected);
+
+    // A drop of nothing usable, or on the desktop, delivers nothing.
+    fScreen->DropFiles(BPoint(450, 120), {"/"});
+    fScreen->DropFiles(BPoint(1000, 700), {"/tmp/first.png"});
+    Settle(fTargetLog);
+    EXPECT_EQ(fTargetLog->Messages(B_SIMPLE_DATA).size(), 1u);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "../../e2e/support/XSession.h"
+#include "XSession.h"
 
 #include <unistd.h>
 
