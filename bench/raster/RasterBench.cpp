@@ -4,6 +4,7 @@
 #include <Painter.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <emmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -151,10 +152,15 @@ void BM_FillLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_FillLayer)->Unit(benchmark::kMicrosecond);
 
-void BM_ScaleBlitPhoto(benchmark::State& state) {
+Layer MakePhoto() {
   Layer photo(4000, 3000);
   std::mt19937 random(2);
   for (uint32_t& p : photo.pixels) p = random() | 0xFF000000;
+  return photo;
+}
+
+void BM_ScaleBlitPhoto(benchmark::State& state) {
+  const Layer photo = MakePhoto();
   Layer canvas;
   for (auto _ : state) {
     Painter(canvas.surface).ScaleBlit(photo.surface, photo.surface.Bounds(), canvas.surface.Bounds(), BlitMode::kCopy);
@@ -163,6 +169,20 @@ void BM_ScaleBlitPhoto(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 4000 * 3000 * 4);
 }
 BENCHMARK(BM_ScaleBlitPhoto)->Unit(benchmark::kMillisecond);
+
+// The floor for the scaled blit: reading every source byte once.
+void BM_ReadPhoto(benchmark::State& state) {
+  const Layer photo = MakePhoto();
+  for (auto _ : state) {
+    __m128i sum = _mm_setzero_si128();
+    for (size_t i = 0; i < photo.pixels.size(); i += 4) {
+      sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&photo.pixels[i])));
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 4000 * 3000 * 4);
+}
+BENCHMARK(BM_ReadPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

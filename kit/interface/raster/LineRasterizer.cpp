@@ -256,6 +256,8 @@ void LineRasterizer::SpansInFloat(const Capsule& c, int64_t firstRow, size_t row
   const __m128 near = _mm_set1_ps(float(kFloatError) * (r + 1));
   const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(baseX));
+  const __m128i areaLeft = _mm_set1_epi32(fArea.left), areaRight = _mm_set1_epi32(fArea.right);
+  const __m128i minusOne = _mm_set1_epi32(-1);
 
   // The tangents: the segment moved by r along either normal, sharing its
   // slope; none when the segment is a point or flat.
@@ -301,14 +303,29 @@ void LineRasterizer::SpansInFloat(const Capsule& c, int64_t firstRow, size_t row
     const __m128 floorHigh = _mm_sub_ps(roundHigh, _mm_and_ps(_mm_cmpgt_ps(roundHigh, high), one));
     const __m128 nearEnd = _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(low, roundLow), absMask), near),
                                      _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(high, roundHigh), absMask), near));
-    alignas(16) int32_t left[4], right[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(left), _mm_add_epi32(_mm_cvttps_epi32(ceilLow), offset));
-    _mm_store_si128(reinterpret_cast<__m128i*>(right), _mm_add_epi32(_mm_cvttps_epi32(floorHigh), offset));
+    __m128i left = _mm_add_epi32(_mm_cvttps_epi32(ceilLow), offset);
+    __m128i right = _mm_add_epi32(_mm_cvttps_epi32(floorHigh), offset);
     const int nearMask = _mm_movemask_ps(nearEnd);
     const size_t lanes = std::min<size_t>(4, rows - k);
-    for (size_t lane = 0; lane < lanes; ++lane) {
-      FillRow(c, static_cast<int32_t>(firstRow + int64_t(k + lane)), left[lane], right[lane],
-              (nearMask >> lane) & 1);
+    const int64_t row = firstRow + static_cast<int64_t>(k);
+    alignas(16) int32_t start[4], count[4];
+    if (nearMask != 0) {  // rare: settle the ends one row at a time
+      _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
+      _mm_store_si128(reinterpret_cast<__m128i*>(count), right);
+      for (size_t lane = 0; lane < lanes; ++lane) {
+        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], count[lane], (nearMask >> lane) & 1);
+      }
+      continue;
+    }
+    // Cut to the area and fill.
+    const __m128i before = _mm_cmpgt_epi32(areaLeft, left), after = _mm_cmpgt_epi32(right, areaRight);
+    left = _mm_or_si128(_mm_and_si128(before, areaLeft), _mm_andnot_si128(before, left));
+    right = _mm_or_si128(_mm_and_si128(after, areaRight), _mm_andnot_si128(after, right));
+    _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
+    _mm_store_si128(reinterpret_cast<__m128i*>(count), _mm_sub_epi32(_mm_sub_epi32(right, left), minusOne));
+    uint8_t* line = fTarget.bits + row * intptr_t(fTarget.stride);
+    for (size_t lane = 0; lane < lanes; ++lane, line += fTarget.stride) {
+      if (count[lane] > 0) FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(count[lane]), fColor);
     }
   }
 }
