@@ -4,7 +4,8 @@
 For each format: the valid fixtures of the translator tests, copies cut short and with
 bytes changed (a fixed seed, so the corpus is the same every time), and files whose
 headers claim pictures far beyond the readers' limits. Files named regression-* are
-inputs that once broke a reader; they are kept. Run it from this folder; the corpus is
+inputs that once broke a reader, and found-* inputs that fuzzing found to reach new
+code (merged with -merge=1); both are kept. Run it from this folder; the corpus is
 committed.
 """
 import os
@@ -98,10 +99,10 @@ def write(folder, name, data):
 def main():
     rng = random.Random(20261222)
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
-    # Inputs that once broke a reader are kept as regression-*; everything else is made anew.
+    # Inputs kept from fuzzing are regression-* and found-*; everything else is made anew.
     for folder, _, names in os.walk(root):
         for name in names:
-            if not name.startswith("regression-"):
+            if not name.startswith(("regression-", "found-")):
                 os.remove(os.path.join(folder, name))
     for fmt, extensions in FORMATS.items():
         folder = os.path.join(root, fmt)
