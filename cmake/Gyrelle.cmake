@@ -44,9 +44,10 @@ function(gy_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT ${A_TIMEOUT}
-                       ENVIRONMENT "GYRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};GYRELLE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # Tests find the source tree (fixtures) and the build tree (binaries) through these.
+  target_compile_definitions(${name} PRIVATE GYRELLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             GYRELLE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # gy_bench(<name> SOURCES <file>... LIBS <target>...)

@@ -529,6 +529,9 @@ bool BWindow::NeedsUpdate() const
 
 bool BWindow::HasPendingUpdate() const
 {
+    // A hidden window shows nothing; what it has to paint waits for its next Show.
+    if (IsHidden())
+        return false;
     return !fInvalid->IsEmpty() || !fChanged->IsEmpty() || fUpdateRequested;
 }
 

@@ -124,7 +124,7 @@ TEST_F(ProgramTest, StopWithNothingDrawingSaysSoAndRestoresTheButton)
 {
     window->PostMessage(STOP_DRAWING);
     harness::AlertDriver alerts;
-    ASSERT_TRUE(alerts.WaitForAlert("Can't stop drawing the curve, since nothing draws it!"));
+    ASSERT_TRUE(alerts.WaitForAlert(nullptr, "Can't stop drawing the curve, since nothing draws it!"));
     ASSERT_TRUE(alerts.Press("Ok"));
     ASSERT_TRUE(person.WaitIdle());
     EXPECT_STREQ(Locked([&] { return std::string(window->drawB->Label()); }).c_str(), "Draw!");
@@ -138,7 +138,7 @@ TEST_F(ProgramTest, TheTwentyFirstLayerIsRefused)
     ExpectConsistentStack();
     ASSERT_TRUE(person.ClickView("draw"));
     harness::AlertDriver alerts;
-    ASSERT_TRUE(alerts.WaitForAlert("Maximum number of layers exceeded, delete some first!"));
+    ASSERT_TRUE(alerts.WaitForAlert(nullptr, "Maximum number of layers exceeded, delete some first!"));
     ASSERT_TRUE(alerts.Press("Ok, I'll do it!"));
     ASSERT_TRUE(harness::Idle::WaitFor([&] { return !Drawing(); }));
     ASSERT_TRUE(person.WaitIdle());

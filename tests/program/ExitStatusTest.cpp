@@ -9,8 +9,7 @@ namespace {
 
 std::string Binary()
 {
-    const char* dir = std::getenv("GYRELLE_BINARY_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/gyrelle";
+    return std::string(GYRELLE_BINARY_DIR) + "/gyrelle";
 }
 
 TEST(ExitStatus, OutOfMemoryForTheMainViewIsNotSuccess)

@@ -64,8 +64,9 @@ TEST_P(LayerMoveTest, MovesEntryAndBitmapTogether)
     Locked([&] {
         for (int slot = 1; slot <= 4; slot++) {
             EXPECT_EQ(window->layers[slot]->num_layer, slot);
-            if (window->layers[slot]->Name() == name)
+            if (window->layers[slot]->Name() == name) {
                 EXPECT_EQ(window->Drawing->layers[slot - 1], moved) << "the bitmap moves with its entry";
+            }
         }
     });
 }

@@ -133,8 +133,9 @@ protected:
                     EXPECT_EQ(hasEntry, hasBitmap) << "slot " << slot;
                 }
                 EXPECT_EQ(hasEntry, slot <= n) << "slot " << slot;
-                if (hasEntry)
+                if (hasEntry) {
                     EXPECT_EQ(window->M_layers->ItemAt(slot + 1)->Submenu(), window->layers[slot]);
+                }
             }
             EXPECT_EQ(overall_number, n + 1);
             EXPECT_EQ(window->M_layers->CountItems(), n + 2);

@@ -2,6 +2,7 @@
 
 #include "MimeGuess.h"
 
+#include <OS.h>
 #include <Alert.h>
 #include <AppDefs.h>
 #include <Button.h>
@@ -58,8 +59,7 @@ FilePanelWindow::FilePanelWindow(BFilePanel* panel, file_panel_mode mode, const 
 {
     SetPanelMessage(NULL);
     _BuildViews(mode == B_OPEN_PANEL && multipleSelection);
-    if (!ShowFolder(folder))
-        ShowFolder("/");
+    _ShowNearestFolder(folder);
 }
 
 FilePanelWindow::~FilePanelWindow() = default;
@@ -206,13 +206,17 @@ void FilePanelWindow::Refresh()
     const int32 row = fPoseView->Selection().NextSelected();
     if (const FolderItem* item = fPoseView->Listing().ItemAt(row))
         keep = item->name;
-    if (!ShowFolder(fFolder, keep)) {
-        // The folder went away: show the nearest folder above it that is still there.
-        std::string parent = fFolder;
-        do {
-            parent = ParentPath(parent);
-        } while (!ShowFolder(parent) && parent != "/");
-    }
+    if (!ShowFolder(fFolder, keep))
+        _ShowNearestFolder(fFolder);  // the folder went away
+}
+
+void FilePanelWindow::_ShowNearestFolder(const std::string& folder)
+{
+    std::string path = NormalizePath(folder);
+    if (path.empty())
+        path = "/";
+    while (!ShowFolder(path) && path != "/")
+        path = ParentPath(path);
 }
 
 void FilePanelWindow::_UpdateCount(status_t status)
@@ -270,9 +274,11 @@ void FilePanelWindow::HidePanel()
 
 bool FilePanelWindow::QuitRequested()
 {
-    if (fQuitAllowed)
+    // Asked from another thread, it is the application quitting, which the panel must not hold
+    // up; asked on its own thread, it is the close box, which cancels: the window lives as long
+    // as its panel.
+    if (fQuitAllowed || find_thread(NULL) != Thread())
         return true;
-    // The close box cancels; the window lives as long as its panel.
     _Cancel();
     return false;
 }

@@ -15,8 +15,7 @@ using namespace std::chrono_literals;
 
 std::string Binary()
 {
-    const char* dir = std::getenv("GYRELLE_BINARY_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/gyrelle";
+    return std::string(GYRELLE_BINARY_DIR) + "/gyrelle";
 }
 
 std::string ReadFile(const std::string& path)
