@@ -21,6 +21,9 @@ namespace {
 // How many times filters may hand a message on to another handler before it is dropped.
 constexpr int kMaxRetargets = 8;
 
+// Thrown by Quit() on the looper's own thread to unwind the dispatch back to the loop.
+struct QuitUnwind {};
+
 // Runs `filters` (a copy of the list, since a filter may remove itself); false to drop.
 bool RunFilters(std::vector<BMessageFilter*> filters, BMessage* message, BHandler** target)
 {
@@ -136,7 +139,13 @@ void BLooper::_Loop()
         bool quit = entry.quitOrder;
         if (!quit) {
             entry.message = message.release();
-            _DispatchOne(entry);
+            try {
+                _DispatchOne(entry);
+            } catch (const QuitUnwind&) {
+                delete fCurrentMessage;
+                fCurrentMessage = nullptr;
+                fTerminating = true;
+            }
             quit = fTerminating;
         }
         IdleMonitor::Get().Add(-1);
@@ -310,10 +319,8 @@ thread_id BLooper::Run()
 void BLooper::Quit()
 {
     thread_id thread = Thread();
-    if (thread >= 0 && thread == find_thread(NULL)) {
-        fTerminating = true;
-        return;
-    }
+    if (thread >= 0 && thread == find_thread(NULL))
+        throw QuitUnwind{};
     if (!IsLocked() && !Lock())
         return;
     bool running;

@@ -37,9 +37,10 @@ struct LooperLock;
 // locked; nothing is dispatched before Run().
 //
 // Loopers are made with new and end through Quit(), which deletes them:
-//  - Quit() called by the looper's own thread (from a message it dispatches) returns; the
-//    loop stops when that dispatch returns, the looper is deleted (on its thread, locked) and
-//    the thread ends. Do not touch the looper after the dispatch returns.
+//  - Quit() called by the looper's own thread (from a message it dispatches) does not
+//    return: the dispatch unwinds back to the loop (destructors run; code that catches `...`
+//    there must rethrow), the looper is deleted on its thread with the lock held, and the
+//    thread ends.
 //  - Quit() called by another thread requires the caller to hold the lock (it is taken if
 //    not). The looper's thread is told to quit after the messages already queued, every lock
 //    level the caller holds is released, and the call waits for the looper's thread to delete
@@ -99,7 +100,7 @@ public:
     // Starts the looper's thread (named after the looper, at its priority) and returns its id;
     // B_ALREADY_RUNNING when it runs already, or the spawn error.
     virtual thread_id Run();
-    // See the class comment.
+    // See the class comment. Subclasses that override it call the base last.
     virtual void Quit();
     // Asked before a B_QUIT_REQUESTED quits the looper. Default: true.
     virtual bool QuitRequested();

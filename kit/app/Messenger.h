@@ -37,7 +37,8 @@ public:
     // True for a target in this process (every valid messenger here).
     bool IsTargetLocal() const;
     // The target handler and (if `looper` is not NULL) its looper, or NULL when they are gone.
-    // The pointers are only safe to use while the looper is locked (see LockTarget).
+    // A messenger to a looper's preferred handler returns NULL and sets the looper. The
+    // pointers are only safe to use while the looper is locked (see LockTarget).
     BHandler* Target(BLooper** looper) const;
 
     // Locks the target looper: true once held; false when it is gone (also while waiting).

@@ -51,8 +51,10 @@ public:
     }
     void Pulse() override
     {
+        // Quit() on the loop's thread ends the loop after this dispatch, so no pulse that
+        // is already queued gets through.
         if (++pulses == 3)
-            PostMessage(B_QUIT_REQUESTED);
+            Quit();
     }
     void MessageReceived(BMessage* message) override
     {

@@ -265,6 +265,30 @@ TEST(Looper, QuitFromAnotherThreadWaitsForTheQueuedMessages)
     EXPECT_EQ(seen.size(), 50u);
 }
 
+TEST(Looper, QuitFromItsOwnThreadDoesNotReturn)
+{
+    std::atomic<bool> deleted{false};
+    std::atomic<bool> ranPastQuit{false};
+    std::atomic<bool> unwound{false};
+    Recorder* looper = new Recorder("self quit", &deleted);
+    struct Sentinel {
+        std::atomic<bool>* flag;
+        ~Sentinel() { flag->store(true); }
+    };
+    looper->onMessage = [&](BMessage*) {
+        Sentinel sentinel{&unwound};
+        looper->Quit();
+        ranPastQuit = true;
+    };
+    looper->PostMessage('quit');
+    looper->PostMessage('left');  // queued behind: deleted with the looper
+    thread_id thread = looper->Run();
+    ASSERT_EQ(wait_for_thread(thread, nullptr), B_OK);
+    EXPECT_TRUE(deleted.load());
+    EXPECT_TRUE(unwound.load());
+    EXPECT_FALSE(ranPastQuit.load());
+}
+
 TEST(Looper, QuitOnALooperThatNeverRanDeletesIt)
 {
     std::atomic<bool> deleted{false};
