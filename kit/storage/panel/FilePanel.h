@@ -63,17 +63,21 @@ enum : uint32 {
 //   save panel: "directory" (entry_ref of the folder shown) and "name" (string, the text of
 //     the name field). An empty name, one with a "/", "." and ".." are refused with an
 //     alert; a name that exists already is sent only after the user agrees to replace it.
-// Then the panel hides when it hides when done. Cancelling (the Cancel button, Escape,
+// Then the panel hides, when it hides when done. Cancelling (the Cancel button, Escape,
 // the window's close box) hides the panel and sends B_CANCEL with "old_what" (int32, the
-// code of the panel's message) to the target.
+// code of the panel's message) to the target. Hide() sends nothing.
 //
-// Threads: the public calls may be made from any thread; they lock the panel's window.
-// The hooks (SendMessage, SelectionChanged, WasHidden) and the filter run in the panel
-// window's thread, with the window locked.
+// Threads: the public calls may be made from any thread but the panel window's own for
+// the destructor; they lock the panel's window. The hooks (SendMessage, SelectionChanged,
+// WasHidden) and the filter run with the window locked: in the window's thread for what
+// the user does there, in the calling thread for the public calls that show, hide or
+// read a folder (Show, Hide, Refresh, SetPanelDirectory, SetRefFilter). A subclass must
+// not be destroyed while the user may still act in its panel: hide it first.
 class BFilePanel {
 public:
     // target: where the messages go (copied; NULL: the application). directory: the
-    // folder shown first (NULL: the user's home folder, $HOME, or "/" when it is unset).
+    // folder shown first (NULL: the user's home folder, $HOME, or "/" when it is unset;
+    // a folder that does not exist: the nearest one above it).
     // nodeFlavors: the kinds of entry an open panel chooses (0: B_FILE_NODE).
     // message: the message sent on confirmation (copied; NULL: B_REFS_RECEIVED for an open
     // panel, B_SAVE_REQUESTED for a save panel). filter: consulted for every entry (not

@@ -64,6 +64,8 @@ private:
 
     void _BuildViews(bool multipleSelection);
     FolderListing::Filter _ListingFilter();
+    // Shows `folder`, or the nearest folder above it that exists.
+    void _ShowNearestFolder(const std::string& folder);
     void _UpdateCount(status_t status);
     void _UpdateButtons();
     void _GoUp();

@@ -341,14 +341,14 @@ TEST_F(FilePanelTest, SavingOverAnExistingNameAsksFirst)
     ASSERT_EQ(alert.buttons.size(), 2u);
     EXPECT_EQ(alert.buttons[0].label, "Cancel");
     EXPECT_EQ(alert.buttons[1].label, "Replace");
-    ASSERT_TRUE(alerts.Press("Cancel"));
+    fPerson.Press(std::string(1, char(B_ESCAPE)));  // the alert's cancel key
     ASSERT_TRUE(alerts.WaitForNoAlert());
     EXPECT_EQ(fRecorder->Count(), 0u);
     EXPECT_TRUE(fPanel->IsShowing());
 
     ASSERT_TRUE(fPerson.ClickView("default button"));
     ASSERT_TRUE(alerts.WaitForAlert(&alert, "already exists"));
-    ASSERT_TRUE(alerts.Press("Replace"));
+    fPerson.Press(std::string(1, char(B_ENTER)));  // the default button, "Replace"
     ASSERT_TRUE(fRecorder->WaitForCount(1));
     std::string name;
     ASSERT_EQ(fRecorder->Messages()[0].FindString("name", &name), B_OK);
@@ -378,7 +378,7 @@ TEST_P(FilePanelRefusedNameTest, ExplainsAndSendsNothing)
     EXPECT_NE(alert.text.find(GetParam().explanation), std::string::npos) << alert.text;
     ASSERT_EQ(alert.buttons.size(), 1u);
     EXPECT_EQ(alert.buttons[0].label, "OK");
-    ASSERT_TRUE(alerts.Press("OK"));
+    fPerson.Press(std::string(1, char(B_ENTER)));
     ASSERT_TRUE(alerts.WaitForNoAlert());
     EXPECT_EQ(fRecorder->Count(), 0u);
     EXPECT_TRUE(fPanel->IsShowing());
@@ -452,6 +452,24 @@ TEST_F(FilePanelTest, NoStartFolderMeansHome)
         GTEST_SKIP() << "no home folder";
     fPanel = std::make_unique<BFilePanel>(B_OPEN_PANEL);
     EXPECT_EQ(Folder(), kit::NormalizePath(home));
+}
+
+TEST_F(FilePanelTest, AFolderThatIsGoneGivesTheNearestOneAbove)
+{
+    fFolder.Folder("sub/deeper");
+    const entry_ref missing(fFolder.Path() + "/sub/nothing", "here");
+    fPanel = std::make_unique<BFilePanel>(B_OPEN_PANEL, nullptr, &missing);
+    EXPECT_EQ(Folder(), fFolder.Path() + "/sub");
+
+    fPanel->SetPanelDirectory((fFolder.Path() + "/sub/deeper").c_str());
+    fPanel->Show();
+    ASSERT_TRUE(fPerson.WaitIdle());
+    fPanel->Hide();
+    ASSERT_EQ(rmdir((fFolder.Path() + "/sub/deeper").c_str()), 0);
+    fPanel->Show();  // reads the folder again
+    ASSERT_TRUE(fPerson.WaitIdle());
+    EXPECT_EQ(Folder(), fFolder.Path() + "/sub");
+    EXPECT_EQ(FolderFieldText(), fFolder.Path() + "/sub");
 }
 
 class PngFilter : public BRefFilter {
