@@ -256,7 +256,7 @@ TEST_F(XdndSourceTest, TheSaveMayBeAnsweredLater)
 TEST_F(XdndSourceTest, ATargetThatNeverAnswersEndsTheDragByItself)
 {
     server::XdndTimeouts timeouts;
-    timeouts.status = std::chrono::milliseconds(300);
+    timeouts.status = std::chrono::seconds(1);
     MakeEngine(timeouts);
     PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
     peer.statusMode = PeerTarget::StatusMode::Silent;
@@ -286,7 +286,7 @@ TEST_F(XdndSourceTest, ATargetThatGoesQuietAfterTheDropEndsTheDragByItself)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.requestOnDrop);
         server::XdndTimeouts timeouts;
-        timeouts.finish = std::chrono::milliseconds(300);
+        timeouts.finish = std::chrono::seconds(1);
         MakeEngine(timeouts);
         fCallbacks.results.clear();
         PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
