@@ -198,6 +198,8 @@ TEST_F(X11BackendTest, KeysTypedWithXdotoolArriveAsKeyDownsInTheKitsTerms)
         {"Prior", "\x0b", 0, B_PAGE_UP},
         {"Next", "\x0c", 0, B_PAGE_DOWN},
         {"space", " ", 0, ' '},
+        {"eacute", "é", 0, 0},
+        {"EuroSign", "€", 0, 0},
     };
     size_t index = 0;
     for (const Case& c : cases) {
