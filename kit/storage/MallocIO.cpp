@@ -6,6 +6,13 @@
 
 #include "IOHelpers.h"
 
+namespace {
+
+// No memory stream grows beyond this, whatever position it is written at.
+const size_t kMaxLength = size_t(1) << 34;
+
+}  // namespace
+
 BMallocIO::BMallocIO() = default;
 
 BMallocIO::~BMallocIO()
@@ -80,6 +87,8 @@ status_t BMallocIO::Reserve(size_t length)
 {
     if (length <= fAllocated)
         return B_OK;
+    if (length > kMaxLength)
+        return B_NO_MEMORY;
     size_t rounded;
     if (__builtin_add_overflow(length, fBlockSize - 1, &rounded))
         return B_NO_MEMORY;

@@ -1,5 +1,6 @@
-// A stream over a memory buffer that grows as it is written. The buffer belongs to the
-// stream; Buffer() lends it out until the next write or resize.
+// A stream over a memory buffer that grows as it is written, up to 16 GiB (writes and
+// sizes beyond give B_NO_MEMORY). The buffer belongs to the stream; Buffer() lends it
+// out until the next write or resize.
 #pragma once
 
 #include <PositionIO.h>
