@@ -18,6 +18,8 @@ namespace {
 constexpr bigtime_t kTypeAheadPause = 1000000;
 constexpr float kIconWidth = 22;
 constexpr float kTextInset = 4;
+// Rows scrolled by one notch of the mouse wheel.
+constexpr float kWheelRows = 3;
 
 bool StartsWithFolded(const std::string& name, const std::string& prefix)
 {
@@ -328,6 +330,23 @@ void PoseView::KeyDown(const char* bytes, int32 numBytes)
         return;
     }
     BView::KeyDown(bytes, numBytes);
+}
+
+void PoseView::MessageReceived(BMessage* message)
+{
+    if (message->what != B_MOUSE_WHEEL_CHANGED) {
+        BView::MessageReceived(message);
+        return;
+    }
+    float dx = 0;
+    float dy = 0;
+    message->FindFloat("be:wheel_delta_x", &dx);
+    message->FindFloat("be:wheel_delta_y", &dy);
+    const BRect bounds = Bounds();
+    const float maxTop = std::max(0.0f, fListing.CountItems() * fRowHeight - (bounds.Height() + 1));
+    const float maxLeft = std::max(0.0f, fContentWidth - (bounds.Width() + 1));
+    _ScrollTo(std::clamp(bounds.left + dx * kWheelRows * fRowHeight, 0.0f, maxLeft),
+              std::clamp(bounds.top + dy * kWheelRows * fRowHeight, 0.0f, maxTop));
 }
 
 void PoseView::_TypeAhead(const char* bytes, int32 numBytes)

@@ -54,6 +54,7 @@ public:
     void Draw(BRect updateRect) override;
     void MouseDown(BPoint where) override;
     void KeyDown(const char* bytes, int32 numBytes) override;
+    void MessageReceived(BMessage* message) override;
     void MakeFocus(bool focus = true) override;
     void FrameResized(float width, float height) override;
 

@@ -6,7 +6,9 @@
 #include <Application.h>
 #include <Button.h>
 #include <Entry.h>
+#include <HeadlessDisplay.h>
 #include <PathNames.h>
+#include <ScrollBar.h>
 #include <Person.h>
 #include <StringView.h>
 #include <TextControl.h>
@@ -281,6 +283,67 @@ TEST_F(FilePanelTest, KeyboardOnlyOpenByTypingTheFirstLetters)
     fPerson.Press(std::string(1, char(B_ENTER)));
     ASSERT_TRUE(fRecorder->WaitForCount(1));
     EXPECT_EQ(Refs(fRecorder->Messages()[0]), std::vector<entry_ref>{entry_ref(fFolder.Path(), "blue.txt")});
+}
+
+TEST_F(FilePanelTest, KeysAndWheelKeepTheListAndItsScrollBarInStep)
+{
+    for (int i = 0; i < 100; i++)
+        fFolder.File(("file" + std::to_string(1000 + i)).c_str());
+    MakePanel(B_OPEN_PANEL);
+
+    struct State {
+        float top = -1;
+        float barValue = -1;
+        float barMax = -1;
+        int32 cursor = -1;
+        bool cursorVisible = false;
+        float rowHeight = 0;
+    };
+    auto state = [&] {
+        State now;
+        WithPanelWindow([&](BWindow* window) {
+            auto* poses = dynamic_cast<kit::PoseView*>(window->FindView("PoseView"));
+            auto* bar = dynamic_cast<BScrollBar*>(window->FindView("VScrollBar"));
+            ASSERT_TRUE(poses != nullptr && bar != nullptr);
+            float min = 0;
+            bar->GetRange(&min, &now.barMax);
+            now.top = poses->Bounds().top;
+            now.barValue = bar->Value();
+            now.cursor = poses->Selection().Cursor();
+            now.cursorVisible = poses->Bounds().Contains(poses->RowFrame(now.cursor));
+            now.rowHeight = poses->RowHeight();
+        });
+        return now;
+    };
+
+    fPerson.Press(std::string(1, char(B_END)));
+    State now = state();
+    EXPECT_EQ(now.cursor, 99);
+    EXPECT_TRUE(now.cursorVisible);
+    EXPECT_GT(now.top, 0);
+    EXPECT_EQ(now.top, now.barMax);
+    EXPECT_EQ(now.barValue, now.top);
+
+    fPerson.Press(std::string(1, char(B_HOME)));
+    now = state();
+    EXPECT_EQ(now.cursor, 0);
+    EXPECT_EQ(now.top, 0);
+    EXPECT_EQ(now.barValue, 0);
+
+    fPerson.Press(std::string(1, char(B_PAGE_DOWN)));
+    now = state();
+    EXPECT_GT(now.cursor, 5);
+    EXPECT_TRUE(now.cursorVisible);
+    EXPECT_EQ(now.barValue, now.top);
+
+    fPerson.Press(std::string(1, char(B_HOME)));
+    const BRect list = fPerson.windows.ViewFrameOnScreen("PoseView");
+    fPerson.mouse.MoveTo(BPoint(std::floor((list.left + list.right) / 2), std::floor((list.top + list.bottom) / 2)));
+    harness::HeadlessDisplay::Screen().Wheel(0, 2);
+    ASSERT_TRUE(fPerson.WaitIdle());
+    now = state();
+    EXPECT_EQ(now.top, 6 * now.rowHeight);
+    EXPECT_EQ(now.barValue, now.top);
 }
 
 TEST_F(FilePanelTest, SaveSendsTheFolderAndTheName)
