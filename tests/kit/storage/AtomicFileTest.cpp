@@ -39,6 +39,12 @@ struct EndCase {
     const char* contents;  // NULL: no file of the target's name
 };
 
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    const char* ends[] = {"commit", "abort", "destroy"};
+    *out << ends[int(c.end)] << (c.existed ? " over a file" : " of a new file");
+}
+
 class AtomicFileEndTest : public testing::TestWithParam<EndCase> {};
 
 TEST_P(AtomicFileEndTest, OnlyCommitReplacesAndNoTemporaryFileStays)
@@ -117,6 +123,11 @@ struct BadTargetCase {
     const char* name;
     status_t status;
 };
+
+void PrintTo(const BadTargetCase& c, std::ostream* out)
+{
+    *out << '"' << (c.name != NULL ? c.name : "NULL") << '"';
+}
 
 class AtomicFileTargetTest : public testing::TestWithParam<BadTargetCase> {};
 

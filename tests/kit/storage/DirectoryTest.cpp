@@ -76,6 +76,11 @@ struct ContainsCase {
     bool expected;
 };
 
+void PrintTo(const ContainsCase& c, std::ostream* out)
+{
+    *out << c.path << " flavors " << c.flavors;
+}
+
 class DirectoryContainsTest : public DirectoryTest, public testing::WithParamInterface<ContainsCase> {};
 
 TEST_P(DirectoryContainsTest, AnswersForNamesAndDeeperPaths)

@@ -35,6 +35,11 @@ struct KindCase {
     const char* resolvedLeaf;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out)
+{
+    *out << c.leaf << (c.traverse ? " traversed" : "");
+}
+
 class EntryKindTest : public EntryTest, public testing::WithParamInterface<KindCase> {};
 
 TEST_P(EntryKindTest, ReportsWhatTheEntryIs)

@@ -30,6 +30,11 @@ struct ModeCase {
     const char* after;     // contents after writing "new" (NULL: the file must not exist)
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+    *out << "mode 0x" << std::hex << c.mode << (c.exists ? " on an existing file" : " on no file");
+}
+
 class FileOpenTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(FileOpenTest, ModeDecidesCreationAndContents)

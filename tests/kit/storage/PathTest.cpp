@@ -19,6 +19,11 @@ struct PathCase {
     const char* expectedLeaf;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out)
+{
+    *out << (c.path != NULL ? c.path : "NULL") << " + " << (c.leaf != NULL ? c.leaf : "NULL");
+}
+
 class PathNormalizeTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(PathNormalizeTest, GivesTheCleanAbsolutePath)

@@ -69,6 +69,11 @@ struct SeekCase {
     off_t expected;  // a negative value: the error
 };
 
+void PrintTo(const SeekCase& c, std::ostream* out)
+{
+    *out << "from " << c.start << " by " << c.offset << " mode " << c.mode;
+}
+
 class SeekTest : public testing::TestWithParam<SeekCase> {};
 
 // Both memory streams share the seek rules; a 10-byte stream is seeked from a start position.
