@@ -45,13 +45,6 @@ bool FolderListing::SortsBefore(const FolderItem& a, const FolderItem& b)
     return a.name < b.name;
 }
 
-void FolderListing::Clear()
-{
-    fFolder.clear();
-    fItems.clear();
-    fTruncated = false;
-}
-
 status_t FolderListing::Read(const std::string& folder, const Filter& filter)
 {
     fItems.clear();
@@ -89,7 +82,6 @@ status_t FolderListing::Read(const std::string& folder, const Filter& filter)
                 st = target;
         }
         item.isFolder = S_ISDIR(st.st_mode);
-        item.size = S_ISREG(st.st_mode) ? st.st_size : 0;
         if (filter && !filter(folder, item, st))
             continue;
         if (items.size() >= kMaxItems) {

@@ -18,7 +18,6 @@ struct FolderItem {
     std::string name;
     bool isFolder = false;  // a folder, or a link that leads to one
     bool isLink = false;    // a symbolic link (isFolder tells where it leads)
-    off_t size = 0;         // of the file, or of the link's target
 };
 
 class FolderListing {
@@ -36,7 +35,6 @@ public:
     // (a folder that does not exist or can't be read) the listing is empty and the
     // result is the error; Folder() is `folder` either way.
     status_t Read(const std::string& folder, const Filter& filter = Filter());
-    void Clear();
 
     const std::string& Folder() const { return fFolder; }
     int32 CountItems() const { return int32(fItems.size()); }

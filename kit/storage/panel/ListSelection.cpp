@@ -12,13 +12,6 @@ void ListSelection::Reset(int32 count)
     fAnchor = -1;
 }
 
-void ListSelection::SetMultiple(bool multiple)
-{
-    fMultiple = multiple;
-    if (!fMultiple && fCountSelected > 1)
-        Select(fCursor >= 0 && IsSelected(fCursor) ? fCursor : NextSelected());
-}
-
 bool ListSelection::IsSelected(int32 row) const
 {
     return row >= 0 && row < CountRows() && fSelected[size_t(row)];

@@ -18,8 +18,6 @@ public:
 
     // A fresh list of `count` rows, nothing selected, no cursor.
     void Reset(int32 count);
-    void SetMultiple(bool multiple);
-    bool Multiple() const { return fMultiple; }
 
     int32 CountRows() const { return int32(fSelected.size()); }
     bool IsSelected(int32 row) const;
@@ -27,7 +25,6 @@ public:
     // The first selected row at or after `from`, or -1.
     int32 NextSelected(int32 from = 0) const;
     int32 Cursor() const { return fCursor; }
-    int32 Anchor() const { return fAnchor; }
 
     // A click on `row` (-1: on no row, which clears the selection unless a modifier
     // is held). `extend` is Shift, `toggle` is Ctrl.
@@ -48,7 +45,7 @@ private:
     int32 fCountSelected = 0;
     int32 fCursor = -1;
     int32 fAnchor = -1;
-    bool fMultiple;
+    const bool fMultiple;
 };
 
 }  // namespace kit

@@ -80,14 +80,6 @@ status_t PoseView::ShowFolder(const std::string& folder, const FolderListing::Fi
     return status;
 }
 
-void PoseView::SetMultipleSelection(bool multiple)
-{
-    const int32 before = fSelection.CountSelected();
-    fSelection.SetMultiple(multiple);
-    if (fSelection.CountSelected() != before)
-        _SelectionChanged();
-}
-
 void PoseView::SelectRow(int32 row)
 {
     fSelection.Select(row);

@@ -40,7 +40,6 @@ public:
                         const std::string& selectName = std::string());
     const FolderListing& Listing() const { return fListing; }
     const ListSelection& Selection() const { return fSelection; }
-    void SetMultipleSelection(bool multiple);
     // Selects exactly `row` (-1: nothing) and scrolls it into view.
     void SelectRow(int32 row);
 

@@ -49,16 +49,25 @@ TEST(FolderListing, LinksShowWhatTheyLeadTo)
     ASSERT_EQ(symlink((folder.Path() + "/data").c_str(), (folder.Path() + "/to-file").c_str()), 0);
     ASSERT_EQ(symlink((folder.Path() + "/missing").c_str(), (folder.Path() + "/broken").c_str()), 0);
 
+    off_t toFileSize = -1;
     kit::FolderListing listing;
-    ASSERT_EQ(listing.Read(folder.Path()), B_OK);
+    ASSERT_EQ(listing.Read(folder.Path(),
+                           [&](const std::string&, const kit::FolderItem& item, const struct stat& st) {
+                               if (item.name == "to-file")
+                                   toFileSize = st.st_size;  // the target's, not the link's
+                               return true;
+                           }),
+              B_OK);
     EXPECT_EQ(Names(listing), (std::vector<std::string>{"real", "to-folder", "broken", "data", "to-file"}));
     const kit::FolderItem* toFolder = listing.ItemAt(listing.IndexOf("to-folder"));
     EXPECT_TRUE(toFolder->isFolder);
     EXPECT_TRUE(toFolder->isLink);
     const kit::FolderItem* toFile = listing.ItemAt(listing.IndexOf("to-file"));
     EXPECT_FALSE(toFile->isFolder);
-    EXPECT_EQ(toFile->size, 5);
+    EXPECT_TRUE(toFile->isLink);
+    EXPECT_EQ(toFileSize, 5);
     EXPECT_TRUE(listing.ItemAt(listing.IndexOf("broken"))->isLink);
+    EXPECT_FALSE(listing.ItemAt(listing.IndexOf("data"))->isLink);
 }
 
 TEST(FolderListing, FilterSeesEveryVisibleEntryAndDecides)

@@ -80,23 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListSelection, SelectAllOnlyWithMultipleSelection)
 {
-    kit::ListSelection selection(false);
-    selection.Reset(3);
-    selection.SelectAll();
-    EXPECT_EQ(selection.CountSelected(), 0);
-    selection.SetMultiple(true);
-    selection.SelectAll();
-    EXPECT_EQ(Rows(selection), "111");
-}
-
-TEST(ListSelection, LeavingMultipleModeKeepsTheCursorRow)
-{
-    kit::ListSelection selection(true);
-    selection.Reset(5);
-    selection.Click(1, false, false);
-    selection.Click(3, true, false);
-    selection.SetMultiple(false);
-    EXPECT_EQ(Rows(selection), "00010");
+    kit::ListSelection single(false);
+    single.Reset(3);
+    single.SelectAll();
+    EXPECT_EQ(single.CountSelected(), 0);
+    kit::ListSelection multiple(true);
+    multiple.Reset(3);
+    multiple.SelectAll();
+    EXPECT_EQ(Rows(multiple), "111");
+    EXPECT_EQ(multiple.Cursor(), 0);
 }
 
 TEST(ListSelection, ResetForgetsEverything)
