@@ -392,4 +392,76 @@ TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
     EXPECT_TRUE(sourceLog->WaitFor(B_MOUSE_UP).has_value());
 }
 
+// With a window manager (openbox) the window still lands where it asked, keeps its fixed size,
+// becomes active when shown, and the manager's close button reaches it as a quit request.
+class X11ManagedTest : public X11BackendTest {
+protected:
+    void SetUp() override
+    {
+        // Started before the server's threads exist: a child forked from a process with
+        // threads may hang before it executes.
+        fSession.Start({"openbox"});
+        X11BackendTest::SetUp();
+    }
+};
+
+TEST_F(X11ManagedTest, WindowsLandWhereAskedAreActivatedAndCloseThroughTheManager)
+{
+    const Atom check = XInternAtom(fDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data);
+        if (data != nullptr)
+            XFree(data);
+        return count == 1;
+    }));
+    // The manager announces itself before it manages new windows, and drops the maps asked
+    // for in between: map a probe until the manager frames it.
+    const Window probe = XCreateSimpleWindow(fDisplay, DefaultRootWindow(fDisplay), 0, 0, 10, 10, 0, 0, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        XMapWindow(fDisplay, probe);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(fDisplay, probe, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        return parent != root;
+    }));
+    XDestroyWindow(fDisplay, probe);
+
+    MessageLog* log = nullptr;
+    const Window window = ShowPatternWindow("Gyrelle managed window", false, &log);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(log->WaitFor([](const BMessage& m) { return m.what == B_WINDOW_ACTIVATED && BoolOf(m, "active"); })
+                    .has_value());
+    EXPECT_TRUE(PatternShown(window));
+    const std::string info = fSession.X("xwininfo -id " + std::to_string(window));
+    EXPECT_NE(info.find("Absolute upper-left X:  " + std::to_string(kLeft)), std::string::npos) << info;
+    EXPECT_NE(info.find("Absolute upper-left Y:  " + std::to_string(kTop)), std::string::npos) << info;
+    EXPECT_NE(info.find("Width: " + std::to_string(kWidth)), std::string::npos) << info;
+
+    Xdotool("key x");
+    std::optional<BMessage> key = log->WaitFor(B_KEY_DOWN);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(StringOf(*key, "bytes"), "x");
+
+    // The manager's close button sends WM_DELETE_WINDOW; _NET_CLOSE_WINDOW asks it to.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(fDisplay, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;
+    XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(fDisplay, False);
+    EXPECT_TRUE(log->WaitFor(B_QUIT_REQUESTED).has_value());
+}
+
 }  // namespace
