@@ -22,7 +22,8 @@ int FuzzReader(const uint8_t* data, size_t size, uint32 outType = B_TRANSLATOR_B
     if (sTranslator->Identify(&source, NULL, NULL, &info, outType) != B_OK || source.Position() != 0)
         return 0;
     BMallocIO destination;
-    if (sTranslator->Translate(&source, &info, NULL, outType, &destination) != B_OK || outType != B_TRANSLATOR_BITMAP)
+    if (sTranslator->Translate(&source, &info, NULL, outType, &destination) != B_OK
+        || outType != B_TRANSLATOR_BITMAP)
         return 0;
     const uint8* written = static_cast<const uint8*>(destination.Buffer());
     TranslatorBitmap header;

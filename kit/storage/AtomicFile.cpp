@@ -24,16 +24,17 @@ const size_t kMaxStemLength = 200;
 
 std::string TemporaryName(const std::string& target)
 {
-    static std::atomic<uint32> sCounter{0};
-    static thread_local std::mt19937 sRandom{std::random_device{}()};
+    static std::atomic<uint32> sCounter {0};
+    static thread_local std::mt19937 sRandom {std::random_device {}()};
     char suffix[32];
     snprintf(suffix, sizeof(suffix), ".%08x%04x~", uint32(sRandom()), uint32(sCounter++ & 0xffff));
     return "." + target.substr(0, kMaxStemLength) + suffix;
 }
 
-}  // namespace
+} // namespace
 
-BAtomicFile::BAtomicFile(const BDirectory* dir, const char* name) : fFolderFd(-1)
+BAtomicFile::BAtomicFile(const BDirectory* dir, const char* name)
+    : fFolderFd(-1)
 {
     BPath folder;
     status_t status = dir == NULL ? B_BAD_VALUE : folder.SetTo(dir, NULL);
@@ -44,7 +45,8 @@ BAtomicFile::BAtomicFile(const BDirectory* dir, const char* name) : fFolderFd(-1
     Begin(folder.Path(), name);
 }
 
-BAtomicFile::BAtomicFile(const char* path) : fFolderFd(-1)
+BAtomicFile::BAtomicFile(const char* path)
+    : fFolderFd(-1)
 {
     BPath target(path);
     if (target.InitCheck() != B_OK) {

@@ -17,7 +17,8 @@
 
 class BDirectory;
 
-class BAtomicFile : public BFile {
+class BAtomicFile : public BFile
+{
 public:
     BAtomicFile(const BDirectory* dir, const char* name);
     // path names the target: its folder and its name.

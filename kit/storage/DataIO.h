@@ -4,7 +4,8 @@
 
 #include <SupportDefs.h>
 
-class BDataIO {
+class BDataIO
+{
 public:
     BDataIO() = default;
     virtual ~BDataIO();

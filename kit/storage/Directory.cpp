@@ -27,26 +27,33 @@ int32 FlavorOf(mode_t mode)
     return B_FILE_NODE;
 }
 
-}  // namespace
+} // namespace
 
-BDirectory::BDirectory() : fDir(NULL) {}
+BDirectory::BDirectory()
+    : fDir(NULL)
+{
+}
 
-BDirectory::BDirectory(const entry_ref* ref) : fDir(NULL)
+BDirectory::BDirectory(const entry_ref* ref)
+    : fDir(NULL)
 {
     SetTo(ref);
 }
 
-BDirectory::BDirectory(const BEntry* entry) : fDir(NULL)
+BDirectory::BDirectory(const BEntry* entry)
+    : fDir(NULL)
 {
     SetTo(entry);
 }
 
-BDirectory::BDirectory(const char* path) : fDir(NULL)
+BDirectory::BDirectory(const char* path)
+    : fDir(NULL)
 {
     SetTo(path);
 }
 
-BDirectory::BDirectory(const BDirectory* dir, const char* path) : fDir(NULL)
+BDirectory::BDirectory(const BDirectory* dir, const char* path)
+    : fDir(NULL)
 {
     SetTo(dir, path);
 }

@@ -10,7 +10,8 @@
 
 class BEntry;
 
-class BDirectory : public BNode {
+class BDirectory : public BNode
+{
 public:
     BDirectory();
     BDirectory(const entry_ref* ref);

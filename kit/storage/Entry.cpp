@@ -35,21 +35,27 @@ status_t FollowLinks(std::string* path)
     return B_LINK_LIMIT;
 }
 
-}  // namespace
+} // namespace
 
-BEntry::BEntry() : fStatus(B_NO_INIT) {}
+BEntry::BEntry()
+    : fStatus(B_NO_INIT)
+{
+}
 
-BEntry::BEntry(const char* path, bool traverse) : fStatus(B_NO_INIT)
+BEntry::BEntry(const char* path, bool traverse)
+    : fStatus(B_NO_INIT)
 {
     SetTo(path, traverse);
 }
 
-BEntry::BEntry(const entry_ref* ref, bool traverse) : fStatus(B_NO_INIT)
+BEntry::BEntry(const entry_ref* ref, bool traverse)
+    : fStatus(B_NO_INIT)
 {
     SetTo(ref, traverse);
 }
 
-BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse) : fStatus(B_NO_INIT)
+BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
+    : fStatus(B_NO_INIT)
 {
     SetTo(dir, path, traverse);
 }

@@ -13,7 +13,8 @@
 class BDirectory;
 class BPath;
 
-class BEntry {
+class BEntry
+{
 public:
     BEntry();
     BEntry(const char* path, bool traverse = false);

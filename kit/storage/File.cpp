@@ -14,8 +14,7 @@
 namespace {
 
 // Retries a system call that a signal interrupted.
-template<typename Call>
-ssize_t Retry(Call call)
+template<typename Call> ssize_t Retry(Call call)
 {
     ssize_t result;
     do {
@@ -24,26 +23,33 @@ ssize_t Retry(Call call)
     return result < 0 ? ssize_t(status_from_errno(errno)) : result;
 }
 
-}  // namespace
+} // namespace
 
-BFile::BFile() : fMode(0) {}
+BFile::BFile()
+    : fMode(0)
+{
+}
 
-BFile::BFile(const entry_ref* ref, uint32 openMode) : fMode(0)
+BFile::BFile(const entry_ref* ref, uint32 openMode)
+    : fMode(0)
 {
     SetTo(ref, openMode);
 }
 
-BFile::BFile(const BEntry* entry, uint32 openMode) : fMode(0)
+BFile::BFile(const BEntry* entry, uint32 openMode)
+    : fMode(0)
 {
     SetTo(entry, openMode);
 }
 
-BFile::BFile(const char* path, uint32 openMode) : fMode(0)
+BFile::BFile(const char* path, uint32 openMode)
+    : fMode(0)
 {
     SetTo(path, openMode);
 }
 
-BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode) : fMode(0)
+BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode)
+    : fMode(0)
 {
     SetTo(dir, path, openMode);
 }
@@ -92,17 +98,17 @@ status_t BFile::OpenFile(int folderFd, const char* path, uint32 openMode)
     Unset();
     int flags;
     switch (openMode & B_ACCESS_MODE_MASK) {
-        case B_READ_ONLY:
-            flags = O_RDONLY;
-            break;
-        case B_WRITE_ONLY:
-            flags = O_WRONLY;
-            break;
-        case B_READ_WRITE:
-            flags = O_RDWR;
-            break;
-        default:
-            return SetStatus(B_BAD_VALUE);
+    case B_READ_ONLY:
+        flags = O_RDONLY;
+        break;
+    case B_WRITE_ONLY:
+        flags = O_WRONLY;
+        break;
+    case B_READ_WRITE:
+        flags = O_RDWR;
+        break;
+    default:
+        return SetStatus(B_BAD_VALUE);
     }
     if (openMode & B_CREATE_FILE)
         flags |= O_CREAT;

@@ -15,8 +15,7 @@ namespace kit {
 
 // step(done) moves bytes starting at offset done and returns how many it moved
 // (0 when the stream can give or take no more) or a negative error code.
-template<typename Step>
-status_t TransferLoop(size_t size, status_t shortStatus, size_t* outDone, Step step)
+template<typename Step> status_t TransferLoop(size_t size, status_t shortStatus, size_t* outDone, Step step)
 {
     size_t done = 0;
     status_t status = B_OK;
@@ -39,17 +38,17 @@ inline off_t SeekTarget(off_t current, off_t end, off_t position, uint32 seekMod
 {
     off_t base;
     switch (seekMode) {
-        case SEEK_SET:
-            base = 0;
-            break;
-        case SEEK_CUR:
-            base = current;
-            break;
-        case SEEK_END:
-            base = end;
-            break;
-        default:
-            return B_BAD_VALUE;
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = current;
+        break;
+    case SEEK_END:
+        base = end;
+        break;
+    default:
+        return B_BAD_VALUE;
     }
     off_t target;
     if (__builtin_add_overflow(base, position, &target) || target < 0)
@@ -70,4 +69,4 @@ inline ssize_t ReadFromMemory(const uint8* data, size_t length, off_t position, 
     return ssize_t(count);
 }
 
-}  // namespace kit
+} // namespace kit

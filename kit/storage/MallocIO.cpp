@@ -11,7 +11,7 @@ namespace {
 // No memory stream grows beyond this, whatever position it is written at.
 const size_t kMaxLength = size_t(1) << 34;
 
-}  // namespace
+} // namespace
 
 BMallocIO::BMallocIO() = default;
 

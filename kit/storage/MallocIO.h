@@ -5,7 +5,8 @@
 
 #include <PositionIO.h>
 
-class BMallocIO : public BPositionIO {
+class BMallocIO : public BPositionIO
+{
 public:
     BMallocIO();
     ~BMallocIO() override;

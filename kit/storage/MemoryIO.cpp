@@ -5,12 +5,18 @@
 #include "IOHelpers.h"
 
 BMemoryIO::BMemoryIO(void* data, size_t length)
-    : fData(static_cast<uint8*>(data)), fLength(length), fBufferSize(length), fReadOnly(false)
+    : fData(static_cast<uint8*>(data))
+    , fLength(length)
+    , fBufferSize(length)
+    , fReadOnly(false)
 {
 }
 
 BMemoryIO::BMemoryIO(const void* data, size_t length)
-    : fData(static_cast<uint8*>(const_cast<void*>(data))), fLength(length), fBufferSize(length), fReadOnly(true)
+    : fData(static_cast<uint8*>(const_cast<void*>(data)))
+    , fLength(length)
+    , fBufferSize(length)
+    , fReadOnly(true)
 {
 }
 

@@ -4,7 +4,8 @@
 
 #include <PositionIO.h>
 
-class BMemoryIO : public BPositionIO {
+class BMemoryIO : public BPositionIO
+{
 public:
     BMemoryIO(void* data, size_t length);
     BMemoryIO(const void* data, size_t length);

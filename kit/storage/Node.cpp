@@ -13,24 +13,32 @@
 
 #include "PathNames.h"
 
-BNode::BNode() : fFd(-1), fStatus(B_NO_INIT) {}
+BNode::BNode()
+    : fFd(-1)
+    , fStatus(B_NO_INIT)
+{
+}
 
-BNode::BNode(const entry_ref* ref) : BNode()
+BNode::BNode(const entry_ref* ref)
+    : BNode()
 {
     SetTo(ref);
 }
 
-BNode::BNode(const BEntry* entry) : BNode()
+BNode::BNode(const BEntry* entry)
+    : BNode()
 {
     SetTo(entry);
 }
 
-BNode::BNode(const char* path) : BNode()
+BNode::BNode(const char* path)
+    : BNode()
 {
     SetTo(path);
 }
 
-BNode::BNode(const BDirectory* dir, const char* path) : BNode()
+BNode::BNode(const BDirectory* dir, const char* path)
+    : BNode()
 {
     SetTo(dir, path);
 }

@@ -11,7 +11,8 @@
 class BDirectory;
 class BEntry;
 
-class BNode {
+class BNode
+{
 public:
     BNode();
     BNode(const entry_ref* ref);

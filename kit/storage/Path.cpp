@@ -11,24 +11,31 @@
 
 #include "PathNames.h"
 
-BPath::BPath() : fStatus(B_NO_INIT) {}
+BPath::BPath()
+    : fStatus(B_NO_INIT)
+{
+}
 
-BPath::BPath(const char* path, const char* leaf, bool normalize) : fStatus(B_NO_INIT)
+BPath::BPath(const char* path, const char* leaf, bool normalize)
+    : fStatus(B_NO_INIT)
 {
     SetTo(path, leaf, normalize);
 }
 
-BPath::BPath(const BDirectory* dir, const char* leaf, bool normalize) : fStatus(B_NO_INIT)
+BPath::BPath(const BDirectory* dir, const char* leaf, bool normalize)
+    : fStatus(B_NO_INIT)
 {
     SetTo(dir, leaf, normalize);
 }
 
-BPath::BPath(const BEntry* entry) : fStatus(B_NO_INIT)
+BPath::BPath(const BEntry* entry)
+    : fStatus(B_NO_INIT)
 {
     SetTo(entry);
 }
 
-BPath::BPath(const entry_ref* ref) : fStatus(B_NO_INIT)
+BPath::BPath(const entry_ref* ref)
+    : fStatus(B_NO_INIT)
 {
     SetTo(ref);
 }

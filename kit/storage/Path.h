@@ -12,7 +12,8 @@
 class BDirectory;
 class BEntry;
 
-class BPath {
+class BPath
+{
 public:
     BPath();
     BPath(const char* path, const char* leaf = NULL, bool normalize = false);

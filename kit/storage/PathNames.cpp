@@ -84,4 +84,4 @@ status_t PathFromRef(const entry_ref* ref, std::string* outPath)
     return B_OK;
 }
 
-}  // namespace kit
+} // namespace kit

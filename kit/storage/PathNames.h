@@ -28,4 +28,4 @@ bool IsPlainName(const char* name);
 // for the folder itself.
 status_t PathFromRef(const entry_ref* ref, std::string* outPath);
 
-}  // namespace kit
+} // namespace kit

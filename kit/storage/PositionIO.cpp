@@ -53,15 +53,13 @@ status_t BPositionIO::GetSize(off_t* size) const
 status_t BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, size_t* outBytesRead)
 {
     uint8* bytes = static_cast<uint8*>(buffer);
-    return kit::TransferLoop(size, B_PARTIAL_READ, outBytesRead, [&](size_t done) {
-        return ReadAt(position + off_t(done), bytes + done, size - done);
-    });
+    return kit::TransferLoop(size, B_PARTIAL_READ, outBytesRead,
+        [&](size_t done) { return ReadAt(position + off_t(done), bytes + done, size - done); });
 }
 
 status_t BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t size, size_t* outBytesWritten)
 {
     const uint8* bytes = static_cast<const uint8*>(buffer);
-    return kit::TransferLoop(size, B_PARTIAL_WRITE, outBytesWritten, [&](size_t done) {
-        return WriteAt(position + off_t(done), bytes + done, size - done);
-    });
+    return kit::TransferLoop(size, B_PARTIAL_WRITE, outBytesWritten,
+        [&](size_t done) { return WriteAt(position + off_t(done), bytes + done, size - done); });
 }

@@ -7,7 +7,8 @@
 
 #include <sys/types.h>
 
-class BPositionIO : public BDataIO {
+class BPositionIO : public BDataIO
+{
 public:
     ssize_t Read(void* buffer, size_t size) override;
     ssize_t Write(const void* buffer, size_t size) override;

@@ -31,8 +31,8 @@ status_t BaselineImage::Allocate(uint32 width, uint32 height, bool hasAlpha)
     return B_OK;
 }
 
-status_t BaselineImage::ParseHeader(const uint8* bytes, TranslatorBitmap* outHeader, uint32* outWidth,
-                                    uint32* outHeight)
+status_t BaselineImage::ParseHeader(
+    const uint8* bytes, TranslatorBitmap* outHeader, uint32* outWidth, uint32* outHeight)
 {
     TranslatorBitmap header;
     header.magic = ReadBE32(bytes);
@@ -109,11 +109,12 @@ status_t BaselineImage::Read(BPositionIO* source)
 status_t BaselineImage::Write(BPositionIO* destination) const
 {
     uint8 bytes[B_TRANSLATOR_BITMAP_HEADER_SIZE];
-    MakeHeader(fWidth, fHeight, uint32(BytesPerRow()), fHasAlpha ? kColorSpaceRGBA32 : kColorSpaceRGB32, bytes);
+    MakeHeader(
+        fWidth, fHeight, uint32(BytesPerRow()), fHasAlpha ? kColorSpaceRGBA32 : kColorSpaceRGB32, bytes);
     status_t status = destination->WriteExactly(bytes, sizeof(bytes));
     if (status != B_OK)
         return status;
     return destination->WriteExactly(fPixels.get(), BytesPerRow() * fHeight);
 }
 
-}  // namespace kit
+} // namespace kit

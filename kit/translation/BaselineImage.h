@@ -15,7 +15,8 @@ namespace kit {
 const uint32 kColorSpaceRGB32 = 0x0008;
 const uint32 kColorSpaceRGBA32 = 0x2008;
 
-class BaselineImage {
+class BaselineImage
+{
 public:
     BaselineImage() = default;
 
@@ -41,13 +42,14 @@ public:
 
     // Decodes and checks a 32-byte baseline header; width and height of the picture it
     // announces go to the out values.
-    static status_t ParseHeader(const uint8* bytes, TranslatorBitmap* outHeader, uint32* outWidth,
-                                uint32* outHeight);
+    static status_t ParseHeader(
+        const uint8* bytes, TranslatorBitmap* outHeader, uint32* outWidth, uint32* outHeight);
     // Encodes a header for a tightly packed picture with bounds (0, 0, width - 1, height - 1).
     static void MakeHeader(uint32 width, uint32 height, uint32 rowBytes, uint32 colors, uint8* outBytes);
 
 private:
-    struct FreeDeleter {
+    struct FreeDeleter
+    {
         void operator()(uint8* pixels) const;
     };
 
@@ -57,4 +59,4 @@ private:
     bool fHasAlpha = false;
 };
 
-}  // namespace kit
+} // namespace kit

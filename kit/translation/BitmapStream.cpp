@@ -14,12 +14,17 @@ namespace {
 const uint32 kWholeHeader = 0xffffffff;
 
 static_assert(kit::kColorSpaceRGB32 == B_RGB32 && kit::kColorSpaceRGBA32 == B_RGBA32,
-              "the baseline stream names colour spaces by their color_space values");
+    "the baseline stream names colour spaces by their color_space values");
 
-}  // namespace
+} // namespace
 
 BBitmapStream::BBitmapStream(BBitmap* bitmap)
-    : fBitmap(NULL), fHeader(), fHeaderWritten(0), fRowBytes(0), fDataSize(0), fPosition(0)
+    : fBitmap(NULL)
+    , fHeader()
+    , fHeaderWritten(0)
+    , fRowBytes(0)
+    , fDataSize(0)
+    , fPosition(0)
 {
     if (bitmap == NULL || !bitmap->IsValid())
         return;
@@ -94,7 +99,8 @@ status_t BBitmapStream::MakeBitmap()
         fHeaderWritten = 0;
         return status == B_NO_TRANSLATOR ? B_BAD_VALUE : status;
     }
-    BBitmap* bitmap = new BBitmap(BRect(0, 0, float(width) - 1, float(height) - 1), color_space(header.colors));
+    BBitmap* bitmap
+        = new BBitmap(BRect(0, 0, float(width) - 1, float(height) - 1), color_space(header.colors));
     if (!bitmap->IsValid()) {
         status = bitmap->InitCheck();
         delete bitmap;
@@ -135,7 +141,8 @@ ssize_t BBitmapStream::WriteAt(off_t position, const void* buffer, size_t size)
         uint32 column = uint32(offset % fRowBytes);
         size_t part = min_c<size_t>(size - done, fRowBytes - column);
         if (column < bitmapRowBytes)
-            memcpy(bits + row * bitmapRowBytes + column, bytes + done, min_c<size_t>(part, bitmapRowBytes - column));
+            memcpy(bits + row * bitmapRowBytes + column, bytes + done,
+                min_c<size_t>(part, bitmapRowBytes - column));
         done += part;
         offset += part;
     }

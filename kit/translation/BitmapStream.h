@@ -17,7 +17,8 @@
 
 class BBitmap;
 
-class BBitmapStream : public BPositionIO {
+class BBitmapStream : public BPositionIO
+{
 public:
     BBitmapStream(BBitmap* bitmap = NULL);
     ~BBitmapStream() override;
@@ -44,8 +45,8 @@ private:
 
     BBitmap* fBitmap;
     uint8 fHeader[B_TRANSLATOR_BITMAP_HEADER_SIZE];
-    uint32 fHeaderWritten;  // one bit for each header byte written into an empty stream
-    uint32 fRowBytes;       // the length of a row in the stream
+    uint32 fHeaderWritten; // one bit for each header byte written into an empty stream
+    uint32 fRowBytes; // the length of a row in the stream
     uint32 fDataSize;
     off_t fPosition;
 };

@@ -25,4 +25,4 @@ void AddBuiltinTranslators(BTranslatorRoster* roster)
     roster->AddTranslator(new PPMTranslator);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -9,4 +9,4 @@ namespace kit {
 // panel offers first.
 void AddBuiltinTranslators(BTranslatorRoster* roster);
 
-}  // namespace kit
+} // namespace kit

@@ -61,4 +61,4 @@ inline void WriteBEFloat(uint8* p, float value)
     WriteBE32(p, bits);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -6,10 +6,13 @@
 
 namespace kit {
 
-template<typename T>
-class GuardedValue {
+template<typename T> class GuardedValue
+{
 public:
-    explicit GuardedValue(const T& initial) : fValue(initial) {}
+    explicit GuardedValue(const T& initial)
+        : fValue(initial)
+    {
+    }
 
     T Get() const
     {
@@ -27,4 +30,4 @@ private:
     T fValue;
 };
 
-}  // namespace kit
+} // namespace kit

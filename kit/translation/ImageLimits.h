@@ -21,4 +21,4 @@ inline bool ImageSizeAllowed(uint64 width, uint64 height)
         && width * height * 4 <= kMaxImageBytes;
 }
 
-}  // namespace kit
+} // namespace kit

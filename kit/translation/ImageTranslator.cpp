@@ -14,7 +14,8 @@ namespace kit {
 
 namespace {
 
-translation_format MakeFormat(uint32 type, float quality, float capability, const char* mime, const char* name)
+translation_format MakeFormat(
+    uint32 type, float quality, float capability, const char* mime, const char* name)
 {
     translation_format format = {};
     format.type = type;
@@ -28,7 +29,7 @@ translation_format MakeFormat(uint32 type, float quality, float capability, cons
 
 void FillInfo(const translation_format& format, translator_info* info)
 {
-    *info = translator_info{};
+    *info = translator_info {};
     info->type = format.type;
     info->group = format.group;
     info->quality = format.quality;
@@ -64,12 +65,14 @@ status_t ReadRemainder(BPositionIO* source, std::vector<uint8>* outData)
     return B_OK;
 }
 
-}  // namespace
+} // namespace
 
-ImageTranslator::ImageTranslator(const ImageFormat& format) : fFormat(format)
+ImageTranslator::ImageTranslator(const ImageFormat& format)
+    : fFormat(format)
 {
     fFormats[0] = MakeFormat(format.type, format.quality, format.capability, format.mime, format.formatName);
-    fFormats[1] = MakeFormat(B_TRANSLATOR_BITMAP, 0.4f, 0.6f, B_TRANSLATOR_BITMAP_MIME_TYPE, "Baseline bitmap");
+    fFormats[1]
+        = MakeFormat(B_TRANSLATOR_BITMAP, 0.4f, 0.6f, B_TRANSLATOR_BITMAP_MIME_TYPE, "Baseline bitmap");
 }
 
 const translation_format* ImageTranslator::InputFormats(int32* outCount) const
@@ -96,15 +99,16 @@ uint32 ImageTranslator::SourceType(BPositionIO* source)
     source->ReadAtExactly(start, head, sizeof(head), &got);
     // A stream with the baseline magic is a baseline stream; whether its header holds
     // together is for reading it to say (B_ILLEGAL_DATA rather than B_NO_TRANSLATOR).
-    if (got >= B_TRANSLATOR_BITMAP_HEADER_SIZE && BaselineImage::ParseHeader(head, NULL, NULL, NULL) != B_NO_TRANSLATOR)
+    if (got >= B_TRANSLATOR_BITMAP_HEADER_SIZE
+        && BaselineImage::ParseHeader(head, NULL, NULL, NULL) != B_NO_TRANSLATOR)
         return B_TRANSLATOR_BITMAP;
     if (got > 0 && Sniff(head, got))
         return fFormat.type;
     return 0;
 }
 
-status_t ImageTranslator::Identify(BPositionIO* source, const translation_format*, BMessage*,
-                                   translator_info* outInfo, uint32 outType)
+status_t ImageTranslator::Identify(
+    BPositionIO* source, const translation_format*, BMessage*, translator_info* outInfo, uint32 outType)
 {
     if (source == NULL || outInfo == NULL)
         return B_BAD_VALUE;
@@ -119,8 +123,8 @@ status_t ImageTranslator::Identify(BPositionIO* source, const translation_format
     return B_OK;
 }
 
-status_t ImageTranslator::Translate(BPositionIO* source, const translator_info* info, BMessage*, uint32 outType,
-                                    BPositionIO* destination)
+status_t ImageTranslator::Translate(
+    BPositionIO* source, const translator_info* info, BMessage*, uint32 outType, BPositionIO* destination)
 {
     if (source == NULL || destination == NULL)
         return B_BAD_VALUE;
@@ -147,4 +151,4 @@ status_t ImageTranslator::Translate(BPositionIO* source, const translator_info* 
     return outType == B_TRANSLATOR_BITMAP ? image.Write(destination) : Encode(image, destination);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -10,18 +10,20 @@
 
 namespace kit {
 
-struct ImageFormat {
+struct ImageFormat
+{
     uint32 type;
     const char* mime;
-    const char* formatName;      // the format's name in menus, "PNG image"
-    const char* translatorName;  // "PNG images"
+    const char* formatName; // the format's name in menus, "PNG image"
+    const char* translatorName; // "PNG images"
     const char* translatorInfo;
     int32 version;
     float quality;
     float capability;
 };
 
-class ImageTranslator : public BTranslator {
+class ImageTranslator : public BTranslator
+{
 public:
     explicit ImageTranslator(const ImageFormat& format);
 
@@ -33,9 +35,9 @@ public:
     const translation_format* OutputFormats(int32* outCount) const override;
 
     status_t Identify(BPositionIO* source, const translation_format* hint, BMessage* ioExtension,
-                      translator_info* outInfo, uint32 outType) override;
-    status_t Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension, uint32 outType,
-                       BPositionIO* destination) override;
+        translator_info* outInfo, uint32 outType) override;
+    status_t Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
+        uint32 outType, BPositionIO* destination) override;
 
 protected:
     // How many bytes of the stream Sniff is shown at most.
@@ -56,4 +58,4 @@ private:
     translation_format fFormats[2];
 };
 
-}  // namespace kit
+} // namespace kit

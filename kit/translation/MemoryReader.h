@@ -9,7 +9,8 @@
 
 namespace kit {
 
-struct MemoryReader {
+struct MemoryReader
+{
     const uint8* data;
     size_t size;
     size_t position;
@@ -26,4 +27,4 @@ struct MemoryReader {
     }
 };
 
-}  // namespace kit
+} // namespace kit

@@ -36,11 +36,11 @@ float Place(BView* parent, BView* child, float top)
     return top + height + kSpacing;
 }
 
-}  // namespace
+} // namespace
 
 SettingsView::SettingsView(const char* title, std::vector<SettingControl> settings)
-    : BView(BRect(0, 0, kWidth - 1, 100), "TranslatorSettings", B_FOLLOW_ALL, B_WILL_DRAW),
-      fSettings(std::move(settings))
+    : BView(BRect(0, 0, kWidth - 1, 100), "TranslatorSettings", B_FOLLOW_ALL, B_WILL_DRAW)
+    , fSettings(std::move(settings))
 {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     BRect frame(0, 0, kWidth - 2 * kMargin, 20);
@@ -50,30 +50,30 @@ SettingsView::SettingsView(const char* title, std::vector<SettingControl> settin
         BControl* control = NULL;
         BMenuField* field = NULL;
         switch (setting.kind) {
-            case SettingControl::kSwitch:
-                control = new BCheckBox(frame, setting.name, setting.label, ChangeMessage(int32(i)));
-                break;
-            case SettingControl::kNumber: {
-                BSlider* slider = new BSlider(frame, setting.name, setting.label, ChangeMessage(int32(i)),
-                                              setting.minimum, setting.maximum);
-                slider->SetModificationMessage(ChangeMessage(int32(i)));
-                control = slider;
-                break;
+        case SettingControl::kSwitch:
+            control = new BCheckBox(frame, setting.name, setting.label, ChangeMessage(int32(i)));
+            break;
+        case SettingControl::kNumber: {
+            BSlider* slider = new BSlider(frame, setting.name, setting.label, ChangeMessage(int32(i)),
+                setting.minimum, setting.maximum);
+            slider->SetModificationMessage(ChangeMessage(int32(i)));
+            control = slider;
+            break;
+        }
+        case SettingControl::kChoice: {
+            BPopUpMenu* menu = new BPopUpMenu(setting.name);
+            for (size_t c = 0; c < setting.choices.size(); c++) {
+                BMessage* message = ChangeMessage(int32(i));
+                message->AddInt32("choice", int32(c));
+                menu->AddItem(new BMenuItem(setting.choices[c], message));
             }
-            case SettingControl::kChoice: {
-                BPopUpMenu* menu = new BPopUpMenu(setting.name);
-                for (size_t c = 0; c < setting.choices.size(); c++) {
-                    BMessage* message = ChangeMessage(int32(i));
-                    message->AddInt32("choice", int32(c));
-                    menu->AddItem(new BMenuItem(setting.choices[c], message));
-                }
-                if (BMenuItem* item = menu->ItemAt(setting.get()))
-                    item->SetMarked(true);
-                field = new BMenuField(frame, setting.name, setting.label, menu);
-                field->SetDivider(be_plain_font->StringWidth(setting.label) + 7);
-                top = Place(this, field, top);
-                break;
-            }
+            if (BMenuItem* item = menu->ItemAt(setting.get()))
+                item->SetMarked(true);
+            field = new BMenuField(frame, setting.name, setting.label, menu);
+            field->SetDivider(be_plain_font->StringWidth(setting.label) + 7);
+            top = Place(this, field, top);
+            break;
+        }
         }
         if (control != NULL) {
             control->SetValue(setting.get());
@@ -83,6 +83,16 @@ SettingsView::SettingsView(const char* title, std::vector<SettingControl> settin
         fMenus.push_back(field);
     }
     ResizeTo(kWidth - 1, top - kSpacing + kMargin);
+}
+
+status_t SettingsView::Make(
+    const char* title, std::vector<SettingControl> settings, BView** outView, BRect* outExtent)
+{
+    if (outView == NULL || outExtent == NULL)
+        return B_BAD_VALUE;
+    *outView = new SettingsView(title, std::move(settings));
+    *outExtent = (*outView)->Bounds();
+    return B_OK;
 }
 
 void SettingsView::AttachedToWindow()
@@ -115,4 +125,4 @@ void SettingsView::MessageReceived(BMessage* message)
     fSettings[size_t(index)].set(value);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -16,23 +16,30 @@ class BMenuField;
 
 namespace kit {
 
-struct SettingControl {
+struct SettingControl
+{
     enum Kind { kSwitch, kNumber, kChoice };
 
     Kind kind;
-    const char* name;   // the control's view name
+    const char* name; // the control's view name
     const char* label;
-    int32 minimum;      // kNumber: the range
+    int32 minimum; // kNumber: the range
     int32 maximum;
-    std::vector<const char*> choices;  // kChoice: the items, in order
-    std::function<int32()> get;        // kSwitch: 0 or 1; kChoice: the index of the item
+    std::vector<const char*> choices; // kChoice: the items, in order
+    std::function<int32()> get; // kSwitch: 0 or 1; kChoice: the index of the item
     std::function<void(int32)> set;
 };
 
-class SettingsView : public BView {
+class SettingsView : public BView
+{
 public:
     // The view is as large as its controls need, from (0, 0).
     SettingsView(const char* title, std::vector<SettingControl> settings);
+
+    // What a translator's MakeConfigurationView answers: a new view for the settings in
+    // *outView, its size in *outExtent.
+    static status_t Make(
+        const char* title, std::vector<SettingControl> settings, BView** outView, BRect* outExtent);
 
     void AttachedToWindow() override;
     void MessageReceived(BMessage* message) override;
@@ -43,8 +50,8 @@ public:
 
 private:
     std::vector<SettingControl> fSettings;
-    std::vector<BControl*> fControls;  // per setting; NULL for a choice
-    std::vector<BMenuField*> fMenus;   // per setting; NULL for the others
+    std::vector<BControl*> fControls; // per setting; NULL for a choice
+    std::vector<BMenuField*> fMenus; // per setting; NULL for the others
 };
 
-}  // namespace kit
+} // namespace kit

@@ -12,7 +12,8 @@ const size_t B_MIME_STRING_LENGTH = 251;
 // One format a translator reads or writes. quality (0 to 1) says how well the format
 // keeps the data of its group, capability (0 to 1) how much of the format the
 // translator handles.
-struct translation_format {
+struct translation_format
+{
     uint32 type;
     uint32 group;
     float quality;
@@ -22,7 +23,8 @@ struct translation_format {
 };
 
 // What Identify found: the stream's format, and the translator that recognised it.
-struct translator_info {
+struct translator_info
+{
     uint32 type;
     translator_id translator;
     uint32 group;

@@ -7,7 +7,8 @@
 class BBitmap;
 class BTranslatorRoster;
 
-class BTranslationUtils {
+class BTranslationUtils
+{
 public:
     // A new bitmap (owned by the caller) with the picture the stream holds from its
     // position on, read by whichever translator of the roster (the default roster when

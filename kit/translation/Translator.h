@@ -13,7 +13,8 @@ class BMessage;
 class BRect;
 class BView;
 
-class BTranslator {
+class BTranslator
+{
 public:
     BTranslator() = default;
     virtual ~BTranslator();
@@ -33,14 +34,16 @@ public:
     // its translator field, which the roster sets) and leaves the position unchanged.
     // B_NO_TRANSLATOR when it is not.
     virtual status_t Identify(BPositionIO* source, const translation_format* hint, BMessage* ioExtension,
-                              translator_info* outInfo, uint32 outType) = 0;
+        translator_info* outInfo, uint32 outType)
+        = 0;
 
     // Translates the stream to outType. info, from Identify, names the source format;
     // with NULL the translator identifies the source itself. B_NO_TRANSLATOR when the
     // source is not in an input format or outType is not an output format,
     // B_ILLEGAL_DATA when the source is damaged or larger than the translator accepts.
     virtual status_t Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                               uint32 outType, BPositionIO* destination) = 0;
+        uint32 outType, BPositionIO* destination)
+        = 0;
 
     // A view that shows and changes the translator's settings, owned by the caller;
     // outExtent receives the size the view wants. A translator without settings

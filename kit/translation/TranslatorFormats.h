@@ -32,7 +32,8 @@ enum {
 // The rows follow from top to bottom; each pixel is 4 bytes in the order blue, green,
 // red, alpha. In B_RGB32 the alpha byte carries no meaning and readers take every pixel
 // as opaque; B_RGBA32 carries real (straight, not premultiplied) alpha.
-struct TranslatorBitmap {
+struct TranslatorBitmap
+{
     uint32 magic;
     float left;
     float top;

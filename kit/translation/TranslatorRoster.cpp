@@ -18,7 +18,7 @@ translation_format HintFormat(uint32 hintType, const char* hintMIME)
     return hint;
 }
 
-}  // namespace
+} // namespace
 
 BTranslatorRoster::BTranslatorRoster() = default;
 
@@ -68,8 +68,8 @@ status_t BTranslatorRoster::GetAllTranslators(translator_id** outList, int32* ou
     return B_OK;
 }
 
-status_t BTranslatorRoster::GetTranslatorInfo(translator_id id, const char** outName, const char** outInfo,
-                                              int32* outVersion)
+status_t BTranslatorRoster::GetTranslatorInfo(
+    translator_id id, const char** outName, const char** outInfo, int32* outVersion)
 {
     BTranslator* translator = Find(id);
     if (translator == NULL)
@@ -83,8 +83,8 @@ status_t BTranslatorRoster::GetTranslatorInfo(translator_id id, const char** out
     return B_OK;
 }
 
-status_t BTranslatorRoster::GetInputFormats(translator_id id, const translation_format** outFormats,
-                                            int32* outCount)
+status_t BTranslatorRoster::GetInputFormats(
+    translator_id id, const translation_format** outFormats, int32* outCount)
 {
     if (outFormats == NULL || outCount == NULL)
         return B_BAD_VALUE;
@@ -95,8 +95,8 @@ status_t BTranslatorRoster::GetInputFormats(translator_id id, const translation_
     return B_OK;
 }
 
-status_t BTranslatorRoster::GetOutputFormats(translator_id id, const translation_format** outFormats,
-                                             int32* outCount)
+status_t BTranslatorRoster::GetOutputFormats(
+    translator_id id, const translation_format** outFormats, int32* outCount)
 {
     if (outFormats == NULL || outCount == NULL)
         return B_BAD_VALUE;
@@ -108,7 +108,7 @@ status_t BTranslatorRoster::GetOutputFormats(translator_id id, const translation
 }
 
 status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension, translator_info* outInfo,
-                                     uint32 hintType, const char* hintMIME, uint32 wantType)
+    uint32 hintType, const char* hintMIME, uint32 wantType)
 {
     if (source == NULL || outInfo == NULL)
         return B_BAD_VALUE;
@@ -125,8 +125,8 @@ status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension,
     float bestScore = -1;
     for (translator_id id = 1; id <= count; id++) {
         translator_info candidate = {};
-        status_t status = Find(id)->Identify(source, hintType != 0 || hintMIME != NULL ? &hint : NULL,
-                                             ioExtension, &candidate, wantType);
+        status_t status = Find(id)->Identify(
+            source, hintType != 0 || hintMIME != NULL ? &hint : NULL, ioExtension, &candidate, wantType);
         source->Seek(start, SEEK_SET);
         if (status != B_OK)
             continue;
@@ -142,8 +142,7 @@ status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension,
 }
 
 status_t BTranslatorRoster::Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                                      BPositionIO* destination, uint32 wantOutType, uint32 hintType,
-                                      const char* hintMIME)
+    BPositionIO* destination, uint32 wantOutType, uint32 hintType, const char* hintMIME)
 {
     if (source == NULL || destination == NULL)
         return B_BAD_VALUE;
@@ -162,7 +161,7 @@ status_t BTranslatorRoster::Translate(BPositionIO* source, const translator_info
 }
 
 status_t BTranslatorRoster::Translate(translator_id id, BPositionIO* source, BMessage* ioExtension,
-                                      BPositionIO* destination, uint32 wantOutType)
+    BPositionIO* destination, uint32 wantOutType)
 {
     if (source == NULL || destination == NULL)
         return B_BAD_VALUE;
@@ -179,8 +178,8 @@ status_t BTranslatorRoster::Translate(translator_id id, BPositionIO* source, BMe
     return translator->Translate(source, &info, ioExtension, wantOutType, destination);
 }
 
-status_t BTranslatorRoster::MakeConfigurationView(translator_id id, BMessage* ioExtension, BView** outView,
-                                                  BRect* outExtent)
+status_t BTranslatorRoster::MakeConfigurationView(
+    translator_id id, BMessage* ioExtension, BView** outView, BRect* outExtent)
 {
     if (outView == NULL || outExtent == NULL)
         return B_BAD_VALUE;

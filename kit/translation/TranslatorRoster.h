@@ -18,7 +18,8 @@ class BMessage;
 class BRect;
 class BView;
 
-class BTranslatorRoster {
+class BTranslatorRoster
+{
 public:
     BTranslatorRoster();
     ~BTranslatorRoster();
@@ -36,8 +37,8 @@ public:
     // All translator ids in the roster's order, in a new array the caller frees with
     // delete[]. An empty roster gives NULL and 0.
     status_t GetAllTranslators(translator_id** outList, int32* outCount);
-    status_t GetTranslatorInfo(translator_id id, const char** outName, const char** outInfo,
-                               int32* outVersion);
+    status_t GetTranslatorInfo(
+        translator_id id, const char** outName, const char** outInfo, int32* outVersion);
     // The translator's formats, owned by the roster.
     status_t GetInputFormats(translator_id id, const translation_format** outFormats, int32* outCount);
     status_t GetOutputFormats(translator_id id, const translation_format** outFormats, int32* outCount);
@@ -46,20 +47,20 @@ public:
     // capability; the earlier translator on a tie) and can turn it into wantType
     // (0: any type). The stream's position is left as it was. B_NO_TRANSLATOR when
     // no translator recognises it.
-    status_t Identify(BPositionIO* source, BMessage* ioExtension, translator_info* outInfo, uint32 hintType = 0,
-                      const char* hintMIME = NULL, uint32 wantType = 0);
+    status_t Identify(BPositionIO* source, BMessage* ioExtension, translator_info* outInfo,
+        uint32 hintType = 0, const char* hintMIME = NULL, uint32 wantType = 0);
 
     // Translates source into wantOutType, with the translator named in info, or, when
     // info is NULL, with the one Identify chooses for wantOutType.
     status_t Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-                       BPositionIO* destination, uint32 wantOutType, uint32 hintType = 0,
-                       const char* hintMIME = NULL);
+        BPositionIO* destination, uint32 wantOutType, uint32 hintType = 0, const char* hintMIME = NULL);
     // Translates with the translator id, which must recognise the source.
     status_t Translate(translator_id id, BPositionIO* source, BMessage* ioExtension, BPositionIO* destination,
-                       uint32 wantOutType);
+        uint32 wantOutType);
 
     // The translator's settings view (see BTranslator::MakeConfigurationView).
-    status_t MakeConfigurationView(translator_id id, BMessage* ioExtension, BView** outView, BRect* outExtent);
+    status_t MakeConfigurationView(
+        translator_id id, BMessage* ioExtension, BView** outView, BRect* outExtent);
 
 private:
     BTranslator* Find(translator_id id) const;

@@ -33,10 +33,11 @@ mode_t Permissions(const std::string& path)
 
 enum class End { kCommit, kAbort, kDestroy };
 
-struct EndCase {
+struct EndCase
+{
     End end;
     bool existed;
-    const char* contents;  // NULL: no file of the target's name
+    const char* contents; // NULL: no file of the target's name
 };
 
 void PrintTo(const EndCase& c, std::ostream* out)
@@ -45,7 +46,9 @@ void PrintTo(const EndCase& c, std::ostream* out)
     *out << ends[int(c.end)] << (c.existed ? " over a file" : " of a new file");
 }
 
-class AtomicFileEndTest : public testing::TestWithParam<EndCase> {};
+class AtomicFileEndTest : public testing::TestWithParam<EndCase>
+{
+};
 
 TEST_P(AtomicFileEndTest, OnlyCommitReplacesAndNoTemporaryFileStays)
 {
@@ -77,11 +80,11 @@ TEST_P(AtomicFileEndTest, OnlyCommitReplacesAndNoTemporaryFileStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, AtomicFileEndTest,
-                         testing::Values(EndCase{End::kCommit, true, "new"}, EndCase{End::kCommit, false, "new"},
-                                         EndCase{End::kAbort, true, "the old picture, longer than the new one"},
-                                         EndCase{End::kAbort, false, NULL},
-                                         EndCase{End::kDestroy, true, "the old picture, longer than the new one"},
-                                         EndCase{End::kDestroy, false, NULL}));
+    testing::Values(EndCase {End::kCommit, true, "new"}, EndCase {End::kCommit, false, "new"},
+        EndCase {End::kAbort, true, "the old picture, longer than the new one"},
+        EndCase {End::kAbort, false, NULL},
+        EndCase {End::kDestroy, true, "the old picture, longer than the new one"},
+        EndCase {End::kDestroy, false, NULL}));
 
 TEST(AtomicFileTest, KeepsThePermissionsOfTheReplacedFile)
 {
@@ -119,7 +122,8 @@ TEST(AtomicFileTest, ReplacesALinkWithoutTouchingItsTarget)
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "link"));
 }
 
-struct BadTargetCase {
+struct BadTargetCase
+{
     const char* name;
     status_t status;
 };
@@ -129,7 +133,9 @@ void PrintTo(const BadTargetCase& c, std::ostream* out)
     *out << '"' << (c.name != NULL ? c.name : "NULL") << '"';
 }
 
-class AtomicFileTargetTest : public testing::TestWithParam<BadTargetCase> {};
+class AtomicFileTargetTest : public testing::TestWithParam<BadTargetCase>
+{
+};
 
 TEST_P(AtomicFileTargetTest, RefusesNamesThatAreNotPlainFiles)
 {
@@ -141,14 +147,13 @@ TEST_P(AtomicFileTargetTest, RefusesNamesThatAreNotPlainFiles)
     EXPECT_EQ(file.InitCheck(), c.status);
     EXPECT_EQ(file.Write("x", 1), c.status);
     EXPECT_NE(file.Commit(), B_OK);
-    EXPECT_EQ(Names(folder), std::set<std::string>{"sub"});
+    EXPECT_EQ(Names(folder), std::set<std::string> {"sub"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AtomicFileTargetTest,
-                         testing::Values(BadTargetCase{"", B_BAD_VALUE}, BadTargetCase{"a/b", B_BAD_VALUE},
-                                         BadTargetCase{".", B_BAD_VALUE}, BadTargetCase{"..", B_BAD_VALUE},
-                                         BadTargetCase{NULL, B_BAD_VALUE},
-                                         BadTargetCase{"sub", B_IS_A_DIRECTORY}));
+    testing::Values(BadTargetCase {"", B_BAD_VALUE}, BadTargetCase {"a/b", B_BAD_VALUE},
+        BadTargetCase {".", B_BAD_VALUE}, BadTargetCase {"..", B_BAD_VALUE},
+        BadTargetCase {NULL, B_BAD_VALUE}, BadTargetCase {"sub", B_IS_A_DIRECTORY}));
 
 TEST(AtomicFileTest, PathFormRefusesDotNamesAndMissingFolders)
 {
@@ -173,7 +178,7 @@ TEST(AtomicFileTest, CommitOntoANameTakenByAFolderFailsAndCleansUp)
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "sub"))
         left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, std::set<std::string>{"x"});
+    EXPECT_EQ(left, std::set<std::string> {"x"});
 }
 
-}  // namespace
+} // namespace

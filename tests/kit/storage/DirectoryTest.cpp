@@ -15,7 +15,8 @@
 
 namespace {
 
-class DirectoryTest : public testing::Test {
+class DirectoryTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -26,7 +27,7 @@ protected:
     }
 
     TempFolder fFolder;
-    const std::set<std::string> fNames{"a.png", "b.jpg", ".hidden", "sub"};
+    const std::set<std::string> fNames {"a.png", "b.jpg", ".hidden", "sub"};
 };
 
 TEST_F(DirectoryTest, WalksEveryEntryOnceAndRewinds)
@@ -70,8 +71,9 @@ TEST_F(DirectoryTest, CountingDoesNotDisturbTheWalk)
     EXPECT_EQ(rest, 3);
 }
 
-struct ContainsCase {
-    const char* path;  // relative, or absolute below the folder when it starts with "@"
+struct ContainsCase
+{
+    const char* path; // relative, or absolute below the folder when it starts with "@"
     int32 flavors;
     bool expected;
 };
@@ -81,7 +83,9 @@ void PrintTo(const ContainsCase& c, std::ostream* out)
     *out << c.path << " flavors " << c.flavors;
 }
 
-class DirectoryContainsTest : public DirectoryTest, public testing::WithParamInterface<ContainsCase> {};
+class DirectoryContainsTest : public DirectoryTest, public testing::WithParamInterface<ContainsCase>
+{
+};
 
 TEST_P(DirectoryContainsTest, AnswersForNamesAndDeeperPaths)
 {
@@ -92,13 +96,10 @@ TEST_P(DirectoryContainsTest, AnswersForNamesAndDeeperPaths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DirectoryContainsTest,
-                         testing::Values(ContainsCase{"a.png", B_ANY_NODE, true},
-                                         ContainsCase{"a.png", B_DIRECTORY_NODE, false},
-                                         ContainsCase{"sub", B_DIRECTORY_NODE, true},
-                                         ContainsCase{"missing", B_ANY_NODE, false},
-                                         ContainsCase{"@sub/deep", B_FILE_NODE, true},
-                                         ContainsCase{"@", B_ANY_NODE, false},
-                                         ContainsCase{"/etc", B_ANY_NODE, false}));
+    testing::Values(ContainsCase {"a.png", B_ANY_NODE, true}, ContainsCase {"a.png", B_DIRECTORY_NODE, false},
+        ContainsCase {"sub", B_DIRECTORY_NODE, true}, ContainsCase {"missing", B_ANY_NODE, false},
+        ContainsCase {"@sub/deep", B_FILE_NODE, true}, ContainsCase {"@", B_ANY_NODE, false},
+        ContainsCase {"/etc", B_ANY_NODE, false}));
 
 TEST_F(DirectoryTest, RefusesWhatIsNotAFolder)
 {
@@ -124,4 +125,4 @@ TEST_F(DirectoryTest, OpensFromARefAndFromAnotherFolder)
     EXPECT_EQ(a, b);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@
 
 namespace {
 
-class EntryTest : public testing::Test {
+class EntryTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -27,7 +28,8 @@ protected:
     TempFolder fFolder;
 };
 
-struct KindCase {
+struct KindCase
+{
     const char* leaf;
     bool traverse;
     status_t status;
@@ -40,7 +42,9 @@ void PrintTo(const KindCase& c, std::ostream* out)
     *out << c.leaf << (c.traverse ? " traversed" : "");
 }
 
-class EntryKindTest : public EntryTest, public testing::WithParamInterface<KindCase> {};
+class EntryKindTest : public EntryTest, public testing::WithParamInterface<KindCase>
+{
+};
 
 TEST_P(EntryKindTest, ReportsWhatTheEntryIs)
 {
@@ -58,18 +62,17 @@ TEST_P(EntryKindTest, ReportsWhatTheEntryIs)
     EXPECT_STREQ(name, c.resolvedLeaf);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, EntryKindTest,
-    testing::Values(KindCase{"file", false, B_OK, true, true, false, false, "file"},
-                    KindCase{"sub", false, B_OK, true, false, true, false, "sub"},
-                    KindCase{"link", false, B_OK, true, false, false, true, "link"},
-                    KindCase{"link", true, B_OK, true, true, false, false, "file"},
-                    KindCase{"dangling", false, B_OK, true, false, false, true, "dangling"},
-                    KindCase{"dangling", true, B_OK, false, false, false, false, "missing"},
-                    KindCase{"loop", true, B_LINK_LIMIT, false, false, false, false, ""},
-                    KindCase{"not-yet", false, B_OK, false, false, false, false, "not-yet"},
-                    KindCase{"nowhere/not-yet", false, B_ENTRY_NOT_FOUND, false, false, false, false, ""},
-                    KindCase{"file/inside", false, B_NOT_A_DIRECTORY, false, false, false, false, ""}));
+INSTANTIATE_TEST_SUITE_P(Kinds, EntryKindTest,
+    testing::Values(KindCase {"file", false, B_OK, true, true, false, false, "file"},
+        KindCase {"sub", false, B_OK, true, false, true, false, "sub"},
+        KindCase {"link", false, B_OK, true, false, false, true, "link"},
+        KindCase {"link", true, B_OK, true, true, false, false, "file"},
+        KindCase {"dangling", false, B_OK, true, false, false, true, "dangling"},
+        KindCase {"dangling", true, B_OK, false, false, false, false, "missing"},
+        KindCase {"loop", true, B_LINK_LIMIT, false, false, false, false, ""},
+        KindCase {"not-yet", false, B_OK, false, false, false, false, "not-yet"},
+        KindCase {"nowhere/not-yet", false, B_ENTRY_NOT_FOUND, false, false, false, false, ""},
+        KindCase {"file/inside", false, B_NOT_A_DIRECTORY, false, false, false, false, ""}));
 
 TEST_F(EntryTest, RefAndPathRoundTrip)
 {
@@ -119,4 +122,4 @@ TEST_F(EntryTest, RemoveDeletesTheEntry)
     EXPECT_EQ(entry.Remove(), B_ENTRY_NOT_FOUND);
 }
 
-}  // namespace
+} // namespace

@@ -23,11 +23,12 @@ TEST(FileModeTest, ClassicValues)
     EXPECT_EQ(B_OPEN_AT_END, 0x800);
 }
 
-struct ModeCase {
+struct ModeCase
+{
     uint32 mode;
-    bool exists;           // whether "old contents" is there before opening
+    bool exists; // whether "old contents" is there before opening
     status_t status;
-    const char* after;     // contents after writing "new" (NULL: the file must not exist)
+    const char* after; // contents after writing "new" (NULL: the file must not exist)
 };
 
 void PrintTo(const ModeCase& c, std::ostream* out)
@@ -35,7 +36,9 @@ void PrintTo(const ModeCase& c, std::ostream* out)
     *out << "mode 0x" << std::hex << c.mode << (c.exists ? " on an existing file" : " on no file");
 }
 
-class FileOpenTest : public testing::TestWithParam<ModeCase> {};
+class FileOpenTest : public testing::TestWithParam<ModeCase>
+{
+};
 
 TEST_P(FileOpenTest, ModeDecidesCreationAndContents)
 {
@@ -60,18 +63,17 @@ TEST_P(FileOpenTest, ModeDecidesCreationAndContents)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, FileOpenTest,
-    testing::Values(ModeCase{B_READ_ONLY, true, B_OK, "old contents"},
-                    ModeCase{B_READ_ONLY, false, B_ENTRY_NOT_FOUND, NULL},
-                    ModeCase{B_WRITE_ONLY, true, B_OK, "new contents"},
-                    ModeCase{B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE, true, B_OK, "new"},
-                    ModeCase{B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE, false, B_OK, "new"},
-                    ModeCase{B_READ_WRITE | B_CREATE_FILE, false, B_OK, "new"},
-                    ModeCase{B_WRITE_ONLY | B_FAIL_IF_EXISTS, true, B_FILE_EXISTS, "old contents"},
-                    ModeCase{B_WRITE_ONLY | B_FAIL_IF_EXISTS, false, B_OK, "new"},
-                    ModeCase{B_WRITE_ONLY | B_OPEN_AT_END, true, B_OK, "old contentsnew"},
-                    ModeCase{3, true, B_BAD_VALUE, "old contents"}));
+INSTANTIATE_TEST_SUITE_P(Modes, FileOpenTest,
+    testing::Values(ModeCase {B_READ_ONLY, true, B_OK, "old contents"},
+        ModeCase {B_READ_ONLY, false, B_ENTRY_NOT_FOUND, NULL},
+        ModeCase {B_WRITE_ONLY, true, B_OK, "new contents"},
+        ModeCase {B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE, true, B_OK, "new"},
+        ModeCase {B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE, false, B_OK, "new"},
+        ModeCase {B_READ_WRITE | B_CREATE_FILE, false, B_OK, "new"},
+        ModeCase {B_WRITE_ONLY | B_FAIL_IF_EXISTS, true, B_FILE_EXISTS, "old contents"},
+        ModeCase {B_WRITE_ONLY | B_FAIL_IF_EXISTS, false, B_OK, "new"},
+        ModeCase {B_WRITE_ONLY | B_OPEN_AT_END, true, B_OK, "old contentsnew"},
+        ModeCase {3, true, B_BAD_VALUE, "old contents"}));
 
 TEST(FileTest, PositionedIOAndSize)
 {
@@ -101,7 +103,7 @@ TEST(FileTest, RefusesFoldersAndPipesWithoutBlocking)
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
     EXPECT_EQ(BFile((folder / "sub").c_str(), B_READ_ONLY).InitCheck(), B_IS_A_DIRECTORY);
     EXPECT_EQ(BFile((folder / "sub").c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE).InitCheck(),
-              B_IS_A_DIRECTORY);
+        B_IS_A_DIRECTORY);
     EXPECT_EQ(BFile((folder / "pipe").c_str(), B_READ_ONLY).InitCheck(), B_NOT_ALLOWED);
     EXPECT_EQ(BFile("/dev/zero", B_READ_ONLY).InitCheck(), B_NOT_ALLOWED);
 }
@@ -133,4 +135,4 @@ TEST(FileTest, NewFilesFollowTheUmask)
     EXPECT_EQ(permissions, mode_t(0640));
 }
 
-}  // namespace
+} // namespace

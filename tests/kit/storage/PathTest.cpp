@@ -12,10 +12,11 @@
 
 namespace {
 
-struct PathCase {
+struct PathCase
+{
     const char* path;
     const char* leaf;
-    const char* expected;  // NULL: the path is refused
+    const char* expected; // NULL: the path is refused
     const char* expectedLeaf;
 };
 
@@ -24,7 +25,9 @@ void PrintTo(const PathCase& c, std::ostream* out)
     *out << (c.path != NULL ? c.path : "NULL") << " + " << (c.leaf != NULL ? c.leaf : "NULL");
 }
 
-class PathNormalizeTest : public testing::TestWithParam<PathCase> {};
+class PathNormalizeTest : public testing::TestWithParam<PathCase>
+{
+};
 
 TEST_P(PathNormalizeTest, GivesTheCleanAbsolutePath)
 {
@@ -40,14 +43,13 @@ TEST_P(PathNormalizeTest, GivesTheCleanAbsolutePath)
     EXPECT_STREQ(path.Leaf(), c.expectedLeaf);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PathNormalizeTest,
-    testing::Values(PathCase{"/a/b/c.png", NULL, "/a/b/c.png", "c.png"},
-                    PathCase{"/a//b/./c/", NULL, "/a/b/c", "c"}, PathCase{"/a/b/../c", NULL, "/a/c", "c"},
-                    PathCase{"/../..", NULL, "/", ""}, PathCase{"/", NULL, "/", ""},
-                    PathCase{"/a", "b/c", "/a/b/c", "c"}, PathCase{"/a/", "../x", "/x", "x"},
-                    PathCase{"/a", "/abs", NULL, NULL}, PathCase{"", NULL, NULL, NULL},
-                    PathCase{NULL, NULL, NULL, NULL}));
+INSTANTIATE_TEST_SUITE_P(Paths, PathNormalizeTest,
+    testing::Values(PathCase {"/a/b/c.png", NULL, "/a/b/c.png", "c.png"},
+        PathCase {"/a//b/./c/", NULL, "/a/b/c", "c"}, PathCase {"/a/b/../c", NULL, "/a/c", "c"},
+        PathCase {"/../..", NULL, "/", ""}, PathCase {"/", NULL, "/", ""},
+        PathCase {"/a", "b/c", "/a/b/c", "c"}, PathCase {"/a/", "../x", "/x", "x"},
+        PathCase {"/a", "/abs", NULL, NULL}, PathCase {"", NULL, NULL, NULL},
+        PathCase {NULL, NULL, NULL, NULL}));
 
 TEST(PathTest, RelativePathsStartAtTheWorkingDirectory)
 {
@@ -99,4 +101,4 @@ TEST(PathTest, RefsGiveFolderPlusName)
     EXPECT_EQ(BPath(&empty).InitCheck(), B_BAD_VALUE);
 }
 
-}  // namespace
+} // namespace

@@ -62,11 +62,12 @@ TEST(MallocIOTest, HugeWritePositionsAreRefused)
     EXPECT_EQ(io.BufferLength(), 0u);
 }
 
-struct SeekCase {
+struct SeekCase
+{
     off_t start;
     off_t offset;
     uint32 mode;
-    off_t expected;  // a negative value: the error
+    off_t expected; // a negative value: the error
 };
 
 void PrintTo(const SeekCase& c, std::ostream* out)
@@ -74,7 +75,9 @@ void PrintTo(const SeekCase& c, std::ostream* out)
     *out << "from " << c.start << " by " << c.offset << " mode " << c.mode;
 }
 
-class SeekTest : public testing::TestWithParam<SeekCase> {};
+class SeekTest : public testing::TestWithParam<SeekCase>
+{
+};
 
 // Both memory streams share the seek rules; a 10-byte stream is seeked from a start position.
 TEST_P(SeekTest, LandsWhereTheModeSays)
@@ -92,11 +95,9 @@ TEST_P(SeekTest, LandsWhereTheModeSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SeekTest,
-                         testing::Values(SeekCase{4, 2, SEEK_SET, 2}, SeekCase{4, 2, SEEK_CUR, 6},
-                                         SeekCase{4, -3, SEEK_END, 7}, SeekCase{4, 5, SEEK_END, 15},
-                                         SeekCase{4, -5, SEEK_CUR, B_BAD_VALUE},
-                                         SeekCase{4, -11, SEEK_END, B_BAD_VALUE},
-                                         SeekCase{4, 0, 99, B_BAD_VALUE}));
+    testing::Values(SeekCase {4, 2, SEEK_SET, 2}, SeekCase {4, 2, SEEK_CUR, 6}, SeekCase {4, -3, SEEK_END, 7},
+        SeekCase {4, 5, SEEK_END, 15}, SeekCase {4, -5, SEEK_CUR, B_BAD_VALUE},
+        SeekCase {4, -11, SEEK_END, B_BAD_VALUE}, SeekCase {4, 0, 99, B_BAD_VALUE}));
 
 TEST(MemoryIOTest, ReadsStopAtTheEnd)
 {
@@ -149,4 +150,4 @@ TEST(DataIOTest, ExactlyReportsShortTransfers)
     EXPECT_EQ(std::string(buffer, 4), "abxy");
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,8 @@
 #include <iterator>
 #include <string>
 
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder()
     {

@@ -23,21 +23,22 @@ TEST(BaselineStreamTest, HeaderIsBigEndianMagicBoundsRowBytesSpaceAndSize)
     ASSERT_EQ(image.Write(&stream), B_OK);
     ASSERT_EQ(stream.BufferLength(), 32u + 5 * 3 * 4);
     const uint8 expected[32] = {
-        'b',  'i',  't',  's',                      // magic
-        0,    0,    0,    0,    0,    0,    0,    0, // left 0.0, top 0.0
-        0x40, 0x80, 0,    0,                         // right 4.0
-        0x40, 0,    0,    0,                         // bottom 2.0
-        0,    0,    0,    20,                        // bytes a row
-        0,    0,    0x20, 0x08,                      // B_RGBA32
-        0,    0,    0,    60,                        // size of the rows
+        'b', 'i', 't', 's', // magic
+        0, 0, 0, 0, 0, 0, 0, 0, // left 0.0, top 0.0
+        0x40, 0x80, 0, 0, // right 4.0
+        0x40, 0, 0, 0, // bottom 2.0
+        0, 0, 0, 20, // bytes a row
+        0, 0, 0x20, 0x08, // B_RGBA32
+        0, 0, 0, 60, // size of the rows
     };
     EXPECT_EQ(memcmp(stream.Buffer(), expected, 32), 0);
     EXPECT_EQ(static_cast<const uint8*>(stream.Buffer())[32 + 59], 0xab);
 }
 
-struct HeaderCase {
+struct HeaderCase
+{
     const char* name;
-    size_t offset;  // a big-endian 32-bit field of the header to replace
+    size_t offset; // a big-endian 32-bit field of the header to replace
     uint32 value;
     status_t status;
 };
@@ -47,7 +48,9 @@ void PrintTo(const HeaderCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BaselineHeaderTest : public testing::TestWithParam<HeaderCase> {};
+class BaselineHeaderTest : public testing::TestWithParam<HeaderCase>
+{
+};
 
 TEST_P(BaselineHeaderTest, ReadingChecksEveryField)
 {
@@ -70,18 +73,17 @@ uint32 FloatBits(float value)
     return bits;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, BaselineHeaderTest,
-    testing::Values(HeaderCase{"unchanged", 20, 20, B_OK},
-                    HeaderCase{"rows_longer_than_the_data", 20, 24, B_ILLEGAL_DATA},
-                    HeaderCase{"magic", 0, 'bitz', B_NO_TRANSLATOR},
-                    HeaderCase{"right_before_left", 12, FloatBits(-1), B_ILLEGAL_DATA},
-                    HeaderCase{"fractional_edge", 16, FloatBits(1.5f), B_ILLEGAL_DATA},
-                    HeaderCase{"not_a_number", 12, 0x7fc00000, B_ILLEGAL_DATA},
-                    HeaderCase{"too_wide", 12, FloatBits(16384), B_ILLEGAL_DATA},
-                    HeaderCase{"short_rows", 20, 16, B_ILLEGAL_DATA},
-                    HeaderCase{"other_space", 24, 0x0004, B_ILLEGAL_DATA},
-                    HeaderCase{"size_mismatch", 28, 61, B_ILLEGAL_DATA}),
+INSTANTIATE_TEST_SUITE_P(Fields, BaselineHeaderTest,
+    testing::Values(HeaderCase {"unchanged", 20, 20, B_OK},
+        HeaderCase {"rows_longer_than_the_data", 20, 24, B_ILLEGAL_DATA},
+        HeaderCase {"magic", 0, 'bitz', B_NO_TRANSLATOR},
+        HeaderCase {"right_before_left", 12, FloatBits(-1), B_ILLEGAL_DATA},
+        HeaderCase {"fractional_edge", 16, FloatBits(1.5f), B_ILLEGAL_DATA},
+        HeaderCase {"not_a_number", 12, 0x7fc00000, B_ILLEGAL_DATA},
+        HeaderCase {"too_wide", 12, FloatBits(16384), B_ILLEGAL_DATA},
+        HeaderCase {"short_rows", 20, 16, B_ILLEGAL_DATA},
+        HeaderCase {"other_space", 24, 0x0004, B_ILLEGAL_DATA},
+        HeaderCase {"size_mismatch", 28, 61, B_ILLEGAL_DATA}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 TEST(BaselineStreamTest, PaddedRowsAndOffsetBoundsAreRead)
@@ -123,4 +125,4 @@ TEST(BaselineStreamTest, PicturesBeyondTheLimitsAreRefusedBeforeAnyMemoryIsTaken
     EXPECT_EQ(image.Allocate(8192, 8192, false), B_OK);
 }
 
-}  // namespace
+} // namespace

@@ -24,8 +24,8 @@ namespace {
 
 BBitmap* MakeBitmap(const Picture& picture)
 {
-    BBitmap* bitmap = new BBitmap(BRect(0, 0, float(picture.width) - 1, float(picture.height) - 1),
-                                  picture.alpha ? B_RGBA32 : B_RGB32);
+    BBitmap* bitmap = new BBitmap(
+        BRect(0, 0, float(picture.width) - 1, float(picture.height) - 1), picture.alpha ? B_RGBA32 : B_RGB32);
     EXPECT_TRUE(bitmap->IsValid());
     memcpy(bitmap->Bits(), picture.pixels.data(), picture.pixels.size());
     return bitmap;
@@ -34,16 +34,21 @@ BBitmap* MakeBitmap(const Picture& picture)
 Picture PictureOf(const BBitmap* bitmap)
 {
     Picture picture(uint32(bitmap->Bounds().IntegerWidth()) + 1, uint32(bitmap->Bounds().IntegerHeight()) + 1,
-                    bitmap->ColorSpace() == B_RGBA32);
+        bitmap->ColorSpace() == B_RGBA32);
     EXPECT_EQ(size_t(bitmap->BitsLength()), picture.pixels.size());
     memcpy(picture.pixels.data(), bitmap->Bits(), picture.pixels.size());
     return picture;
 }
 
 // A bitmap that says when it is deleted.
-class WatchedBitmap : public BBitmap {
+class WatchedBitmap : public BBitmap
+{
 public:
-    WatchedBitmap(bool* deleted) : BBitmap(BRect(0, 0, 4, 2), B_RGB32), fDeleted(deleted) {}
+    WatchedBitmap(bool* deleted)
+        : BBitmap(BRect(0, 0, 4, 2), B_RGB32)
+        , fDeleted(deleted)
+    {
+    }
     ~WatchedBitmap() override { *fDeleted = true; }
 
 private:
@@ -80,7 +85,9 @@ TEST(BitmapStreamTest, ReadsAsTheBaselineStreamOfTheBitmap)
 TEST(BitmapStreamTest, OwnsItsBitmapUntilDetached)
 {
     bool deleted = false;
-    { BBitmapStream stream(new WatchedBitmap(&deleted)); }
+    {
+        BBitmapStream stream(new WatchedBitmap(&deleted));
+    }
     EXPECT_TRUE(deleted);
 
     deleted = false;
@@ -118,8 +125,8 @@ TEST(BitmapStreamTest, RowsLongerThanTheBitmapsAreCutToIt)
     Picture picture = ReferencePicture(Reference::kRGBA);
     std::vector<uint8> bytes = ToStream(picture);
     std::vector<uint8> padded(bytes.begin(), bytes.begin() + 32);
-    padded[23] = 24;  // rows of 24 bytes
-    padded[31] = 72;  // 3 rows of them
+    padded[23] = 24; // rows of 24 bytes
+    padded[31] = 72; // 3 rows of them
     for (uint32 y = 0; y < 3; y++) {
         padded.insert(padded.end(), bytes.begin() + 32 + y * 20, bytes.begin() + 32 + (y + 1) * 20);
         padded.insert(padded.end(), 4, 0xee);
@@ -139,7 +146,7 @@ TEST(BitmapStreamTest, RefusesWritesThatDoNotFitTheHeader)
     EXPECT_EQ(early.WriteAt(40, bytes.data(), 4), B_NO_INIT);
 
     std::vector<uint8> huge = bytes;
-    huge[13] = 0x90;  // right edge 2^33: far too wide
+    huge[13] = 0x90; // right edge 2^33: far too wide
     BBitmapStream refused;
     EXPECT_LT(refused.Write(huge.data(), 32), 0);
     BBitmap* bitmap = NULL;
@@ -172,7 +179,8 @@ TEST(BitmapStreamTest, SavesABitmapThroughTheRosterAndGivesItBack)
     delete canvas;
 }
 
-struct FileCase {
+struct FileCase
+{
     const char* fixture;
     Reference reference;
     AlphaRule rule;
@@ -184,7 +192,9 @@ void PrintTo(const FileCase& c, std::ostream* out)
     *out << c.fixture;
 }
 
-class GetBitmapFileTest : public testing::TestWithParam<FileCase> {};
+class GetBitmapFileTest : public testing::TestWithParam<FileCase>
+{
+};
 
 TEST_P(GetBitmapFileTest, ReadsEveryFormatIntoABitmap)
 {
@@ -197,26 +207,28 @@ TEST_P(GetBitmapFileTest, ReadsEveryFormatIntoABitmap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GetBitmapFileTest,
-                         testing::Values(FileCase{"rgba.png", Reference::kRGBA, AlphaRule::kExact, 0},
-                                         FileCase{"rgb.jpg", Reference::kRGB, AlphaRule::kOpaque, 6},
-                                         FileCase{"lossless.webp", Reference::kRGB, AlphaRule::kOpaque, 0},
-                                         FileCase{"lzw.tif", Reference::kRGB, AlphaRule::kOpaque, 0},
-                                         FileCase{"transparent.gif", Reference::kBinaryAlpha, AlphaRule::kBinary, 0},
-                                         FileCase{"rgb24.bmp", Reference::kRGB, AlphaRule::kOpaque, 0},
-                                         FileCase{"rle.tga", Reference::kRGBA, AlphaRule::kExact, 0},
-                                         FileCase{"raw.ppm", Reference::kRGB, AlphaRule::kOpaque, 0}));
+    testing::Values(FileCase {"rgba.png", Reference::kRGBA, AlphaRule::kExact, 0},
+        FileCase {"rgb.jpg", Reference::kRGB, AlphaRule::kOpaque, 6},
+        FileCase {"lossless.webp", Reference::kRGB, AlphaRule::kOpaque, 0},
+        FileCase {"lzw.tif", Reference::kRGB, AlphaRule::kOpaque, 0},
+        FileCase {"transparent.gif", Reference::kBinaryAlpha, AlphaRule::kBinary, 0},
+        FileCase {"rgb24.bmp", Reference::kRGB, AlphaRule::kOpaque, 0},
+        FileCase {"rle.tga", Reference::kRGBA, AlphaRule::kExact, 0},
+        FileCase {"raw.ppm", Reference::kRGB, AlphaRule::kOpaque, 0}));
 
 TEST(GetBitmapFileTest, GivesNothingForWhatIsNotAReadablePicture)
 {
     std::vector<uint8> png = ReadFixture("rgb.png");
     std::string damaged = WriteTemporaryFile(std::vector<uint8>(png.begin(), png.begin() + 40), ".png");
     std::string text = WriteTemporaryFile({'h', 'e', 'l', 'l', 'o'}, ".txt");
-    for (const std::string& path : {damaged, text, std::string("/nonexistent/x.png"), std::string(FIXTURE_DIR)})
+    for (const std::string& path :
+        {damaged, text, std::string("/nonexistent/x.png"), std::string(FIXTURE_DIR)})
         EXPECT_EQ(BTranslationUtils::GetBitmapFile(path.c_str()), nullptr) << path;
     EXPECT_EQ(BTranslationUtils::GetBitmapFile(NULL), nullptr);
     // A roster without translators reads nothing.
     BTranslatorRoster empty;
-    EXPECT_EQ(BTranslationUtils::GetBitmapFile((std::string(FIXTURE_DIR) + "/rgb.png").c_str(), &empty), nullptr);
+    EXPECT_EQ(
+        BTranslationUtils::GetBitmapFile((std::string(FIXTURE_DIR) + "/rgb.png").c_str(), &empty), nullptr);
     entry_ref ref(FIXTURE_DIR, "raw.ppm");
     BBitmap* bitmap = BTranslationUtils::GetBitmap(&ref);
     EXPECT_NE(bitmap, nullptr);
@@ -225,4 +237,4 @@ TEST(GetBitmapFileTest, GivesNothingForWhatIsNotAReadablePicture)
     remove(text.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ namespace {
 // composed B_RGB32 picture may hold there: nothing meaningful.
 Picture CanvasPicture()
 {
-    static const uint8 kPens[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {128, 0, 255}, {255, 128, 0}};
+    static const uint8 kPens[][3]
+        = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {128, 0, 255}, {255, 128, 0}};
     Picture picture(501, 502, false);
     for (uint32 y = 0; y < picture.height; y++) {
         for (uint32 x = 0; x < picture.width; x++) {
@@ -49,8 +50,9 @@ double MeanError(const Picture& a, const Picture& b)
     return total / (a.pixels.size() * 3 / 4);
 }
 
-struct CanvasCase {
-    int32 translator;  // index in the default roster
+struct CanvasCase
+{
+    int32 translator; // index in the default roster
     const char* extension;
     bool lossless;
 };
@@ -60,7 +62,9 @@ void PrintTo(const CanvasCase& c, std::ostream* out)
     *out << c.extension;
 }
 
-class CanvasSaveTest : public testing::TestWithParam<CanvasCase> {};
+class CanvasSaveTest : public testing::TestWithParam<CanvasCase>
+{
+};
 
 TEST_P(CanvasSaveTest, ImageMagickReadsTheCanvasBack)
 {
@@ -93,7 +97,8 @@ TEST_P(CanvasSaveTest, ImageMagickReadsTheCanvasBack)
     delete canvas;
 
     const uint8* bytes = static_cast<const uint8*>(file.Buffer());
-    std::string path = WriteTemporaryFile(std::vector<uint8>(bytes, bytes + file.BufferLength()), c.extension);
+    std::string path
+        = WriteTemporaryFile(std::vector<uint8>(bytes, bytes + file.BufferLength()), c.extension);
     std::optional<Picture> read = ReadWithImageMagick(path);
     if (!read.has_value()) {
         remove(path.c_str());
@@ -112,12 +117,9 @@ TEST_P(CanvasSaveTest, ImageMagickReadsTheCanvasBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CanvasSaveTest,
-                         testing::Values(CanvasCase{0, ".png", true}, CanvasCase{1, ".jpg", false},
-                                         CanvasCase{2, ".webp", false}, CanvasCase{3, ".tif", true},
-                                         CanvasCase{4, ".gif", true}, CanvasCase{5, ".bmp", true},
-                                         CanvasCase{6, ".tga", true}, CanvasCase{7, ".ppm", true}),
-                         [](const testing::TestParamInfo<CanvasCase>& info) {
-                             return std::string(info.param.extension + 1);
-                         });
+    testing::Values(CanvasCase {0, ".png", true}, CanvasCase {1, ".jpg", false},
+        CanvasCase {2, ".webp", false}, CanvasCase {3, ".tif", true}, CanvasCase {4, ".gif", true},
+        CanvasCase {5, ".bmp", true}, CanvasCase {6, ".tga", true}, CanvasCase {7, ".ppm", true}),
+    [](const testing::TestParamInfo<CanvasCase>& info) { return std::string(info.param.extension + 1); });
 
-}  // namespace
+} // namespace

@@ -62,8 +62,9 @@ TEST(MalformedInputTest, EveryTruncationOfEveryFixtureIsSafe)
     }
 }
 
-struct HugeCase {
-    const char* file;  // in the corpus
+struct HugeCase
+{
+    const char* file; // in the corpus
 };
 
 void PrintTo(const HugeCase& c, std::ostream* out)
@@ -71,7 +72,9 @@ void PrintTo(const HugeCase& c, std::ostream* out)
     *out << c.file;
 }
 
-class HugePictureTest : public testing::TestWithParam<HugeCase> {};
+class HugePictureTest : public testing::TestWithParam<HugeCase>
+{
+};
 
 // Headers that claim pictures beyond the limits are refused as unreadable, before the
 // pixels are allocated.
@@ -81,20 +84,18 @@ TEST_P(HugePictureTest, IsRefusedAsIllegalData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, HugePictureTest,
-                         testing::Values(HugeCase{"png/huge-sides.png"}, HugeCase{"png/huge-area.png"},
-                                         HugeCase{"jpeg/huge-area.jpg"}, HugeCase{"webp/huge-area.webp"},
-                                         HugeCase{"tiff/huge-area.tif"}, HugeCase{"gif/huge-area.gif"},
-                                         HugeCase{"bmp/huge-sides.bmp"}, HugeCase{"bmp/huge-area.bmp"},
-                                         HugeCase{"tga/huge-area.tga"}, HugeCase{"tga/huge-rle.tga"},
-                                         HugeCase{"ppm/huge-sides.ppm"}, HugeCase{"ppm/huge-area.ppm"},
-                                         HugeCase{"bits/huge-area.bits"}),
-                         [](const testing::TestParamInfo<HugeCase>& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+    testing::Values(HugeCase {"png/huge-sides.png"}, HugeCase {"png/huge-area.png"},
+        HugeCase {"jpeg/huge-area.jpg"}, HugeCase {"webp/huge-area.webp"}, HugeCase {"tiff/huge-area.tif"},
+        HugeCase {"gif/huge-area.gif"}, HugeCase {"bmp/huge-sides.bmp"}, HugeCase {"bmp/huge-area.bmp"},
+        HugeCase {"tga/huge-area.tga"}, HugeCase {"tga/huge-rle.tga"}, HugeCase {"ppm/huge-sides.ppm"},
+        HugeCase {"ppm/huge-area.ppm"}, HugeCase {"bits/huge-area.bits"}),
+    [](const testing::TestParamInfo<HugeCase>& info) {
+        std::string name = info.param.file;
+        for (char& c : name) {
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return name;
+    });
 
-}  // namespace
+} // namespace

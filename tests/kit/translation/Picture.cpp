@@ -65,7 +65,7 @@ std::string RunCommand(const std::string& command)
     return output;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8> ReadFixture(const std::string& name)
 {
@@ -119,7 +119,7 @@ Picture FromStream(const void* data, size_t size)
 }
 
 status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::vector<uint8>& input,
-                        uint32 outType, std::vector<uint8>* output)
+    uint32 outType, std::vector<uint8>* output)
 {
     BMemoryIO source(static_cast<const void*>(input.data()), input.size());
     BMallocIO destination;
@@ -129,8 +129,8 @@ status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::
     return status;
 }
 
-status_t TranslateBytes(BTranslator* translator, const std::vector<uint8>& input, uint32 outType,
-                        std::vector<uint8>* output)
+status_t TranslateBytes(
+    BTranslator* translator, const std::vector<uint8>& input, uint32 outType, std::vector<uint8>* output)
 {
     BMemoryIO source(static_cast<const void*>(input.data()), input.size());
     BMallocIO destination;
@@ -160,9 +160,9 @@ void ExpectSamePicture(const Picture& actual, const Picture& expected, int toler
                 same = same && abs(int(a[c]) - int(e[c])) <= tolerance;
             if (!same) {
                 failures++;
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is BGRA " << int(a[0]) << " " << int(a[1]) << " "
-                              << int(a[2]) << " " << int(a[3]) << ", expected " << int(e[0]) << " " << int(e[1])
-                              << " " << int(e[2]) << " " << int(alpha);
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is BGRA " << int(a[0]) << " " << int(a[1])
+                              << " " << int(a[2]) << " " << int(a[3]) << ", expected " << int(e[0]) << " "
+                              << int(e[1]) << " " << int(e[2]) << " " << int(alpha);
             }
         }
     }
@@ -202,7 +202,8 @@ std::string IdentifySize(const std::string& path)
 
 std::string WriteTemporaryFile(const std::vector<uint8>& bytes, const std::string& extension)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("gyrelle-translation-XXXXXX" + extension)).string();
+    std::string pattern
+        = (std::filesystem::temp_directory_path() / ("gyrelle-translation-XXXXXX" + extension)).string();
     int fd = mkstemps(pattern.data(), int(extension.size()));
     EXPECT_GE(fd, 0);
     if (fd >= 0) {

@@ -9,14 +9,21 @@
 #include <string>
 #include <vector>
 
-struct Picture {
+struct Picture
+{
     Picture() = default;
-    Picture(uint32 w, uint32 h, bool a) : width(w), height(h), alpha(a), pixels(size_t(w) * h * 4, 0) {}
+    Picture(uint32 w, uint32 h, bool a)
+        : width(w)
+        , height(h)
+        , alpha(a)
+        , pixels(size_t(w) * h * 4, 0)
+    {
+    }
 
     uint32 width = 0;
     uint32 height = 0;
-    bool alpha = false;             // B_RGBA32 rather than B_RGB32
-    std::vector<uint8> pixels;      // blue, green, red, alpha; 4 * width bytes a row
+    bool alpha = false; // B_RGBA32 rather than B_RGB32
+    std::vector<uint8> pixels; // blue, green, red, alpha; 4 * width bytes a row
 
     const uint8* At(uint32 x, uint32 y) const { return &pixels[(size_t(y) * width + x) * 4]; }
     uint8* At(uint32 x, uint32 y) { return &pixels[(size_t(y) * width + x) * 4]; }
@@ -24,9 +31,9 @@ struct Picture {
 
 // What a comparison asks of the alpha bytes.
 enum class AlphaRule {
-    kExact,    // alpha is kept
-    kOpaque,   // the result is B_RGB32 and every pixel opaque
-    kBinary,   // alpha below 128 became 0, the rest 255
+    kExact, // alpha is kept
+    kOpaque, // the result is B_RGB32 and every pixel opaque
+    kBinary, // alpha below 128 became 0, the rest 255
 };
 
 std::vector<uint8> ReadFixture(const std::string& name);
@@ -37,9 +44,9 @@ Picture FromStream(const void* data, size_t size);
 
 // Translates bytes with the roster (a translator id of 0: the roster chooses).
 status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::vector<uint8>& input,
-                        uint32 outType, std::vector<uint8>* output);
-status_t TranslateBytes(BTranslator* translator, const std::vector<uint8>& input, uint32 outType,
-                        std::vector<uint8>* output);
+    uint32 outType, std::vector<uint8>* output);
+status_t TranslateBytes(
+    BTranslator* translator, const std::vector<uint8>& input, uint32 outType, std::vector<uint8>* output);
 
 // Checks every pixel; colours may differ by tolerance in each channel. Colours of pixels
 // that end up fully transparent are not compared.

@@ -16,18 +16,25 @@
 
 namespace {
 
-struct Expected {
+struct Expected
+{
     uint32 type;
     const char* formatName;
 };
 
 const Expected kOrder[] = {
-    {B_PNG_FORMAT, "PNG image"}, {B_JPEG_FORMAT, "JPEG image"}, {B_WEBP_FORMAT, "WebP image"},
-    {B_TIFF_FORMAT, "TIFF image"}, {B_GIF_FORMAT, "GIF image"},  {B_BMP_FORMAT, "BMP image"},
-    {B_TGA_FORMAT, "TGA image"},   {B_PPM_FORMAT, "PPM image"},
+    {B_PNG_FORMAT, "PNG image"},
+    {B_JPEG_FORMAT, "JPEG image"},
+    {B_WEBP_FORMAT, "WebP image"},
+    {B_TIFF_FORMAT, "TIFF image"},
+    {B_GIF_FORMAT, "GIF image"},
+    {B_BMP_FORMAT, "BMP image"},
+    {B_TGA_FORMAT, "TGA image"},
+    {B_PPM_FORMAT, "PPM image"},
 };
 
-class DefaultRosterTest : public testing::Test {
+class DefaultRosterTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -118,12 +125,12 @@ TEST_F(DefaultRosterTest, ANamedTranslatorMustRecogniseTheSource)
     EXPECT_EQ(TranslateBytes(fRoster, fIds[1], png, B_TRANSLATOR_BITMAP, &output), B_NO_TRANSLATOR);
     EXPECT_TRUE(output.empty());
     ASSERT_EQ(TranslateBytes(fRoster, fIds[0], png, B_TRANSLATOR_BITMAP, &output), B_OK);
-    ExpectSamePicture(FromStream(output.data(), output.size()), ReferencePicture(Reference::kRGB), 0,
-                      AlphaRule::kOpaque);
+    ExpectSamePicture(
+        FromStream(output.data(), output.size()), ReferencePicture(Reference::kRGB), 0, AlphaRule::kOpaque);
     // A translator can't write a format of another translator.
-    EXPECT_EQ(TranslateBytes(fRoster, fIds[0], ToStream(ReferencePicture(Reference::kRGB)), B_TGA_FORMAT,
-                             &output),
-              B_NO_TRANSLATOR);
+    EXPECT_EQ(
+        TranslateBytes(fRoster, fIds[0], ToStream(ReferencePicture(Reference::kRGB)), B_TGA_FORMAT, &output),
+        B_NO_TRANSLATOR);
 }
 
 TEST_F(DefaultRosterTest, DataNoTranslatorKnowsIsRefused)
@@ -154,8 +161,9 @@ TEST_F(DefaultRosterTest, IdentifyAndTranslateStartAtTheStreamPosition)
     destination.Write("head", 4);
     ASSERT_EQ(fRoster->Translate(&source, &info, NULL, &destination, B_TRANSLATOR_BITMAP), B_OK);
     EXPECT_EQ(memcmp(destination.Buffer(), "head", 4), 0);
-    ExpectSamePicture(FromStream(static_cast<const uint8*>(destination.Buffer()) + 4, destination.BufferLength() - 4),
-                      ReferencePicture(Reference::kRGB), 0, AlphaRule::kOpaque);
+    ExpectSamePicture(
+        FromStream(static_cast<const uint8*>(destination.Buffer()) + 4, destination.BufferLength() - 4),
+        ReferencePicture(Reference::kRGB), 0, AlphaRule::kOpaque);
 }
 
 TEST_F(DefaultRosterTest, TranslatorsWithoutSettingsSayNotSupported)
@@ -171,16 +179,18 @@ TEST_F(DefaultRosterTest, TranslatorsWithoutSettingsSayNotSupported)
 
 // A translator of the program's own: added after the built-in ones, it gets the next id
 // and is asked like any other.
-class RefusingTranslator : public BTranslator {
+class RefusingTranslator : public BTranslator
+{
 public:
     const char* TranslatorName() const override { return "Refusing"; }
     const char* TranslatorInfo() const override { return "Recognises everything, writes nothing."; }
     int32 TranslatorVersion() const override { return 1; }
     const translation_format* InputFormats(int32* count) const override { return Formats(count); }
     const translation_format* OutputFormats(int32* count) const override { return Formats(count); }
-    status_t Identify(BPositionIO*, const translation_format*, BMessage*, translator_info* info, uint32) override
+    status_t Identify(
+        BPositionIO*, const translation_format*, BMessage*, translator_info* info, uint32) override
     {
-        *info = translator_info{};
+        *info = translator_info {};
         info->type = 'none';
         info->quality = info->capability = 1;
         return B_OK;
@@ -221,4 +231,4 @@ TEST(RosterTest, AddedTranslatorsFollowAndTheBestScoreWins)
     EXPECT_EQ(TranslateBytes(&roster, 0, png, B_TRANSLATOR_BITMAP, &output), B_ERROR);
 }
 
-}  // namespace
+} // namespace

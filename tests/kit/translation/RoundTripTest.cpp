@@ -44,7 +44,8 @@ Picture TestPicture(bool alpha)
     return picture;
 }
 
-struct WriterCase {
+struct WriterCase
+{
     const char* name;
     const char* extension;
     uint32 type;
@@ -59,8 +60,7 @@ void PrintTo(const WriterCase& c, std::ostream* out)
     *out << c.name;
 }
 
-template<typename T>
-std::function<BTranslator*()> With(typename T::Settings settings)
+template<typename T> std::function<BTranslator*()> With(typename T::Settings settings)
 {
     return [settings] {
         T* translator = new T;
@@ -69,13 +69,14 @@ std::function<BTranslator*()> With(typename T::Settings settings)
     };
 }
 
-template<typename T>
-std::function<BTranslator*()> Plain()
+template<typename T> std::function<BTranslator*()> Plain()
 {
     return [] { return new T; };
 }
 
-class RoundTripTest : public testing::TestWithParam<WriterCase> {};
+class RoundTripTest : public testing::TestWithParam<WriterCase>
+{
+};
 
 TEST_P(RoundTripTest, ReadsBackWithTheSizeAndPixels)
 {
@@ -109,43 +110,48 @@ TEST_P(RoundTripTest, ReadsBackWithTheSizeAndPixels)
 using kit::TIFFTranslator;
 using kit::WebPTranslator;
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, RoundTripTest,
+INSTANTIATE_TEST_SUITE_P(Writers, RoundTripTest,
     testing::Values(
-        WriterCase{"png", ".png", B_PNG_FORMAT, Plain<kit::PNGTranslator>(), false, AlphaRule::kOpaque, 0},
-        WriterCase{"png_alpha", ".png", B_PNG_FORMAT, Plain<kit::PNGTranslator>(), true, AlphaRule::kExact, 0},
-        WriterCase{"png_interlaced", ".png", B_PNG_FORMAT, With<kit::PNGTranslator>({true}), true,
-                   AlphaRule::kExact, 0},
-        WriterCase{"jpeg", ".jpg", B_JPEG_FORMAT, Plain<kit::JPEGTranslator>(), false, AlphaRule::kOpaque, 24},
-        WriterCase{"jpeg_drops_alpha", ".jpg", B_JPEG_FORMAT, Plain<kit::JPEGTranslator>(), true,
-                   AlphaRule::kOpaque, 24},
-        WriterCase{"webp_lossy", ".webp", B_WEBP_FORMAT, Plain<WebPTranslator>(), false, AlphaRule::kOpaque, 32},
-        WriterCase{"webp_lossless", ".webp", B_WEBP_FORMAT, With<WebPTranslator>({90, true}), false,
-                   AlphaRule::kOpaque, 0},
-        WriterCase{"webp_lossless_alpha", ".webp", B_WEBP_FORMAT, With<WebPTranslator>({90, true}), true,
-                   AlphaRule::kExact, 0},
-        WriterCase{"tiff_lzw", ".tif", B_TIFF_FORMAT, Plain<TIFFTranslator>(), false, AlphaRule::kOpaque, 0},
-        WriterCase{"tiff_lzw_alpha", ".tif", B_TIFF_FORMAT, Plain<TIFFTranslator>(), true, AlphaRule::kExact, 0},
-        WriterCase{"tiff_none", ".tif", B_TIFF_FORMAT, With<TIFFTranslator>({TIFFTranslator::kNone}), true,
-                   AlphaRule::kExact, 0},
-        WriterCase{"tiff_deflate", ".tif", B_TIFF_FORMAT, With<TIFFTranslator>({TIFFTranslator::kDeflate}), false,
-                   AlphaRule::kOpaque, 0},
-        WriterCase{"tiff_packbits", ".tif", B_TIFF_FORMAT, With<TIFFTranslator>({TIFFTranslator::kPackBits}),
-                   true, AlphaRule::kExact, 0},
-        WriterCase{"gif", ".gif", B_GIF_FORMAT, Plain<kit::GIFTranslator>(), false, AlphaRule::kOpaque, 0},
-        WriterCase{"gif_transparent", ".gif", B_GIF_FORMAT, Plain<kit::GIFTranslator>(), true, AlphaRule::kBinary,
-                   0},
-        WriterCase{"bmp", ".bmp", B_BMP_FORMAT, Plain<kit::BMPTranslator>(), false, AlphaRule::kOpaque, 0},
-        WriterCase{"bmp_alpha", ".bmp", B_BMP_FORMAT, Plain<kit::BMPTranslator>(), true, AlphaRule::kExact, 0},
-        WriterCase{"tga", ".tga", B_TGA_FORMAT, Plain<kit::TGATranslator>(), false, AlphaRule::kOpaque, 0},
-        WriterCase{"tga_alpha", ".tga", B_TGA_FORMAT, Plain<kit::TGATranslator>(), true, AlphaRule::kExact, 0},
-        WriterCase{"tga_rle", ".tga", B_TGA_FORMAT, With<kit::TGATranslator>({true}), false, AlphaRule::kOpaque,
-                   0},
-        WriterCase{"tga_rle_alpha", ".tga", B_TGA_FORMAT, With<kit::TGATranslator>({true}), true,
-                   AlphaRule::kExact, 0},
-        WriterCase{"ppm", ".ppm", B_PPM_FORMAT, Plain<kit::PPMTranslator>(), false, AlphaRule::kOpaque, 0},
-        WriterCase{"ppm_drops_alpha", ".ppm", B_PPM_FORMAT, Plain<kit::PPMTranslator>(), true, AlphaRule::kOpaque,
-                   0}),
+        WriterCase {"png", ".png", B_PNG_FORMAT, Plain<kit::PNGTranslator>(), false, AlphaRule::kOpaque, 0},
+        WriterCase {
+            "png_alpha", ".png", B_PNG_FORMAT, Plain<kit::PNGTranslator>(), true, AlphaRule::kExact, 0},
+        WriterCase {"png_interlaced", ".png", B_PNG_FORMAT, With<kit::PNGTranslator>({true}), true,
+            AlphaRule::kExact, 0},
+        WriterCase {
+            "jpeg", ".jpg", B_JPEG_FORMAT, Plain<kit::JPEGTranslator>(), false, AlphaRule::kOpaque, 24},
+        WriterCase {"jpeg_drops_alpha", ".jpg", B_JPEG_FORMAT, Plain<kit::JPEGTranslator>(), true,
+            AlphaRule::kOpaque, 24},
+        WriterCase {
+            "webp_lossy", ".webp", B_WEBP_FORMAT, Plain<WebPTranslator>(), false, AlphaRule::kOpaque, 32},
+        WriterCase {"webp_lossless", ".webp", B_WEBP_FORMAT, With<WebPTranslator>({90, true}), false,
+            AlphaRule::kOpaque, 0},
+        WriterCase {"webp_lossless_alpha", ".webp", B_WEBP_FORMAT, With<WebPTranslator>({90, true}), true,
+            AlphaRule::kExact, 0},
+        WriterCase {"tiff_lzw", ".tif", B_TIFF_FORMAT, Plain<TIFFTranslator>(), false, AlphaRule::kOpaque, 0},
+        WriterCase {
+            "tiff_lzw_alpha", ".tif", B_TIFF_FORMAT, Plain<TIFFTranslator>(), true, AlphaRule::kExact, 0},
+        WriterCase {"tiff_none", ".tif", B_TIFF_FORMAT, With<TIFFTranslator>({TIFFTranslator::kNone}), true,
+            AlphaRule::kExact, 0},
+        WriterCase {"tiff_deflate", ".tif", B_TIFF_FORMAT, With<TIFFTranslator>({TIFFTranslator::kDeflate}),
+            false, AlphaRule::kOpaque, 0},
+        WriterCase {"tiff_packbits", ".tif", B_TIFF_FORMAT, With<TIFFTranslator>({TIFFTranslator::kPackBits}),
+            true, AlphaRule::kExact, 0},
+        WriterCase {"gif", ".gif", B_GIF_FORMAT, Plain<kit::GIFTranslator>(), false, AlphaRule::kOpaque, 0},
+        WriterCase {"gif_transparent", ".gif", B_GIF_FORMAT, Plain<kit::GIFTranslator>(), true,
+            AlphaRule::kBinary, 0},
+        WriterCase {"bmp", ".bmp", B_BMP_FORMAT, Plain<kit::BMPTranslator>(), false, AlphaRule::kOpaque, 0},
+        WriterCase {
+            "bmp_alpha", ".bmp", B_BMP_FORMAT, Plain<kit::BMPTranslator>(), true, AlphaRule::kExact, 0},
+        WriterCase {"tga", ".tga", B_TGA_FORMAT, Plain<kit::TGATranslator>(), false, AlphaRule::kOpaque, 0},
+        WriterCase {
+            "tga_alpha", ".tga", B_TGA_FORMAT, Plain<kit::TGATranslator>(), true, AlphaRule::kExact, 0},
+        WriterCase {
+            "tga_rle", ".tga", B_TGA_FORMAT, With<kit::TGATranslator>({true}), false, AlphaRule::kOpaque, 0},
+        WriterCase {"tga_rle_alpha", ".tga", B_TGA_FORMAT, With<kit::TGATranslator>({true}), true,
+            AlphaRule::kExact, 0},
+        WriterCase {"ppm", ".ppm", B_PPM_FORMAT, Plain<kit::PPMTranslator>(), false, AlphaRule::kOpaque, 0},
+        WriterCase {"ppm_drops_alpha", ".ppm", B_PPM_FORMAT, Plain<kit::PPMTranslator>(), true,
+            AlphaRule::kOpaque, 0}),
     [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
 // More than 256 colours: GIF falls back to the 6 x 7 x 6 cube, so every colour lands on
@@ -169,4 +175,4 @@ TEST(GIFWriterTest, ManyColoursTakeTheNearestCubeColour)
     ExpectSamePicture(FromStream(stream.data(), stream.size()), picture, 26, AlphaRule::kOpaque);
 }
 
-}  // namespace
+} // namespace

@@ -146,7 +146,7 @@ TEST(SettingsTest, TIFFCompressionFollowsTheSetting)
 TEST(SettingsTest, SettingsMayChangeWhileAnotherThreadSaves)
 {
     kit::PNGTranslator png;
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     std::thread changer([&] {
         for (int i = 0; !done.load(); i++)
             png.SetSettings({i % 2 == 0});
@@ -160,4 +160,4 @@ TEST(SettingsTest, SettingsMayChangeWhileAnotherThreadSaves)
     changer.join();
 }
 
-}  // namespace
+} // namespace

@@ -142,11 +142,13 @@ TEST(SettingsViewTest, TheDefaultRostersViewsChangeItsTranslators)
     std::unique_ptr<BView> owned(view);
     Change(view, "rle", 1);
     std::vector<uint8> file;
-    ASSERT_EQ(TranslateBytes(roster, 0, ToStream(ReferencePicture(Reference::kRGB)), B_TGA_FORMAT, &file), B_OK);
+    ASSERT_EQ(
+        TranslateBytes(roster, 0, ToStream(ReferencePicture(Reference::kRGB)), B_TGA_FORMAT, &file), B_OK);
     EXPECT_EQ(file[2], 10);
     Change(view, "rle", 0);
-    ASSERT_EQ(TranslateBytes(roster, 0, ToStream(ReferencePicture(Reference::kRGB)), B_TGA_FORMAT, &file), B_OK);
+    ASSERT_EQ(
+        TranslateBytes(roster, 0, ToStream(ReferencePicture(Reference::kRGB)), B_TGA_FORMAT, &file), B_OK);
     EXPECT_EQ(file[2], 2);
 }
 
-}  // namespace
+} // namespace

@@ -21,12 +21,14 @@ const uint32 kCompressionBitFields = 3;
 const uint32 kCompressionAlphaBitFields = 6;
 
 // One colour channel held in a bit field of a 16- or 32-bit pixel.
-struct Channel {
+struct Channel
+{
     uint32 mask = 0;
     int shift = 0;
     int bits = 0;
 
-    explicit Channel(uint32 fieldMask = 0) : mask(fieldMask)
+    explicit Channel(uint32 fieldMask = 0)
+        : mask(fieldMask)
     {
         if (mask == 0)
             return;
@@ -44,14 +46,15 @@ struct Channel {
     }
 };
 
-struct BMPInfo {
+struct BMPInfo
+{
     int32 width = 0;
     int32 height = 0;
     bool topDown = false;
     uint16 depth = 0;
     uint32 compression = kCompressionRGB;
     uint32 colorsUsed = 0;
-    uint32 masks[4] = {};  // red, green, blue, alpha
+    uint32 masks[4] = {}; // red, green, blue, alpha
     size_t paletteOffset = 0;
     size_t paletteEntrySize = 4;
     uint32 dataOffset = 0;
@@ -103,16 +106,16 @@ bool ParseInfo(const uint8* data, size_t size, BMPInfo* info)
         info->topDown = true;
     }
     switch (info->depth) {
-        case 1:
-        case 2:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-            break;
-        default:
-            return false;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     return info->width > 0 && info->height > 0;
 }
@@ -124,7 +127,7 @@ uint8* OutputRow(BaselineImage* image, const BMPInfo& info, uint32 storedRow)
 }
 
 status_t DecodeRLE(const uint8* data, size_t size, size_t offset, const BMPInfo& info, const uint8* palette,
-                   uint32 paletteCount, BaselineImage* image)
+    uint32 paletteCount, BaselineImage* image)
 {
     bool four = info.compression == kCompressionRLE4;
     uint32 width = image->Width();
@@ -172,11 +175,11 @@ status_t DecodeRLE(const uint8* data, size_t size, size_t offset, const BMPInfo&
     return B_OK;
 }
 
-}  // namespace
+} // namespace
 
 BMPTranslator::BMPTranslator()
     : ImageTranslator({B_BMP_FORMAT, "image/bmp", "BMP image", "BMP images",
-                       "Reads and writes Windows and OS/2 bitmap images.", 100, 0.6f, 0.7f})
+        "Reads and writes Windows and OS/2 bitmap images.", 100, 0.6f, 0.7f})
 {
 }
 
@@ -206,7 +209,7 @@ status_t BMPTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
     std::vector<uint8> palette;
     if (info.depth <= 8) {
         uint32 count = info.colorsUsed == 0 || info.colorsUsed > (1u << info.depth) ? 1u << info.depth
-                                                                                     : info.colorsUsed;
+                                                                                    : info.colorsUsed;
         if (info.paletteOffset + count * info.paletteEntrySize > size)
             return B_ILLEGAL_DATA;
         palette.resize(size_t(count) * 4);
@@ -225,8 +228,8 @@ status_t BMPTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
         else if (info.depth == 32)
             memcpy(info.masks, defaults32, sizeof(info.masks));
     }
-    Channel channels[4] = {Channel(info.masks[0]), Channel(info.masks[1]), Channel(info.masks[2]),
-                           Channel(info.masks[3])};
+    Channel channels[4]
+        = {Channel(info.masks[0]), Channel(info.masks[1]), Channel(info.masks[2]), Channel(info.masks[3])};
     bool alpha = (info.depth == 16 || info.depth == 32) && info.masks[3] != 0;
 
     status_t status = outImage->Allocate(uint32(info.width), uint32(info.height), alpha);
@@ -251,7 +254,8 @@ status_t BMPTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
             for (uint32 x = 0; x < width; x++, out += 4) {
                 if (info.depth <= 8) {
                     uint32 bitOffset = x * info.depth;
-                    uint32 index = (in[bitOffset / 8] >> (8 - info.depth - bitOffset % 8)) & ((1u << info.depth) - 1);
+                    uint32 index
+                        = (in[bitOffset / 8] >> (8 - info.depth - bitOffset % 8)) & ((1u << info.depth) - 1);
                     if (index < paletteCount)
                         memcpy(out, &palette[index * 4], 4);
                 } else if (info.depth == 24) {
@@ -310,7 +314,7 @@ status_t BMPTranslator::Encode(const BaselineImage& image, BPositionIO* destinat
         WriteLE32(dib + 44, 0x0000ff00);
         WriteLE32(dib + 48, 0x000000ff);
         WriteLE32(dib + 52, 0xff000000);
-        WriteLE32(dib + 56, 0x73524742);  // 'sRGB'
+        WriteLE32(dib + 56, 0x73524742); // 'sRGB'
     }
     status_t status = destination->WriteExactly(header.data(), header.size());
     std::vector<uint8> row(stride, 0);
@@ -323,4 +327,4 @@ status_t BMPTranslator::Encode(const BaselineImage& image, BPositionIO* destinat
     return status;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -10,7 +10,8 @@
 
 namespace kit {
 
-class BMPTranslator : public ImageTranslator {
+class BMPTranslator : public ImageTranslator
+{
 public:
     BMPTranslator();
 
@@ -20,4 +21,4 @@ protected:
     status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
 };
 
-}  // namespace kit
+} // namespace kit

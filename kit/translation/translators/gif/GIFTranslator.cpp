@@ -15,7 +15,8 @@ namespace kit {
 
 namespace {
 
-struct GIFWriter {
+struct GIFWriter
+{
     BPositionIO* destination;
     status_t status;
 };
@@ -62,7 +63,8 @@ status_t ReadFrame(GifFileType* gif, int transparent, BaselineImage* image)
         return B_ILLEGAL_DATA;
     uint32 width = gif->SWidth > 0 ? uint32(gif->SWidth) : uint32(frame.Width);
     uint32 height = gif->SHeight > 0 ? uint32(gif->SHeight) : uint32(frame.Height);
-    bool covers = frame.Left == 0 && frame.Top == 0 && uint32(frame.Width) >= width && uint32(frame.Height) >= height;
+    bool covers
+        = frame.Left == 0 && frame.Top == 0 && uint32(frame.Width) >= width && uint32(frame.Height) >= height;
     status_t status = image->Allocate(width, height, transparent >= 0 || !covers);
     if (status != B_OK)
         return status;
@@ -104,7 +106,8 @@ status_t ReadFrame(GifFileType* gif, int transparent, BaselineImage* image)
 }
 
 // A palette for the picture and each pixel's index in it.
-struct Palette {
+struct Palette
+{
     std::vector<GifColorType> colors;
     std::vector<GifPixelType> indexes;
     int transparent = -1;
@@ -154,8 +157,8 @@ void BuildPalette(const BaselineImage& image, Palette* palette)
         for (int r = 0; r < 6; r++) {
             for (int g = 0; g < 7; g++) {
                 for (int b = 0; b < 6; b++)
-                    palette->colors.push_back({GifByteType(r * 255 / 5), GifByteType(g * 255 / 6),
-                                               GifByteType(b * 255 / 5)});
+                    palette->colors.push_back(
+                        {GifByteType(r * 255 / 5), GifByteType(g * 255 / 6), GifByteType(b * 255 / 5)});
             }
         }
     }
@@ -172,18 +175,18 @@ void BuildPalette(const BaselineImage& image, Palette* palette)
             else if (fits)
                 palette->indexes[i] = exact[PackedColor(pixel)];
             else
-                palette->indexes[i] = GifPixelType(((pixel[2] * 5 + 127) / 255) * 42 + ((pixel[1] * 6 + 127) / 255) * 6
-                                                   + (pixel[0] * 5 + 127) / 255);
+                palette->indexes[i] = GifPixelType(((pixel[2] * 5 + 127) / 255) * 42
+                    + ((pixel[1] * 6 + 127) / 255) * 6 + (pixel[0] * 5 + 127) / 255);
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 GIFTranslator::GIFTranslator()
     : ImageTranslator({B_GIF_FORMAT, "image/gif", "GIF image", "GIF images",
-                       "Reads GIF images (the first picture) and writes them with a palette of up to 256 colours.",
-                       100, 0.5f, 0.6f})
+        "Reads GIF images (the first picture) and writes them with a palette of up to 256 colours.", 100,
+        0.5f, 0.6f})
 {
 }
 
@@ -209,17 +212,17 @@ status_t GIFTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
         if (DGifGetRecordType(gif, &type) != GIF_OK)
             break;
         switch (type) {
-            case EXTENSION_RECORD_TYPE:
-                reading = ReadExtension(gif, &transparent);
-                break;
-            case IMAGE_DESC_RECORD_TYPE:
-                status = ReadFrame(gif, transparent, outImage);
-                reading = false;
-                break;
-            default:
-                // The end of the file, or a record giflib does not know, before any picture.
-                reading = false;
-                break;
+        case EXTENSION_RECORD_TYPE:
+            reading = ReadExtension(gif, &transparent);
+            break;
+        case IMAGE_DESC_RECORD_TYPE:
+            status = ReadFrame(gif, transparent, outImage);
+            reading = false;
+            break;
+        default:
+            // The end of the file, or a record giflib does not know, before any picture.
+            reading = false;
+            break;
         }
     }
     DGifCloseFile(gif, &error);
@@ -233,7 +236,7 @@ status_t GIFTranslator::Encode(const BaselineImage& image, BPositionIO* destinat
     int bits = 1;
     while ((1u << bits) < palette.colors.size())
         bits++;
-    palette.colors.resize(size_t(1) << bits, GifColorType{0, 0, 0});
+    palette.colors.resize(size_t(1) << bits, GifColorType {0, 0, 0});
 
     GIFWriter writer = {destination, B_OK};
     int error = 0;
@@ -259,4 +262,4 @@ status_t GIFTranslator::Encode(const BaselineImage& image, BPositionIO* destinat
     return ok ? B_OK : B_ERROR;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -10,7 +10,8 @@
 
 namespace kit {
 
-class GIFTranslator : public ImageTranslator {
+class GIFTranslator : public ImageTranslator
+{
 public:
     GIFTranslator();
 
@@ -20,4 +21,4 @@ protected:
     status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -20,7 +20,8 @@ namespace {
 // DecodeJPEG or EncodeJPEG. Only plain data lives in those frames; what must outlive
 // an error (the output buffer) belongs to the caller.
 
-struct ErrorManager {
+struct ErrorManager
+{
     jpeg_error_mgr base;
     jmp_buf jump;
 };
@@ -30,8 +31,8 @@ void OnError(j_common_ptr info)
     longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {}
-void OnOutput(j_common_ptr) {}
+void OnMessage(j_common_ptr, int) { }
+void OnOutput(j_common_ptr) { }
 
 void OnProgress(j_common_ptr info)
 {
@@ -109,7 +110,8 @@ status_t DecodeJPEG(const uint8* data, size_t size, BaselineImage* image)
     return B_OK;
 }
 
-struct EncodedJPEG {
+struct EncodedJPEG
+{
     unsigned char* bytes = NULL;
     unsigned long size = 0;
 };
@@ -142,13 +144,12 @@ status_t EncodeJPEG(const BaselineImage& image, int quality, EncodedJPEG* output
     return B_OK;
 }
 
-}  // namespace
+} // namespace
 
 JPEGTranslator::JPEGTranslator()
     : ImageTranslator({B_JPEG_FORMAT, "image/jpeg", "JPEG image", "JPEG images",
-                       "Reads and writes JPEG images; the quality of saved images is a setting.", 100, 0.6f,
-                       0.8f}),
-      fSettings(Settings())
+        "Reads and writes JPEG images; the quality of saved images is a setting.", 100, 0.6f, 0.8f})
+    , fSettings(Settings())
 {
 }
 
@@ -161,15 +162,12 @@ void JPEGTranslator::SetSettings(const Settings& settings)
 
 status_t JPEGTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
 {
-    if (outView == NULL || outExtent == NULL)
-        return B_BAD_VALUE;
-    std::vector<SettingControl> settings = {
-        {SettingControl::kNumber, "quality", "Quality", 0, 100, {}, [this] { return GetSettings().quality; },
-         [this](int32 value) { SetSettings({value}); }},
-    };
-    *outView = new SettingsView("JPEG images", std::move(settings));
-    *outExtent = (*outView)->Bounds();
-    return B_OK;
+    return SettingsView::Make("JPEG images",
+        {
+            {SettingControl::kNumber, "quality", "Quality", 0, 100, {},
+                [this] { return GetSettings().quality; }, [this](int32 value) { SetSettings({value}); }},
+        },
+        outView, outExtent);
 }
 
 bool JPEGTranslator::Sniff(const uint8* head, size_t length) const
@@ -194,4 +192,4 @@ status_t JPEGTranslator::Encode(const BaselineImage& image, BPositionIO* destina
     return status;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -10,9 +10,11 @@
 
 namespace kit {
 
-class JPEGTranslator : public ImageTranslator {
+class JPEGTranslator : public ImageTranslator
+{
 public:
-    struct Settings {
+    struct Settings
+    {
         int32 quality = 90;
     };
     static const int kMaxScans = 500;
@@ -35,4 +37,4 @@ private:
     GuardedValue<Settings> fSettings;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 
 #include "ImageLimits.h"
-#include "SettingsView.h"
 #include "MemoryReader.h"
+#include "SettingsView.h"
 
 namespace kit {
 
@@ -18,7 +18,8 @@ namespace {
 // frames it leaves hold no C++ objects that need destroying: only plain data lives
 // between a setjmp and the calls that can fail.
 
-struct PNGWriter {
+struct PNGWriter
+{
     BPositionIO* destination;
     status_t status;
 };
@@ -28,7 +29,7 @@ void OnError(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp, png_const_charp) { }
 
 void ReadData(png_structp png, png_bytep buffer, png_size_t length)
 {
@@ -45,7 +46,7 @@ void WriteData(png_structp png, png_bytep buffer, png_size_t length)
         png_error(png, "write failed");
 }
 
-void FlushData(png_structp) {}
+void FlushData(png_structp) { }
 
 status_t DecodePNG(const uint8* data, size_t size, BaselineImage* image)
 {
@@ -117,9 +118,9 @@ status_t EncodePNG(const BaselineImage& image, BPositionIO* destination, bool in
     }
     png_set_write_fn(png, &writer, WriteData, FlushData);
     png_set_IHDR(png, info, image.Width(), image.Height(), 8,
-                 image.HasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+        image.HasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+        interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);
     // On writing, a filler byte is the one dropped: the unused fourth byte of B_RGB32.
@@ -138,27 +139,24 @@ status_t EncodePNG(const BaselineImage& image, BPositionIO* destination, bool in
     return B_OK;
 }
 
-}  // namespace
+} // namespace
 
 PNGTranslator::PNGTranslator()
     : ImageTranslator({B_PNG_FORMAT, "image/png", "PNG image", "PNG images",
-                       "Reads and writes PNG images, interlaced or not.", 100, 0.8f, 0.8f}),
-      fSettings(Settings())
+        "Reads and writes PNG images, interlaced or not.", 100, 0.8f, 0.8f})
+    , fSettings(Settings())
 {
 }
 
 status_t PNGTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
 {
-    if (outView == NULL || outExtent == NULL)
-        return B_BAD_VALUE;
-    std::vector<SettingControl> settings = {
-        {SettingControl::kSwitch, "interlaced", "Interlaced (Adam7)", 0, 1, {},
-         [this] { return int32(GetSettings().interlaced); },
-         [this](int32 value) { SetSettings({value != 0}); }},
-    };
-    *outView = new SettingsView("PNG images", std::move(settings));
-    *outExtent = (*outView)->Bounds();
-    return B_OK;
+    return SettingsView::Make("PNG images",
+        {
+            {SettingControl::kSwitch, "interlaced", "Interlaced (Adam7)", 0, 1, {},
+                [this] { return int32(GetSettings().interlaced); },
+                [this](int32 value) { SetSettings({value != 0}); }},
+        },
+        outView, outExtent);
 }
 
 bool PNGTranslator::Sniff(const uint8* head, size_t length) const
@@ -176,4 +174,4 @@ status_t PNGTranslator::Encode(const BaselineImage& image, BPositionIO* destinat
     return EncodePNG(image, destination, GetSettings().interlaced);
 }
 
-}  // namespace kit
+} // namespace kit

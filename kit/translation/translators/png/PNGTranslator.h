@@ -9,9 +9,11 @@
 
 namespace kit {
 
-class PNGTranslator : public ImageTranslator {
+class PNGTranslator : public ImageTranslator
+{
 public:
-    struct Settings {
+    struct Settings
+    {
         bool interlaced = false;
     };
 
@@ -32,4 +34,4 @@ private:
     GuardedValue<Settings> fSettings;
 };
 
-}  // namespace kit
+} // namespace kit

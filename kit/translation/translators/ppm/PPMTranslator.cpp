@@ -18,9 +18,15 @@ bool IsSpace(uint8 c)
 }
 
 // Reads the text of a Netpbm file: numbers separated by white space and comments.
-class TextCursor {
+class TextCursor
+{
 public:
-    TextCursor(const uint8* data, size_t size, size_t position) : fData(data), fSize(size), fPosition(position) {}
+    TextCursor(const uint8* data, size_t size, size_t position)
+        : fData(data)
+        , fSize(size)
+        , fPosition(position)
+    {
+    }
 
     void SkipSpace()
     {
@@ -66,11 +72,11 @@ private:
     size_t fPosition;
 };
 
-}  // namespace
+} // namespace
 
 PPMTranslator::PPMTranslator()
     : ImageTranslator({B_PPM_FORMAT, "image/x-portable-pixmap", "PPM image", "PPM images",
-                       "Reads PBM, PGM and PPM images and writes PPM images.", 100, 0.5f, 0.6f})
+        "Reads PBM, PGM and PPM images and writes PPM images.", 100, 0.5f, 0.6f})
 {
 }
 
@@ -157,4 +163,4 @@ status_t PPMTranslator::Encode(const BaselineImage& image, BPositionIO* destinat
     return status;
 }
 
-}  // namespace kit
+} // namespace kit

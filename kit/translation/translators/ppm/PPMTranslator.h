@@ -6,7 +6,8 @@
 
 namespace kit {
 
-class PPMTranslator : public ImageTranslator {
+class PPMTranslator : public ImageTranslator
+{
 public:
     PPMTranslator();
 
@@ -16,4 +17,4 @@ protected:
     status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -19,7 +19,8 @@ const uint8 kDescriptorTopToBottom = 0x20;
 const uint8 kDescriptorRightToLeft = 0x10;
 const char kFooterSignature[] = "TRUEVISION-XFILE.";
 
-struct TGAHeader {
+struct TGAHeader
+{
     uint8 idLength;
     uint8 colorMapType;
     uint8 imageType;
@@ -47,23 +48,24 @@ bool ParseHeader(const uint8* bytes, size_t length, TGAHeader* header)
 {
     if (length < kHeaderSize)
         return false;
-    *header = {bytes[0],           bytes[1],          bytes[2], ReadLE16(bytes + 3), ReadLE16(bytes + 5),
-               bytes[7],           ReadLE16(bytes + 12), ReadLE16(bytes + 14), bytes[16], bytes[17]};
+    *header = {bytes[0], bytes[1], bytes[2], ReadLE16(bytes + 3), ReadLE16(bytes + 5), bytes[7],
+        ReadLE16(bytes + 12), ReadLE16(bytes + 14), bytes[16], bytes[17]};
     if (header->colorMapType > 1 || header->width == 0 || header->height == 0 || (header->descriptor & 0xc0))
         return false;
     switch (header->imageType) {
-        case 1:
-        case 9:
-            return header->colorMapType == 1 && header->depth == 8 && header->mapLength > 0
-                && IsColorDepth(header->mapEntryBits);
-        case 2:
-        case 10:
-            return IsColorDepth(header->depth) && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
-        case 3:
-        case 11:
-            return header->depth == 8 && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
-        default:
-            return false;
+    case 1:
+    case 9:
+        return header->colorMapType == 1 && header->depth == 8 && header->mapLength > 0
+            && IsColorDepth(header->mapEntryBits);
+    case 2:
+    case 10:
+        return IsColorDepth(header->depth)
+            && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
+    case 3:
+    case 11:
+        return header->depth == 8 && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
+    default:
+        return false;
     }
 }
 
@@ -71,27 +73,27 @@ bool ParseHeader(const uint8* bytes, size_t length, TGAHeader* header)
 void UnpackColor(const uint8* p, uint8 bits, bool alpha, uint8* out)
 {
     switch (bits) {
-        case 15:
-        case 16: {
-            uint16 value = ReadLE16(p);
-            out[0] = uint8(((value & 0x1f) * 255 + 15) / 31);
-            out[1] = uint8((((value >> 5) & 0x1f) * 255 + 15) / 31);
-            out[2] = uint8((((value >> 10) & 0x1f) * 255 + 15) / 31);
-            out[3] = alpha && bits == 16 ? ((value & 0x8000) ? 255 : 0) : 255;
-            break;
-        }
-        case 24:
-            out[0] = p[0];
-            out[1] = p[1];
-            out[2] = p[2];
-            out[3] = 255;
-            break;
-        default:
-            out[0] = p[0];
-            out[1] = p[1];
-            out[2] = p[2];
-            out[3] = alpha ? p[3] : 255;
-            break;
+    case 15:
+    case 16: {
+        uint16 value = ReadLE16(p);
+        out[0] = uint8(((value & 0x1f) * 255 + 15) / 31);
+        out[1] = uint8((((value >> 5) & 0x1f) * 255 + 15) / 31);
+        out[2] = uint8((((value >> 10) & 0x1f) * 255 + 15) / 31);
+        out[3] = alpha && bits == 16 ? ((value & 0x8000) ? 255 : 0) : 255;
+        break;
+    }
+    case 24:
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[2];
+        out[3] = 255;
+        break;
+    default:
+        out[0] = p[0];
+        out[1] = p[1];
+        out[2] = p[2];
+        out[3] = alpha ? p[3] : 255;
+        break;
     }
 }
 
@@ -122,27 +124,24 @@ void EncodeRow(const uint8* pixels, uint32 width, size_t pixelSize, std::vector<
     }
 }
 
-}  // namespace
+} // namespace
 
 TGATranslator::TGATranslator()
     : ImageTranslator({B_TGA_FORMAT, "image/x-targa", "TGA image", "TGA images",
-                       "Reads and writes Truevision TGA images, uncompressed or run-length encoded.", 100, 0.7f,
-                       0.6f}),
-      fSettings(Settings())
+        "Reads and writes Truevision TGA images, uncompressed or run-length encoded.", 100, 0.7f, 0.6f})
+    , fSettings(Settings())
 {
 }
 
 status_t TGATranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
 {
-    if (outView == NULL || outExtent == NULL)
-        return B_BAD_VALUE;
-    std::vector<SettingControl> settings = {
-        {SettingControl::kSwitch, "rle", "RLE compression", 0, 1, {}, [this] { return int32(GetSettings().rle); },
-         [this](int32 value) { SetSettings({value != 0}); }},
-    };
-    *outView = new SettingsView("TGA images", std::move(settings));
-    *outExtent = (*outView)->Bounds();
-    return B_OK;
+    return SettingsView::Make("TGA images",
+        {
+            {SettingControl::kSwitch, "rle", "RLE compression", 0, 1, {},
+                [this] { return int32(GetSettings().rle); },
+                [this](int32 value) { SetSettings({value != 0}); }},
+        },
+        outView, outExtent);
 }
 
 bool TGATranslator::Sniff(const uint8* head, size_t length) const
@@ -266,4 +265,4 @@ status_t TGATranslator::Encode(const BaselineImage& image, BPositionIO* destinat
     return destination->WriteExactly(footer, sizeof(footer));
 }
 
-}  // namespace kit
+} // namespace kit

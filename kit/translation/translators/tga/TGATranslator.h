@@ -12,9 +12,11 @@
 
 namespace kit {
 
-class TGATranslator : public ImageTranslator {
+class TGATranslator : public ImageTranslator
+{
 public:
-    struct Settings {
+    struct Settings
+    {
         bool rle = false;
     };
 
@@ -35,4 +37,4 @@ private:
     GuardedValue<Settings> fSettings;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -1,8 +1,8 @@
 #include "TIFFTranslator.h"
 
 #include <Errors.h>
-#include <Rect.h>
 #include <MemoryIO.h>
+#include <Rect.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -22,7 +22,8 @@ namespace {
 
 // libtiff reaches the file through these procedures; offsets are relative to where the
 // TIFF data starts in the stream.
-struct TIFFStream {
+struct TIFFStream
+{
     BPositionIO* io;
     off_t base;
 };
@@ -72,7 +73,7 @@ int MapProc(thandle_t, void**, toff_t*)
     return 0;
 }
 
-void UnmapProc(thandle_t, void*, toff_t) {}
+void UnmapProc(thandle_t, void*, toff_t) { }
 
 int QuietHandler(TIFF*, void*, const char*, const char*, va_list)
 {
@@ -89,7 +90,7 @@ TIFF* OpenStream(TIFFStream* stream, const char* mode)
     TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, NULL);
     TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, NULL);
     TIFF* tiff = TIFFClientOpenExt("stream", mode, stream, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                                   MapProc, UnmapProc, options);
+        MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
     return tiff;
 }
@@ -97,18 +98,17 @@ TIFF* OpenStream(TIFFStream* stream, const char* mode)
 uint16 CompressionTag(TIFFTranslator::Compression compression)
 {
     switch (compression) {
-        case TIFFTranslator::kNone:
-            return COMPRESSION_NONE;
-        case TIFFTranslator::kDeflate:
-            return COMPRESSION_ADOBE_DEFLATE;
-        case TIFFTranslator::kPackBits:
-            return COMPRESSION_PACKBITS;
-        case TIFFTranslator::kLZW:
-        default:
-            return COMPRESSION_LZW;
+    case TIFFTranslator::kNone:
+        return COMPRESSION_NONE;
+    case TIFFTranslator::kDeflate:
+        return COMPRESSION_ADOBE_DEFLATE;
+    case TIFFTranslator::kPackBits:
+        return COMPRESSION_PACKBITS;
+    case TIFFTranslator::kLZW:
+    default:
+        return COMPRESSION_LZW;
     }
 }
-
 
 // 8-bit RGB or RGBA in strips, the layout this translator writes and most programs
 // do, is read as it is stored: libtiff's RGBA interface would premultiply the alpha.
@@ -195,28 +195,24 @@ status_t ReadPicture(TIFF* tiff, BaselineImage* image)
     return plain ? ReadPlainLayout(tiff, alpha, image) : ReadThroughRGBA(tiff, image);
 }
 
-}  // namespace
+} // namespace
 
 TIFFTranslator::TIFFTranslator()
     : ImageTranslator({B_TIFF_FORMAT, "image/tiff", "TIFF image", "TIFF images",
-                       "Reads and writes TIFF images; the compression of saved images is a setting.", 100, 0.7f,
-                       0.6f}),
-      fSettings(Settings())
+        "Reads and writes TIFF images; the compression of saved images is a setting.", 100, 0.7f, 0.6f})
+    , fSettings(Settings())
 {
 }
 
 status_t TIFFTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
 {
-    if (outView == NULL || outExtent == NULL)
-        return B_BAD_VALUE;
-    std::vector<SettingControl> settings = {
-        {SettingControl::kChoice, "compression", "Compression:", 0, 0, {"None", "LZW", "Deflate", "PackBits"},
-         [this] { return int32(GetSettings().compression); },
-         [this](int32 value) { SetSettings({Compression(value)}); }},
-    };
-    *outView = new SettingsView("TIFF images", std::move(settings));
-    *outExtent = (*outView)->Bounds();
-    return B_OK;
+    return SettingsView::Make("TIFF images",
+        {
+            {SettingControl::kChoice, "compression", "Compression:", 0, 0,
+                {"None", "LZW", "Deflate", "PackBits"}, [this] { return int32(GetSettings().compression); },
+                [this](int32 value) { SetSettings({Compression(value)}); }},
+        },
+        outView, outExtent);
 }
 
 bool TIFFTranslator::Sniff(const uint8* head, size_t length) const
@@ -291,4 +287,4 @@ status_t TIFFTranslator::Encode(const BaselineImage& image, BPositionIO* destina
     return status;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -10,10 +10,12 @@
 
 namespace kit {
 
-class TIFFTranslator : public ImageTranslator {
+class TIFFTranslator : public ImageTranslator
+{
 public:
     enum Compression { kNone, kLZW, kDeflate, kPackBits };
-    struct Settings {
+    struct Settings
+    {
         Compression compression = kLZW;
     };
 
@@ -34,4 +36,4 @@ private:
     GuardedValue<Settings> fSettings;
 };
 
-}  // namespace kit
+} // namespace kit

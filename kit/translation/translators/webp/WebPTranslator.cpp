@@ -15,9 +15,8 @@ namespace kit {
 
 WebPTranslator::WebPTranslator()
     : ImageTranslator({B_WEBP_FORMAT, "image/webp", "WebP image", "WebP images",
-                       "Reads and writes WebP images, lossy with a quality setting or lossless.", 100, 0.7f,
-                       0.7f}),
-      fSettings(Settings())
+        "Reads and writes WebP images, lossy with a quality setting or lossless.", 100, 0.7f, 0.7f})
+    , fSettings(Settings())
 {
 }
 
@@ -30,18 +29,20 @@ void WebPTranslator::SetSettings(const Settings& settings)
 
 status_t WebPTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
 {
-    if (outView == NULL || outExtent == NULL)
-        return B_BAD_VALUE;
-    std::vector<SettingControl> settings = {
-        {SettingControl::kNumber, "quality", "Quality", 0, 100, {}, [this] { return GetSettings().quality; },
-         [this](int32 value) { SetSettings({value, GetSettings().lossless}); }},
-        {SettingControl::kSwitch, "lossless", "Lossless", 0, 1, {},
-         [this] { return int32(GetSettings().lossless); },
-         [this](int32 value) { SetSettings({GetSettings().quality, value != 0}); }},
-    };
-    *outView = new SettingsView("WebP images", std::move(settings));
-    *outExtent = (*outView)->Bounds();
-    return B_OK;
+    return SettingsView::Make("WebP images",
+        {
+            {SettingControl::kNumber, "quality", "Quality", 0, 100, {},
+                [this] { return GetSettings().quality; },
+                [this](int32 value) {
+                    SetSettings({value, GetSettings().lossless});
+                }},
+            {SettingControl::kSwitch, "lossless", "Lossless", 0, 1, {},
+                [this] { return int32(GetSettings().lossless); },
+                [this](int32 value) {
+                    SetSettings({GetSettings().quality, value != 0});
+                }},
+        },
+        outView, outExtent);
 }
 
 bool WebPTranslator::Sniff(const uint8* head, size_t length) const
@@ -101,4 +102,4 @@ status_t WebPTranslator::Encode(const BaselineImage& image, BPositionIO* destina
     return status;
 }
 
-}  // namespace kit
+} // namespace kit

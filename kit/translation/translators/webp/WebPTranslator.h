@@ -9,9 +9,11 @@
 
 namespace kit {
 
-class WebPTranslator : public ImageTranslator {
+class WebPTranslator : public ImageTranslator
+{
 public:
-    struct Settings {
+    struct Settings
+    {
         int32 quality = 90;
         bool lossless = false;
     };
@@ -34,4 +36,4 @@ private:
     GuardedValue<Settings> fSettings;
 };
 
-}  // namespace kit
+} // namespace kit
