@@ -21,7 +21,7 @@ void Mouse::Down(uint32 buttons, int32 clicks)
 void Mouse::Up(uint32 buttons)
 {
     fButtons &= ~buttons;
-    HeadlessDisplay::Screen().MouseUp(fPosition, fButtons, fModifiers);
+    HeadlessDisplay::Screen().MouseUp(fPosition, buttons, fModifiers);
 }
 
 void Mouse::Click(BPoint screen, uint32 buttons)
