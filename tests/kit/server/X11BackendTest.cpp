@@ -293,7 +293,14 @@ TEST_F(X11BackendTest, CloseRequestOfTheWindowManagerBecomesQuitRequestedForClos
 TEST_F(X11BackendTest, MovesAndResizesByOthersArePosted)
 {
     MessageLog* log = nullptr;
-    const Window window = ShowPatternWindow("Gyrelle move test", true, &log);
+    uint32 id = 0;
+    const Window window = ShowPatternWindow("Gyrelle move test", true, &log, &id);
+    // A move the program asks for itself is not echoed back to it.
+    fServer->MoveWindow(id, BPoint(50, 60));
+    fServer->Sync();
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        return fSession.X("xwininfo -id " + std::to_string(window)).find("Absolute upper-left X:  50") != std::string::npos;
+    }));
     Xdotool("windowmove " + std::to_string(window) + " 300 210");
     std::optional<BMessage> moved = log->WaitFor(B_WINDOW_MOVED);
     ASSERT_TRUE(moved.has_value());
