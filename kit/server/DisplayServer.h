@@ -3,7 +3,7 @@
 //
 // Threads. Every public call may be made from any thread. A call only enqueues a request and
 // wakes the server thread (a pipe its event loop waits on); calls that answer something or
-// that must not return early (Present, Sync, ClipboardText, the headless queries) wait for
+// that must not return early (Present, Sync, the clipboard, the headless queries) wait for
 // the server thread to have handled the request. The server thread never takes a looper's
 // lock and never calls application code: it reaches windows only by posting messages to the
 // BMessenger given at CreateWindow, never blocking on a full queue.
@@ -22,8 +22,11 @@
 //   B_WINDOW_ACTIVATED "active"; B_QUIT_REQUESTED (the user closed a closable window);
 //   B_WINDOW_MOVED "where"; B_WINDOW_RESIZED "width", "height" (when the window manager or
 //       the user changed the frame; a change asked for through this API is not echoed).
-//   Drops: the drag message itself, marked dropped, with "where" (drop point in content
-//       coordinates) and "screen_where".
+//   Drops of the program's drags: the drag message itself, marked dropped (WasDropped;
+//       DropPoint in screen coordinates, with the image offset), with "where" in content
+//       coordinates; its return address is the drag's reply messenger.
+//   Files dropped by other programs: B_SIMPLE_DATA with "refs" (an entry_ref per file) and
+//       "where", marked dropped and coming from another program (IsSourceRemote).
 // Ctrl is the command modifier (B_COMMAND_KEY | B_CONTROL_KEY; "bytes" then holds the
 // unshifted key, e.g. "q" for Ctrl+Q), Alt is B_OPTION_KEY.
 #ifndef GYRELLE_DISPLAY_SERVER_H
