@@ -3,7 +3,6 @@
 #include "FilePanelWindow.h"
 
 #include <Application.h>
-#include <Autolock.h>
 #include <Directory.h>
 #include <Entry.h>
 #include <Path.h>
@@ -12,6 +11,28 @@
 #include <cstdlib>
 
 namespace {
+
+// Holds the panel window's lock for a scope. The window is reached through its
+// messenger, so a window that the application has already closed (at its quit) is
+// never touched.
+class WindowLock {
+public:
+    explicit WindowLock(const BMessenger& window) : fWindow(window), fLocked(window.LockTarget()) {}
+    ~WindowLock()
+    {
+        BLooper* looper = NULL;
+        if (fLocked && fWindow.Target(&looper) != NULL && looper != NULL)
+            looper->Unlock();
+    }
+    WindowLock(const WindowLock&) = delete;
+    WindowLock& operator=(const WindowLock&) = delete;
+
+    bool IsLocked() const { return fLocked; }
+
+private:
+    BMessenger fWindow;
+    bool fLocked;
+};
 
 std::string HomeFolder()
 {
@@ -41,7 +62,7 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
 
 BFilePanel::~BFilePanel()
 {
-    if (fWindow->Lock()) {
+    if (fWindowMessenger.LockTarget()) {
         fWindow->AllowQuit();
         fWindow->Quit();
     }
@@ -49,20 +70,24 @@ BFilePanel::~BFilePanel()
 
 void BFilePanel::Show()
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->ShowPanel();
 }
 
 void BFilePanel::Hide()
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->HidePanel();
 }
 
 bool BFilePanel::IsShowing() const
 {
-    BAutolock lock(fWindow);
-    return !fWindow->IsHidden();
+    WindowLock lock(fWindowMessenger);
+    return lock.IsLocked() && !fWindow->IsHidden();
 }
 
 void BFilePanel::SendMessage(const BMessenger* target, BMessage* message)
@@ -82,56 +107,68 @@ BWindow* BFilePanel::Window() const
 
 BMessenger BFilePanel::Messenger() const
 {
-    BAutolock lock(fWindow);
-    return fWindow->Target();
+    WindowLock lock(fWindowMessenger);
+    return lock.IsLocked() ? fWindow->Target() : BMessenger();
 }
 
 BRefFilter* BFilePanel::RefFilter() const
 {
-    BAutolock lock(fWindow);
-    return fWindow->RefFilter();
+    WindowLock lock(fWindowMessenger);
+    return lock.IsLocked() ? fWindow->RefFilter() : NULL;
 }
 
 void BFilePanel::SetTarget(BMessenger target)
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->SetTarget(target);
 }
 
 void BFilePanel::SetMessage(BMessage* message)
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->SetPanelMessage(message);
 }
 
 void BFilePanel::SetRefFilter(BRefFilter* filter)
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->SetRefFilter(filter);
 }
 
 void BFilePanel::SetSaveText(const char* text)
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->SetSaveText(text);
 }
 
 void BFilePanel::SetButtonLabel(file_panel_button button, const char* label)
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->SetButtonLabel(button, label);
 }
 
 void BFilePanel::SetHideWhenDone(bool hideWhenDone)
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->SetHideWhenDone(hideWhenDone);
 }
 
 bool BFilePanel::HidesWhenDone() const
 {
-    BAutolock lock(fWindow);
-    return fWindow->HidesWhenDone();
+    WindowLock lock(fWindowMessenger);
+    return lock.IsLocked() && fWindow->HidesWhenDone();
 }
 
 void BFilePanel::SetPanelDirectory(const entry_ref* directory)
@@ -162,7 +199,9 @@ void BFilePanel::SetPanelDirectory(const char* path)
 {
     if (path == NULL)
         return;
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->ShowFolder(path);
 }
 
@@ -170,7 +209,10 @@ void BFilePanel::GetPanelDirectory(entry_ref* directory) const
 {
     if (directory == NULL)
         return;
-    BAutolock lock(fWindow);
+    *directory = entry_ref();
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     BEntry entry(fWindow->Folder().c_str());
     if (entry.GetRef(directory) != B_OK)
         *directory = entry_ref();
@@ -178,15 +220,19 @@ void BFilePanel::GetPanelDirectory(entry_ref* directory) const
 
 void BFilePanel::Refresh()
 {
-    BAutolock lock(fWindow);
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
     fWindow->Refresh();
 }
 
 void BFilePanel::Rewind()
 {
-    BAutolock lock(fWindow);
-    fSelectionSnapshot = fWindow->SelectedRefs();
+    fSelectionSnapshot.clear();
     fNextSelected = 0;
+    WindowLock lock(fWindowMessenger);
+    if (lock.IsLocked())
+        fSelectionSnapshot = fWindow->SelectedRefs();
 }
 
 status_t BFilePanel::GetNextSelectedRef(entry_ref* ref)

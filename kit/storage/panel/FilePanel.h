@@ -68,7 +68,8 @@ enum : uint32 {
 // code of the panel's message) to the target. Hide() sends nothing.
 //
 // Threads: the public calls may be made from any thread but the panel window's own for
-// the destructor; they lock the panel's window. The hooks (SendMessage, SelectionChanged,
+// the destructor; they lock the panel's window through its messenger, so they do nothing
+// (and the queries answer as for a hidden panel) once the application has closed it. The hooks (SendMessage, SelectionChanged,
 // WasHidden) and the filter run with the window locked: in the window's thread for what
 // the user does there, in the calling thread for the public calls that show, hide or
 // read a folder (Show, Hide, Refresh, SetPanelDirectory, SetRefFilter). A subclass must
@@ -106,6 +107,7 @@ public:
     // Called after the selection in the list changed.
     virtual void SelectionChanged();
 
+    // The panel's window; valid while the panel and the application exist.
     BWindow* Window() const;
     BMessenger Messenger() const;
     BRefFilter* RefFilter() const;

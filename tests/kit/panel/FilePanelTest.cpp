@@ -535,6 +535,20 @@ TEST_F(FilePanelTest, AFolderThatIsGoneGivesTheNearestOneAbove)
     EXPECT_EQ(FolderFieldText(), fFolder.Path() + "/sub");
 }
 
+TEST_F(FilePanelTest, APanelOutlivingTheApplicationIsHarmless)
+{
+    fFolder.File("a.txt");
+    MakePanel(B_OPEN_PANEL);
+    ASSERT_TRUE(fRunner->Stop());  // closes every window, the panel's too
+    EXPECT_FALSE(fPanel->IsShowing());
+    fPanel->Show();
+    fPanel->SetPanelDirectory("/");
+    entry_ref directory("/somewhere", "else");
+    fPanel->GetPanelDirectory(&directory);
+    EXPECT_EQ(directory, entry_ref());
+    fPanel.reset();
+}
+
 class PngFilter : public BRefFilter {
 public:
     bool Filter(const entry_ref* ref, BNode* node, struct stat* st, const char* mimeType) override
