@@ -148,6 +148,9 @@ status_t X11Backend::Open(std::string& error)
         fConnection.argbColormap = XCreateColormap(display, fConnection.root, argb.visual, AllocNone);
     }
 
+    const std::string compositor = "_NET_WM_CM_S" + std::to_string(fConnection.screen);
+    fConnection.compositorSelection = XInternAtom(display, compositor.c_str(), False);
+
     fConnection.shm = fAllowShm && XShmQueryExtension(display);
     if (fConnection.shm)
         fConnection.shmCompletion = XShmGetEventBase(display) + ShmCompletion;
@@ -207,6 +210,8 @@ void X11Backend::CreateWindow(uint32 id, const WindowParams& params)
 {
     if (Find(id) != nullptr)
         return;
+    if (params.kind == WindowKind::DragImage)
+        fConnection.compositing = XGetSelectionOwner(fConnection.display, fConnection.compositorSelection) != None;
     const X11Window* parent = Find(params.parent);
     auto window = std::make_unique<X11Window>(fConnection, id, params, parent != nullptr ? parent->XWindow() : 0);
     if (params.kind != WindowKind::DragImage) {

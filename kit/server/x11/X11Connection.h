@@ -17,6 +17,8 @@ struct X11Connection {
     Colormap colormap = 0;
     Visual* argbVisual = nullptr;   // depth 32 with alpha, for drag images; may be null
     Colormap argbColormap = 0;
+    Atom compositorSelection = 0;   // owned while a compositing manager runs
+    bool compositing = false;       // as last seen, when a drag image window was made
     bool shm = false;               // MIT-SHM usable
     int shmCompletion = -1;         // event type of ShmCompletion
     bool shape = false;             // SHAPE with input shapes

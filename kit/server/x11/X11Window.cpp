@@ -67,7 +67,9 @@ X11Window::X11Window(X11Connection& connection, uint32 id, const WindowParams& p
       fMaxHeight(params.maxHeight)
 {
     const bool overrideRedirect = fKind == WindowKind::Menu || fKind == WindowKind::DragImage;
-    fArgb = fKind == WindowKind::DragImage && connection.argbVisual != nullptr;
+    // Alpha shows as a blend only through a compositing manager; without one the window
+    // shows the plain picture.
+    fArgb = fKind == WindowKind::DragImage && connection.argbVisual != nullptr && connection.compositing;
 
     XSetWindowAttributes attributes{};
     unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap;

@@ -176,4 +176,16 @@ TEST(DisplayFailureTest, UnopenableDisplayFailsInitCheckWithAReasonAndCallsRetur
     EXPECT_STREQ(unset.InitError(), "cannot open display: DISPLAY is not set");
 }
 
+// The only test of the binary that uses the process's own server.
+TEST(DefaultServerTest, UseHeadlessSelectsTheHeadlessScreenOfTheGivenSize)
+{
+    DisplayServer::UseHeadless(640, 480);
+    DisplayServer& server = DisplayServer::Default();
+    EXPECT_EQ(&server, &DisplayServer::Default());
+    ASSERT_EQ(server.InitCheck(), B_OK);
+    ASSERT_NE(server.Headless(), nullptr);
+    EXPECT_EQ(server.ScreenFrame(), BRect(0, 0, 639, 479));
+    EXPECT_EQ(server.Headless()->Frame(), BRect(0, 0, 639, 479));
+}
+
 }  // namespace

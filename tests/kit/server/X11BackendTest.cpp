@@ -391,12 +391,25 @@ TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
     fServer->Sync();
     for (int step = 1; step <= 5; step++)
         Xdotool("mousemove " + std::to_string(kLeft + 10 + (650 - kLeft - 10) * step / 5) + " 150");
+    // The image follows the pointer, its offset under it; without a compositing manager it
+    // shows the plain picture.
+    std::string image;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        image = fSession.FindWindow("^drag image$");
+        return !image.empty()
+            && fSession.X("xwininfo -id " + image).find("Absolute upper-left X:  646") != std::string::npos;
+    }));
+    XImage* pixels = XGetImage(fDisplay, Window(std::stoul(image)), 0, 0, 8, 8, AllPlanes, ZPixmap);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(XGetPixel(pixels, 3, 3) & 0xffffff, 0x808080u);
+    XDestroyImage(pixels);
     Xdotool("mouseup 1");
     std::optional<BMessage> drop = targetLog->WaitFor('drgt');
     ASSERT_TRUE(drop.has_value());
     EXPECT_TRUE(drop->WasDropped());
     EXPECT_EQ(PointOf(*drop, "where"), BPoint(50, 50));
     EXPECT_TRUE(sourceLog->WaitFor(B_MOUSE_UP).has_value());
+    EXPECT_TRUE(e2e::WaitUntil([&] { return fSession.FindWindow("^drag image$").empty(); }));
 }
 
 // With a window manager (openbox) the window still lands where it asked, keeps its fixed size,
