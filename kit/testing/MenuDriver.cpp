@@ -45,6 +45,22 @@ MenuItemState StateOf(BMenuItem* item)
     return state;
 }
 
+size_t CountModals()
+{
+    size_t count = 0;
+    for (const HeadlessWindow& window : HeadlessDisplay::Screen().Windows())
+        count += window.visible && window.kind == WindowKind::Modal ? 1 : 0;
+    return count;
+}
+
+// Waits until the program is idle, or until another modal window is shown than the
+// `modals` there were: a window whose thread waits in an alert's Go() keeps its lock, so
+// the program never looks idle then.
+bool Settle(size_t modals)
+{
+    return Idle::WaitFor([&] { return CountModals() > modals || Idle::Wait(100000); });
+}
+
 }  // namespace
 
 BMessenger MenuDriver::_Window(const std::string& title) const
@@ -147,12 +163,13 @@ bool MenuDriver::_Walk(const std::string& path, const std::string& windowTitle, 
         }
         const BPoint centre = Centre(frame);
         const bool last = i == parts.size();
+        const size_t modals = CountModals();
         if (i == 1 || (last && choose)) {
             fMouse.Click(centre);
         } else {
             fMouse.MoveTo(centre);
         }
-        if (!Idle::Wait())
+        if (!(last ? Settle(modals) : Idle::Wait()))
             return false;
     }
     return true;
@@ -268,8 +285,9 @@ bool MenuDriver::ChooseFromField(const std::string& fieldName, const std::string
         Close();
         return false;
     }
+    const size_t modals = CountModals();
     fMouse.Click(item);
-    return Idle::Wait() && !AnyMenuOpen();
+    return Settle(modals) && !AnyMenuOpen();
 }
 
 std::string MenuDriver::FieldText(const std::string& fieldName, const std::string& windowTitle) const

@@ -35,7 +35,8 @@ struct MenuItemState {
 //
 // The actions work with the mouse as a person would: a click on the bar's title opens its
 // menu, the pointer rests on each item with a submenu so that the submenu opens, and a
-// click on the last item chooses it. Each step waits until the program is idle. An action
+// click on the last item chooses it. Each step waits until the program is idle (or, after
+// the last one, until an alert is shown: its caller may be the window's thread). An action
 // that cannot be finished (an item is missing, disabled or not on screen) closes the menus
 // again with a click outside them and returns false.
 class MenuDriver {
