@@ -259,6 +259,11 @@ void FilePanelWindow::ShowPanel()
     } else {
         fPoseView->MakeFocus(true);
     }
+    if (!fShownBefore) {
+        // Later showings keep the place the user gave the window.
+        CenterOnScreen();
+        fShownBefore = true;
+    }
     if (IsHidden())
         Show();
     Activate(true);

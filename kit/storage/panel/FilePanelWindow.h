@@ -89,6 +89,7 @@ private:
     BRefFilter* fFilter = NULL;
     bool fHideWhenDone = true;
     bool fQuitAllowed = false;
+    bool fShownBefore = false;
     std::string fFolder;
 
     BView* fBackground = NULL;
