@@ -265,28 +265,27 @@ TEST(Looper, QuitFromAnotherThreadWaitsForTheQueuedMessages)
     EXPECT_EQ(seen.size(), 50u);
 }
 
-TEST(Looper, QuitFromItsOwnThreadDoesNotReturn)
+TEST(Looper, QuitFromItsOwnThreadEndsTheLoopAfterTheDispatch)
 {
     std::atomic<bool> deleted{false};
-    std::atomic<bool> ranPastQuit{false};
-    std::atomic<bool> unwound{false};
+    std::atomic<bool> aliveAfterQuit{false};
+    std::atomic<int> handled{0};
     Recorder* looper = new Recorder("self quit", &deleted);
-    struct Sentinel {
-        std::atomic<bool>* flag;
-        ~Sentinel() { flag->store(true); }
-    };
-    looper->onMessage = [&](BMessage*) {
-        Sentinel sentinel{&unwound};
+    looper->onMessage = [&](BMessage* message) {
+        handled++;
+        if (message->what != 'quit')
+            return;
         looper->Quit();
-        ranPastQuit = true;
+        // Quit returned; the looper stays whole until this dispatch is over.
+        aliveAfterQuit = !deleted.load() && looper->IsLocked();
     };
     looper->PostMessage('quit');
-    looper->PostMessage('left');  // queued behind: deleted with the looper
+    looper->PostMessage('left');  // queued behind: deleted with the looper, never handled
     thread_id thread = looper->Run();
     ASSERT_EQ(wait_for_thread(thread, nullptr), B_OK);
     EXPECT_TRUE(deleted.load());
-    EXPECT_TRUE(unwound.load());
-    EXPECT_FALSE(ranPastQuit.load());
+    EXPECT_TRUE(aliveAfterQuit.load());
+    EXPECT_EQ(handled.load(), 1);
 }
 
 TEST(Looper, QuitOnALooperThatNeverRanDeletesIt)

@@ -57,6 +57,11 @@ struct KeyCase {
     int32 answer;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << (c.key == B_ENTER ? "Enter" : "Escape");
+}
+
 class AlertKeys : public Alerts, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(AlertKeys, EnterPressesTheDefaultAndEscapeTheCancelButton)

@@ -89,6 +89,11 @@ struct RadioCase {
     uint32 command;  // 0: none sent
 };
 
+void PrintTo(const RadioCase& c, std::ostream* out)
+{
+    *out << "click " << c.click;
+}
+
 class RadioClick : public ControlsDemo, public testing::WithParamInterface<RadioCase> {};
 
 TEST_P(RadioClick, TurnsOffTheOthersOfTheGroup)

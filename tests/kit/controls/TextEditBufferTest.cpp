@@ -20,6 +20,11 @@ struct EditCase {
     size_t anchor;
 };
 
+void PrintTo(const EditCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // "é" is 2 bytes, "€" 3 and "𝄞" 4.
 const EditCase kEdits[] = {
     {"left over a two-byte character", "aé", [](TextEditBuffer& b) { b.MoveLeft(false); }, "aé", 1, 1},
@@ -111,6 +116,11 @@ struct SanitizeCase {
     const char* input;
     const char* output;
 };
+
+void PrintTo(const SanitizeCase& c, std::ostream* out)
+{
+    *out << testing::PrintToString(std::string(c.input));
+}
 
 class Sanitize : public testing::TestWithParam<SanitizeCase> {};
 

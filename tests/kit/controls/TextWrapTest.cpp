@@ -24,6 +24,11 @@ struct WrapCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* out)
+{
+    *out << testing::PrintToString(std::string(c.text)) << " in " << c.width;
+}
+
 class Wrap : public testing::TestWithParam<WrapCase> {};
 
 TEST_P(Wrap, BreaksIntoLines)

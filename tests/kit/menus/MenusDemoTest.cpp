@@ -54,6 +54,11 @@ struct InvokeCase {
     uint32 command;
 };
 
+void PrintTo(const InvokeCase& c, std::ostream* out)
+{
+    *out << c.path;
+}
+
 class MenuInvoke : public MenusDemo, public testing::WithParamInterface<InvokeCase> {};
 
 TEST_P(MenuInvoke, ByMouseSendsTheItemsCommandAndCloses)
@@ -179,6 +184,11 @@ struct ShortcutCase {
     uint32 extra;
     uint32 command;  // 0: nothing may be sent
 };
+
+void PrintTo(const ShortcutCase& c, std::ostream* out)
+{
+    *out << "Ctrl+" << c.key << (c.extra & B_SHIFT_KEY ? " Shift" : "") << (c.extra & B_OPTION_KEY ? " Alt" : "");
+}
 
 class MenuShortcut : public MenusDemo, public testing::WithParamInterface<ShortcutCase> {};
 

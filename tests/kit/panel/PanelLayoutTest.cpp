@@ -8,7 +8,9 @@
 #include <Application.h>
 #include <Button.h>
 #include <Font.h>
+#include <MenuField.h>
 #include <Person.h>
+#include <PopUpMenu.h>
 #include <View.h>
 #include <Window.h>
 
@@ -78,12 +80,17 @@ TEST_F(PanelLayoutTest, NamedViewsLeaveRoomForAFormatRowAndASettingsButton)
     background->FindView("text view")->MoveBy(0, 10);
     EXPECT_EQ(Collisions(background), std::vector<std::string>{});
 
-    // A field 10 pixels high just below the scroll bar, over the name field's columns,
-    // and a button as large as "Settings..." needs, 10 pixels left of "Cancel".
+    // A field made 10 pixels high just below the scroll bar, over the name field's
+    // columns (a menu field, which takes its natural height, taller than that), and a
+    // button as large as "Settings..." needs, 10 pixels left of "Cancel".
     const BRect scrollBar = background->FindView("HScrollBar")->Frame();
     const BRect name = background->FindView("text view")->Frame();
     const BRect field(name.left, scrollBar.bottom + 5, name.right, scrollBar.bottom + 15);
-    background->AddChild(new BView(field, "format field", B_FOLLOW_LEFT | B_FOLLOW_BOTTOM, B_WILL_DRAW));
+    BMenuField* format = new BMenuField(field, "format field", "Format:", new BPopUpMenu("formats"),
+                                        B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
+    background->AddChild(format);
+    EXPECT_GE(format->Frame().Height(), field.Height());
+    EXPECT_EQ(format->Frame().top, field.top);
     EXPECT_EQ(Collisions(background), std::vector<std::string>{});
 
     const BRect cancel = background->FindView("cancel button")->Frame();
