@@ -21,9 +21,6 @@ namespace {
 // How many times filters may hand a message on to another handler before it is dropped.
 constexpr int kMaxRetargets = 8;
 
-// Thrown by Quit() on the looper's own thread to unwind the dispatch back to the loop.
-struct QuitUnwind {};
-
 // Runs `filters` (a copy of the list, since a filter may remove itself); false to drop.
 bool RunFilters(std::vector<BMessageFilter*> filters, BMessage* message, BHandler** target)
 {
@@ -139,13 +136,7 @@ void BLooper::_Loop()
         bool quit = entry.quitOrder;
         if (!quit) {
             entry.message = message.release();
-            try {
-                _DispatchOne(entry);
-            } catch (const QuitUnwind&) {
-                delete fCurrentMessage;
-                fCurrentMessage = nullptr;
-                fTerminating = true;
-            }
+            _DispatchOne(entry);
             quit = fTerminating;
         }
         IdleMonitor::Get().Add(-1);
@@ -319,8 +310,11 @@ thread_id BLooper::Run()
 void BLooper::Quit()
 {
     thread_id thread = Thread();
-    if (thread >= 0 && thread == find_thread(NULL))
-        throw QuitUnwind{};
+    if (thread >= 0 && thread == find_thread(NULL)) {
+        // Code in the kit (an alert answering its caller) relies on this returning.
+        fTerminating = true;
+        return;
+    }
     if (!IsLocked() && !Lock())
         return;
     bool running;

@@ -37,10 +37,10 @@ struct LooperLock;
 // locked; nothing is dispatched before Run().
 //
 // Loopers are made with new and end through Quit(), which deletes them:
-//  - Quit() called by the looper's own thread (from a message it dispatches) does not
-//    return: the dispatch unwinds back to the loop (destructors run; code that catches `...`
-//    there must rethrow), the looper is deleted on its thread with the lock held, and the
-//    thread ends.
+//  - Quit() called by the looper's own thread (from a message it dispatches) returns at
+//    once. The loop stops when that dispatch returns: the looper is then deleted on its
+//    thread, with the lock held, and the thread ends. Messages still queued are deleted.
+//    Until the dispatch returns the looper is intact; after it, touch nothing of it.
 //  - Quit() called by another thread requires the caller to hold the lock (it is taken if
 //    not). The looper's thread is told to quit after the messages already queued, every lock
 //    level the caller holds is released, and the call waits for the looper's thread to delete

@@ -127,8 +127,9 @@ public:
     ssize_t FlattenedSize() const;
     // B_BAD_VALUE when `buffer` is NULL or `size` is less than FlattenedSize().
     status_t Flatten(char* buffer, ssize_t size) const;
-    // Replaces code and fields with those of `size` bytes at `data` (outside input: checked
-    // entirely). B_BAD_DATA and an empty message when anything is malformed.
+    // Replaces code and fields with those of the flattened message at `data`, which holds
+    // `size` bytes (outside input: checked entirely; bytes after the message's own size are
+    // ignored). B_BAD_DATA, with `what` 0 and no fields, when anything is malformed.
     status_t Unflatten(const char* data, ssize_t size);
 
     // ---- Adding (a new field is created on first use)
@@ -150,6 +151,7 @@ public:
     status_t AddPoint(const char* name, BPoint point);
     status_t AddRect(const char* name, BRect rect);
     status_t AddRef(const char* name, const entry_ref* ref);
+    // B_BAD_VALUE when the result would nest messages more than 64 deep.
     status_t AddMessage(const char* name, const BMessage* message);
     status_t AddMessenger(const char* name, BMessenger messenger);
     // An item of any type. `fixedSize` applies when the call creates the field; `numItems` is

@@ -44,7 +44,10 @@ typedef int32 (*thread_func)(void* data);
 //  - At a cancellation point the victim unwinds its stack with an exception of the kit's own,
 //    so destructors (BAutolock, std::unique_ptr, ...) run. Code that catches `...` in a kit
 //    thread must rethrow. Waits made while the thread unwinds are not interrupted again: they
-//    fail at once with B_INTERRUPTED instead of blocking (a BAutolock then holds nothing).
+//    fail at once with B_INTERRUPTED instead of blocking (a BAutolock then holds nothing);
+//    free locks are still taken. A destructor that waits while no unwinding is under way
+//    (after a kill, before the next cancellation point) would throw from a destructor and end
+//    the process, so destructors in threads that may be killed do not wait.
 //  - After the stack has unwound, the callbacks registered with on_exit_thread run, last
 //    registered first, with waits allowed again; then the kit releases every BLocker the
 //    thread still holds (the kit knows each lock's owner), then the thread has ended.
