@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <functional>
 #include <memory>
@@ -154,25 +155,33 @@ INSTANTIATE_TEST_SUITE_P(Writers, RoundTripTest,
             AlphaRule::kOpaque, 0}),
     [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
-// More than 256 colours: GIF falls back to the 6 x 7 x 6 cube, so every colour lands on
-// the nearest level, at most half a step away.
-TEST(GIFWriterTest, ManyColoursTakeTheNearestCubeColour)
+// More than 256 colours: GIF makes its palette by median cut. Every pixel keeps close
+// to its colour, and the picture on the whole much closer.
+TEST(GIFWriterTest, ManyColoursAreApproximatedByMedianCut)
 {
-    Picture picture(64, 16, false);
+    Picture picture(64, 16, true);
     for (uint32 y = 0; y < 16; y++) {
         for (uint32 x = 0; x < 64; x++) {
             uint8* pixel = picture.At(x, y);
             pixel[0] = uint8(x * 4);
             pixel[1] = uint8(y * 16);
             pixel[2] = uint8(255 - x * 4);
-            pixel[3] = 255;
+            // A transparent column takes one palette entry of its own.
+            pixel[3] = x == 5 ? 0 : 255;
         }
     }
     kit::GIFTranslator translator;
     std::vector<uint8> file, stream;
     ASSERT_EQ(TranslateBytes(&translator, ToStream(picture), B_GIF_FORMAT, &file), B_OK);
     ASSERT_EQ(TranslateBytes(&translator, file, B_TRANSLATOR_BITMAP, &stream), B_OK);
-    ExpectSamePicture(FromStream(stream.data(), stream.size()), picture, 26, AlphaRule::kOpaque);
+    Picture read = FromStream(stream.data(), stream.size());
+    ExpectSamePicture(read, picture, 12, AlphaRule::kBinary);
+    double total = 0;
+    for (size_t i = 0; i < read.pixels.size(); i++) {
+        if (i % 4 != 3 && picture.pixels[i - i % 4 + 3] != 0)
+            total += abs(int(read.pixels[i]) - int(picture.pixels[i]));
+    }
+    EXPECT_LT(total / (64 * 15 * 3), 4.0);
 }
 
 } // namespace

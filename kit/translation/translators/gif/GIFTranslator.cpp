@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <gif_lib.h>
 #include <unordered_map>
 #include <vector>
@@ -123,6 +124,104 @@ bool IsTransparent(const BaselineImage& image, const uint8* pixel)
     return image.HasAlpha() && pixel[3] < 128;
 }
 
+// Colours are counted in bins of 5 bits a channel for the median cut.
+const int kBinCount = 1 << 15;
+
+uint32 BinOf(const uint8* pixel)
+{
+    return uint32(pixel[2] >> 3) << 10 | uint32(pixel[1] >> 3) << 5 | uint32(pixel[0] >> 3);
+}
+
+int BinChannel(uint32 bin, int channel)
+{
+    return int(bin >> (10 - 5 * channel)) & 31;
+}
+
+// Median cut: the box of bins holding the most pixels is split across its longest
+// side at the median pixel, until there are as many boxes as colours allowed or no
+// box can be split. Each box's colour is the mean of its pixels. Returns each bin's
+// palette index.
+std::vector<GifPixelType> MedianCut(
+    const BaselineImage& image, size_t maxColors, std::vector<GifColorType>* colors)
+{
+    struct Bin
+    {
+        uint64 count = 0;
+        uint64 sum[3] = {};
+    };
+    std::vector<Bin> bins(kBinCount);
+    for (uint32 y = 0; y < image.Height(); y++) {
+        const uint8* pixel = image.Row(y);
+        for (uint32 x = 0; x < image.Width(); x++, pixel += 4) {
+            if (IsTransparent(image, pixel))
+                continue;
+            Bin& bin = bins[BinOf(pixel)];
+            bin.count++;
+            for (int c = 0; c < 3; c++)
+                bin.sum[c] += pixel[2 - c];
+        }
+    }
+    struct Box
+    {
+        std::vector<uint32> bins;
+        uint64 count = 0;
+    };
+    std::vector<Box> boxes(1);
+    for (uint32 i = 0; i < uint32(kBinCount); i++) {
+        if (bins[i].count > 0) {
+            boxes[0].bins.push_back(i);
+            boxes[0].count += bins[i].count;
+        }
+    }
+    while (boxes.size() < maxColors) {
+        Box* widest = NULL;
+        for (Box& box : boxes) {
+            if (box.bins.size() > 1 && (widest == NULL || box.count > widest->count))
+                widest = &box;
+        }
+        if (widest == NULL)
+            break;
+        int axis = 0, longest = -1;
+        for (int c = 0; c < 3; c++) {
+            int low = 31, high = 0;
+            for (uint32 bin : widest->bins) {
+                low = std::min(low, BinChannel(bin, c));
+                high = std::max(high, BinChannel(bin, c));
+            }
+            if (high - low > longest) {
+                longest = high - low;
+                axis = c;
+            }
+        }
+        std::sort(widest->bins.begin(), widest->bins.end(),
+            [&](uint32 a, uint32 b) { return BinChannel(a, axis) < BinChannel(b, axis); });
+        size_t split = 1;
+        uint64 below = bins[widest->bins[0]].count;
+        while (split < widest->bins.size() - 1 && below * 2 < widest->count)
+            below += bins[widest->bins[split++]].count;
+        Box upper;
+        upper.bins.assign(widest->bins.begin() + long(split), widest->bins.end());
+        upper.count = widest->count - below;
+        widest->bins.resize(split);
+        widest->count = below;
+        boxes.push_back(std::move(upper));
+    }
+    std::vector<GifPixelType> lookup(kBinCount, 0);
+    for (const Box& box : boxes) {
+        if (box.count == 0)
+            continue;
+        uint64 sum[3] = {};
+        for (uint32 bin : box.bins) {
+            lookup[bin] = GifPixelType(colors->size());
+            for (int c = 0; c < 3; c++)
+                sum[c] += bins[bin].sum[c];
+        }
+        colors->push_back({GifByteType(sum[0] / box.count), GifByteType(sum[1] / box.count),
+            GifByteType(sum[2] / box.count)});
+    }
+    return lookup;
+}
+
 void BuildPalette(const BaselineImage& image, Palette* palette)
 {
     size_t count = size_t(image.Width()) * image.Height();
@@ -146,21 +245,15 @@ void BuildPalette(const BaselineImage& image, Palette* palette)
             }
         }
     }
-    if (fits && exact.size() + (anyTransparent ? 1 : 0) > 256)
-        fits = false;
+    size_t maxColors = anyTransparent ? 255 : 256;
+    fits = fits && exact.size() <= maxColors;
+    std::vector<GifPixelType> lookup;
     if (fits) {
         palette->colors.resize(exact.size());
         for (const auto& [color, index] : exact)
             palette->colors[index] = {GifByteType(color >> 16), GifByteType(color >> 8), GifByteType(color)};
     } else {
-        // The colour cube: 6 levels of red, 7 of green, 6 of blue.
-        for (int r = 0; r < 6; r++) {
-            for (int g = 0; g < 7; g++) {
-                for (int b = 0; b < 6; b++)
-                    palette->colors.push_back(
-                        {GifByteType(r * 255 / 5), GifByteType(g * 255 / 6), GifByteType(b * 255 / 5)});
-            }
-        }
+        lookup = MedianCut(image, maxColors, &palette->colors);
     }
     if (anyTransparent) {
         palette->transparent = int(palette->colors.size());
@@ -172,11 +265,8 @@ void BuildPalette(const BaselineImage& image, Palette* palette)
         for (uint32 x = 0; x < image.Width(); x++, pixel += 4, i++) {
             if (IsTransparent(image, pixel))
                 palette->indexes[i] = GifPixelType(palette->transparent);
-            else if (fits)
-                palette->indexes[i] = exact[PackedColor(pixel)];
             else
-                palette->indexes[i] = GifPixelType(((pixel[2] * 5 + 127) / 255) * 42
-                    + ((pixel[1] * 6 + 127) / 255) * 6 + (pixel[0] * 5 + 127) / 255);
+                palette->indexes[i] = fits ? exact[PackedColor(pixel)] : lookup[BinOf(pixel)];
         }
     }
 }

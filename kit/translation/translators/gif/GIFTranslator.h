@@ -2,8 +2,8 @@
 // the logical screen (clipped to it), with its transparent colour; the parts of the
 // screen it does not cover are transparent. Writing makes a GIF89a file with one
 // picture and a palette: exact when the picture has at most 256 colours (255 when some
-// pixels are transparent), otherwise the 6x7x6 colour cube, nearest colour, without
-// dithering. In B_RGBA32 pictures, pixels with alpha below 128 become transparent.
+// pixels are transparent), otherwise made by median cut, without dithering. In B_RGBA32
+// pictures, pixels with alpha below 128 become transparent.
 #pragma once
 
 #include "ImageTranslator.h"
