@@ -1,6 +1,7 @@
 // The body every image fuzz target shares: any bytes go through one translator's
 // Identify and Translate, and a translation that succeeds must have written a
-// well-formed baseline stream of exactly the size its header announces.
+// well-formed baseline stream of exactly the size its header announces. That picture is
+// then written in the translator's own format, so odd pictures reach the writer too.
 #pragma once
 
 #include <Errors.h>
@@ -31,5 +32,10 @@ int FuzzReader(const uint8_t* data, size_t size, uint32 outType = B_TRANSLATOR_B
         || kit::BaselineImage::ParseHeader(written, &header, NULL, NULL) != B_OK
         || destination.BufferLength() != B_TRANSLATOR_BITMAP_HEADER_SIZE + header.dataSize)
         abort();
+    int32 count = 0;
+    uint32 ownType = sTranslator->OutputFormats(&count)[0].type;
+    BMemoryIO picture(destination.Buffer(), destination.BufferLength());
+    BMallocIO encoded;
+    sTranslator->Translate(&picture, NULL, NULL, ownType, &encoded);
     return 0;
 }
