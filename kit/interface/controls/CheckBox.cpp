@@ -11,6 +11,7 @@ BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage*
                      uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
+    ShowParentBehind();
     ApplyNaturalHeight();
 }
 

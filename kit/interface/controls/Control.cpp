@@ -27,7 +27,13 @@ BControl::~BControl() = default;
 void BControl::AttachedToWindow()
 {
     BView::AttachedToWindow();
-    ControlLook::AdoptParentColor(this);
+    if (fShowParentBehind && ViewColor() == B_TRANSPARENT_COLOR) {
+        const BView* parent = Parent();
+        SetLowColor(parent != NULL && parent->ViewColor() != B_TRANSPARENT_COLOR ? parent->ViewColor()
+                                                                                 : ControlLook::Panel());
+    } else {
+        ControlLook::AdoptParentColor(this);
+    }
 }
 
 void BControl::MakeFocus(bool focus)

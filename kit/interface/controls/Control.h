@@ -23,7 +23,8 @@ enum {
 // keyboard navigation (its B_NAVIGABLE flag is put aside until it is enabled again).
 //
 // Colours: a control draws on its view colour. Unless the view colour was set before the
-// control was attached, the control takes its parent's view colour when it is attached.
+// control was attached, the control takes its parent's view colour when it is attached
+// (check boxes and radio buttons instead paint no background, and let their parent show).
 //
 // Natural height: a control made with a frame whose bottom lies above its top keeps the
 // frame's left, top and right edges and takes the height GetPreferredSize() gives, also
@@ -71,6 +72,11 @@ protected:
     void ApplyNaturalHeight();
     void RefreshNaturalHeight();
 
+    // For controls that paint only their marks and label (check boxes, radio buttons):
+    // they keep the transparent view colour, so that what lies behind them (a box's
+    // label, a neighbour they overlap) shows through their empty parts.
+    void ShowParentBehind() { fShowParentBehind = true; }
+
     // The modifiers of the input message being handled, 0 outside of one.
     uint32 CurrentModifiers() const;
 
@@ -86,4 +92,5 @@ private:
     bool fPressed = false;
     bool fWantsNavigation;
     bool fNaturalHeight = false;
+    bool fShowParentBehind = false;
 };

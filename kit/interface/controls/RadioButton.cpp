@@ -11,6 +11,7 @@ BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMe
                            uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
+    ShowParentBehind();
     ApplyNaturalHeight();
 }
 

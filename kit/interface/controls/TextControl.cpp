@@ -124,15 +124,15 @@ void BTextControl::Draw(BRect updateRect)
     const BRect bounds = Bounds();
     const float baseline = ControlLook::CenteredBaseline(this, bounds);
     if (const char* label = Label()) {
-        const std::string shown = ControlLook::Truncate(this, label, std::max(0.0f, fDivider - 4));
+        const float room = std::max(0.0f, fDivider - 4);
         float x = bounds.left;
-        const float width = StringWidth(shown.c_str());
+        const float width = std::min(room, StringWidth(label));
         if (fLabelAlignment == B_ALIGN_RIGHT)
-            x = bounds.left + fDivider - 4 - width;
+            x = bounds.left + room - width;
         else if (fLabelAlignment == B_ALIGN_CENTER)
-            x = bounds.left + std::floor((fDivider - 4 - width) / 2);
+            x = bounds.left + std::floor((room - width) / 2);
         SetHighColor(LabelColor());
-        DrawString(shown.c_str(), BPoint(std::floor(x), baseline));
+        ControlLook::DrawFittingLabel(this, label, BPoint(std::floor(x), baseline), room);
     }
 
     const BRect field = _FieldFrame();

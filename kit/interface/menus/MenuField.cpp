@@ -101,9 +101,8 @@ void BMenuField::Draw(BRect updateRect)
     const float baseline = ControlLook::CenteredBaseline(this, bounds);
     const rgb_color textColor = fEnabled ? ControlLook::Text() : ControlLook::TextDisabled();
     if (fHasLabel) {
-        const std::string shown = ControlLook::Truncate(this, fLabel.c_str(), std::max(0.0f, fDivider - 4));
         SetHighColor(textColor);
-        DrawString(shown.c_str(), BPoint(bounds.left, baseline));
+        ControlLook::DrawFittingLabel(this, fLabel.c_str(), BPoint(bounds.left, baseline), std::max(0.0f, fDivider - 4));
     }
     const BRect box = MenuFrame();
     if (box.Width() < 4)
