@@ -94,6 +94,17 @@ TEST_F(ControlsDemoUnderXvfb, ShortcutsInvokeTheirItems)
     EXPECT_EQ(Output().find("command dprt"), std::string::npos);
 }
 
+TEST_F(ControlsDemoUnderXvfb, MenuOpenedAndChosenWithTheKeyboardAlone)
+{
+    // F10 opens the first menu with its first item selected; Down goes to the second.
+    Key("F10");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return PixelAt(fLeft + 40, fTop + 21 + 42) == kMenuGrey; }))
+        << "F10 did not open the File menu";
+    Key("Down");
+    Key("Return");
+    EXPECT_TRUE(WaitForOutput("command dopn")) << Output();
+}
+
 TEST_F(ControlsDemoUnderXvfb, AlertAnsweredWithTheKeyboard)
 {
     Key("ctrl+i");
