@@ -170,7 +170,7 @@ void TranslatorSavePanel::TranslatorSettings()
     BView* view = nullptr;
     status_t result = BTranslatorRoster::Default()->MakeConfigurationView(item->id, nullptr, &view, &rect);
     if (result != B_OK || view == nullptr) {
-        (new BAlert(nullptr, strerror(result), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+        (new BAlert(nullptr, status_text(result), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
         return;
     }
 

@@ -136,7 +136,7 @@ TEST_F(ProgramTest, TheTwentyFirstLayerIsRefused)
     for (int i = 0; i < MAX_LAYERS; i++)
         DrawAndWait();
     ExpectConsistentStack();
-    ASSERT_TRUE(person.ClickView("draw"));
+    ClickDrawButton();
     harness::AlertDriver alerts;
     ASSERT_TRUE(alerts.WaitForAlert(nullptr, "Maximum number of layers exceeded, delete some first!"));
     ASSERT_TRUE(alerts.Press("Ok, I'll do it!"));

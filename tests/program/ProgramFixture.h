@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "AlertDriver.h"
 #include "AppRunner.h"
 #include "DrawView.h"
 #include "DrawingSession.h"
@@ -82,6 +83,22 @@ protected:
 
     bool Drawing() { return Locked([&] { return window->threadID > 0; }); }
 
+    // Clicks the draw button without waiting for the program to be idle: the drawing thread may
+    // hold the window while it shows an alert.
+    void ClickDrawButton()
+    {
+        BRect frame = person.windows.ViewFrameOnScreen("draw");
+        ASSERT_TRUE(frame.IsValid());
+        person.mouse.Click(BPoint(int(frame.left + frame.Width() / 2), int(frame.top + frame.Height() / 2)));
+    }
+
+    // Waits until the program is idle or shows an alert.
+    bool SettleOrAlert()
+    {
+        harness::AlertDriver alerts;
+        return harness::Idle::WaitFor([&] { return harness::Idle::Wait(100000) || !alerts.OpenAlerts().empty(); });
+    }
+
     // Presses "Draw!" and waits until the curve is a layer.
     void DrawAndWait()
     {
@@ -134,7 +151,8 @@ protected:
                 }
                 EXPECT_EQ(hasEntry, slot <= n) << "slot " << slot;
                 if (hasEntry) {
-                    EXPECT_EQ(window->M_layers->ItemAt(slot + 1)->Submenu(), window->layers[slot]);
+                    BMenuItem* item = window->M_layers->ItemAt(slot + 1);
+                    EXPECT_TRUE(item != nullptr && item->Submenu() == window->layers[slot]) << "slot " << slot;
                 }
             }
             EXPECT_EQ(overall_number, n + 1);
