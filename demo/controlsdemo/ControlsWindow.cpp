@@ -1,5 +1,6 @@
 #include "ControlsWindow.h"
 
+#include "ControlsApp.h"
 #include "ItemListView.h"
 #include "LayerMenu.h"
 
@@ -87,6 +88,9 @@ void ControlsWindow::_BuildMenus()
     helpMenu = new BMenu("Help");
     helpMenu->AddItem(new BMenuItem("About" "\xE2\x80\xA6", new BMessage(kMsgAbout), 'I'));
     helpMenu->AddItem(new BMenuItem("About from a thread", new BMessage(kMsgAboutThread)));
+    BMenuItem* fromApp = new BMenuItem("About from the application", new BMessage(ControlsApp::kMsgAppAlert));
+    fromApp->SetTarget(be_app);
+    helpMenu->AddItem(fromApp);
     menuBar->AddItem(helpMenu);
 
     AddChild(menuBar);

@@ -91,7 +91,8 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
       fText(text != NULL ? text : ""),
       fType(type)
 {
-    const char* labels[3] = {button0, button1, button2};
+    // An alert needs a button to be answered with.
+    const char* labels[3] = {button0 != NULL ? button0 : "OK", button1, button2};
     _Layout(labels, width);
 }
 

@@ -29,7 +29,8 @@ enum button_width {
 
 // The alert is a window of its own (a Modal window of the display server) with the text
 // wrapped to its width beside the type's icon, and its buttons in a row at the bottom
-// right, button0 leftmost. The last button is the default one: Enter presses it. A key set
+// right, button0 leftmost (an alert given no button0 gets an "OK" button). The last button
+// is the default one: Enter presses it. A key set
 // with SetShortcut presses its button (B_ESCAPE for a cancel button); Tab moves among the
 // buttons and the space bar presses the focused one. `title` may be NULL (no title).
 //

@@ -6,6 +6,8 @@
 #include <HeadlessDisplay.h>
 #include <StringView.h>
 
+#include <OS.h>
+
 #include <thread>
 
 namespace {
@@ -96,6 +98,17 @@ TEST_F(Alerts, FromASpawnedThreadWithoutATitle)
     EXPECT_EQ(Answer(), 0);
 }
 
+TEST_F(Alerts, FromTheApplicationsThread)
+{
+    ASSERT_TRUE(menus.Invoke("Help/About from the application", ControlsWindow::kTitle));
+    AlertInfo alert;
+    ASSERT_TRUE(alerts.WaitForAlert(&alert, "application's thread"));
+    EXPECT_EQ(alert.title, "Application");
+    ASSERT_TRUE(alerts.Press("OK"));
+    EXPECT_TRUE(harness::Idle::WaitFor([&] { return Count(ControlsWindow::kMsgAlertAnswer) == 1; }));
+    EXPECT_EQ(Answer(), 0);
+}
+
 TEST_F(Alerts, FromAThreadOfNoLooperWithWrappedTextAndThreeButtons)
 {
     const std::string text = "A long message that cannot fit on one line of the alert, so the alert wraps it "
@@ -121,6 +134,27 @@ TEST_F(Alerts, FromAThreadOfNoLooperWithWrappedTextAndThreeButtons)
     ASSERT_TRUE(alerts.Press("Two"));
     caller.join();
     EXPECT_EQ(result, 1);
+    EXPECT_TRUE(alerts.WaitForNoAlert());
+}
+
+int32 GoAndReturn(void*)
+{
+    (new BAlert(NULL, "Waiting to be killed", "OK"))->Go();
+    return 0;
+}
+
+TEST_F(Alerts, AThreadKilledWhileItWaitsInGoEndsAndLeavesTheAlertOpen)
+{
+    const thread_id thread = spawn_thread(GoAndReturn, "alert waiter", B_NORMAL_PRIORITY, NULL);
+    ASSERT_GT(thread, 0);
+    ASSERT_EQ(resume_thread(thread), B_OK);
+    ASSERT_TRUE(alerts.WaitForAlert(NULL, "Waiting to be killed"));
+    EXPECT_EQ(kill_thread(thread), B_OK);
+    status_t exitValue = B_OK;
+    EXPECT_EQ(wait_for_thread(thread, &exitValue), B_OK);
+    EXPECT_EQ(exitValue, B_INTERRUPTED);
+    EXPECT_EQ(alerts.OpenAlerts().size(), 1u);
+    ASSERT_TRUE(alerts.Press("OK"));
     EXPECT_TRUE(alerts.WaitForNoAlert());
 }
 
