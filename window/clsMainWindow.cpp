@@ -9,6 +9,7 @@
 #include <RadioButton.h>
 
 #include "DrawView.h"
+#include "DrawingSession.h"
 #include "LayerItem.h"
 #include "TranslatorSavePanel.h"
 #include "clsApp.h"
@@ -265,4 +266,15 @@ clsMainWindow::clsMainWindow()
         new BMessage(OPEN_PANEL_DONE), nullptr, false, true);
 }
 
-clsMainWindow::~clsMainWindow() {}
+clsMainWindow::~clsMainWindow()
+{
+    // A drawing thread still running works on this window; it is asked to stop and waited for.
+    if (fSession != nullptr) {
+        fSession->RequestStop();
+        if (threadID > 0) {
+            status_t ignored;
+            wait_for_thread(threadID, &ignored);
+        }
+        delete fSession;
+    }
+}

@@ -156,3 +156,14 @@ TEST_F(ProgramTest, TheTwentyFirstLayerIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramTest, QuittingDuringADrawingEndsCleanly)
+{
+    StartLongDrawing();
+    window->PostMessage(MENU_FILE_QUIT);
+    EXPECT_TRUE(runner->WaitForExit(20000000));
+}
+
+} // namespace
