@@ -4,10 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 namespace {
+
+// Test names show bytes outside printable ASCII as \xNN.
+std::string Escaped(const char* text)
+{
+    std::string out;
+    for (const char* c = text; *c != '\0'; c++) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            out += char(byte);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof(hex), "\\x%02X", byte);
+            out += hex;
+        }
+    }
+    return out;
+}
 
 // Every code point is 1 pixel wide.
 float CodePoints(std::string_view text)
@@ -26,7 +45,7 @@ struct WrapCase {
 
 void PrintTo(const WrapCase& c, std::ostream* out)
 {
-    *out << testing::PrintToString(std::string(c.text)) << " in " << c.width;
+    *out << Escaped(c.text) << " in " << c.width;
 }
 
 class Wrap : public testing::TestWithParam<WrapCase> {};
