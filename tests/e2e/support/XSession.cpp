@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -53,21 +54,37 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
     const std::string& outFile, const std::string& errFile)
 {
-    fPid = fork();
-    if (fPid != 0)
-        return;
-    setpgid(0, 0);
-    for (const std::string& variable : environment)
-        putenv(strdup(variable.c_str()));
-    int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(outFile.empty() ? devnull : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(errFile.empty() ? devnull : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    // Everything the child needs is prepared before fork: between fork and exec a process with
+    // threads may only make calls that take no locks.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; e++) {
+        std::string name = std::string(*e).substr(0, std::string(*e).find('='));
+        bool overridden = std::any_of(environment.begin(), environment.end(),
+            [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
+        if (!overridden)
+            variables.push_back(*e);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    execvp(args[0], args.data());
+    const char* out = outFile.empty() ? "/dev/null" : outFile.c_str();
+    const char* err = errFile.empty() ? "/dev/null" : errFile.c_str();
+
+    fPid = fork();
+    if (fPid != 0)
+        return;
+    setpgid(0, 0);
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    execvpe(args[0], args.data(), envp.data());
     _exit(127);
 }
 
