@@ -136,7 +136,7 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     }
 
     const float margin = AlertView::kMargin;
-    const float textLeft = fType == B_EMPTY_ALERT ? margin : margin + AlertView::kIconSize + margin;
+    const float textLeft = AlertView::TextLeft(IconFor(fType));
     const float width = std::max(textLeft + kTextWidth + margin, margin + rowWidth + margin);
     const float textWidth = width - textLeft - margin;
     std::vector<std::string> lines = kit::WrapText(
@@ -144,8 +144,7 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
             return font->StringWidth(piece.data(), int32(piece.size()));
         });
 
-    const float lineSpacing = lineHeight + 2;
-    const float textBottom = margin + lines.size() * lineSpacing;
+    const float textBottom = margin + lines.size() * AlertView::LineSpacing();
     const float iconBottom = fType == B_EMPTY_ALERT ? margin : margin + AlertView::kIconSize;
     const float buttonHeight = lineHeight + 12;
     const float buttonTop = std::max(textBottom, iconBottom) + margin;

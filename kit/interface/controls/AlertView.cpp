@@ -2,6 +2,8 @@
 
 #include "ControlLook.h"
 
+#include <Font.h>
+
 #include <cmath>
 
 namespace kit {
@@ -15,19 +17,16 @@ AlertView::AlertView(BRect frame, AlertIcon icon, std::vector<std::string> lines
     SetLowColor(ControlLook::Panel());
 }
 
-float AlertView::TextLeft() const
+float AlertView::TextLeft(AlertIcon icon)
 {
-    return fIcon == AlertIcon::None ? kMargin : kMargin + kIconSize + kMargin;
+    return icon == AlertIcon::None ? kMargin : kMargin + kIconSize + kMargin;
 }
 
-float AlertView::LineSpacing() const
+float AlertView::LineSpacing()
 {
-    return ControlLook::LineHeight(this) + 2;
-}
-
-float AlertView::TextHeight() const
-{
-    return fLines.size() * LineSpacing();
+    font_height height;
+    be_plain_font->GetHeight(&height);
+    return std::ceil(height.ascent + height.descent) + 2;
 }
 
 void AlertView::_DrawIcon(BRect frame)
@@ -68,7 +67,7 @@ void AlertView::Draw(BRect updateRect)
     if (fIcon != AlertIcon::None)
         _DrawIcon(BRect(kMargin, kMargin, kMargin + kIconSize - 1, kMargin + kIconSize - 1));
     SetHighColor(ControlLook::Text());
-    const float left = TextLeft();
+    const float left = TextLeft(fIcon);
     float baseline = kMargin + ControlLook::Ascent(this);
     for (const std::string& line : fLines) {
         DrawString(line.c_str(), BPoint(left, baseline));

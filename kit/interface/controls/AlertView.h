@@ -21,10 +21,10 @@ public:
 
     virtual void Draw(BRect updateRect) override;
 
-    // Where the text starts, and the height the lines take.
-    float TextLeft() const;
-    float TextHeight() const;
-    float LineSpacing() const;
+    // Where the text starts beside an icon, and the distance from one line to the next in
+    // the plain font, which the alert lays its text out with.
+    static float TextLeft(AlertIcon icon);
+    static float LineSpacing();
 
 private:
     void _DrawIcon(BRect frame);

@@ -53,8 +53,6 @@ public:
 protected:
     // Changes the value without drawing.
     void SetValueNoUpdate(int32 value) { fValue = value; }
-    bool IsTracking() const { return fTracking; }
-    void SetTracking(bool tracking) { fTracking = tracking; }
 
     // Press-and-release tracking for the controls that act on a click: Begin (from
     // MouseDown) captures the pointer and shows the control pressed, Update follows the

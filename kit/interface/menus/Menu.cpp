@@ -65,16 +65,6 @@ BMenu::~BMenu()
     }
 }
 
-void BMenu::AttachedToWindow()
-{
-    BView::AttachedToWindow();
-}
-
-void BMenu::DetachedFromWindow()
-{
-    BView::DetachedFromWindow();
-}
-
 // #pragma mark - items
 
 bool BMenu::AddItem(BMenuItem* item)

@@ -42,8 +42,6 @@ public:
     BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
     virtual ~BMenu();
 
-    virtual void AttachedToWindow() override;
-    virtual void DetachedFromWindow() override;
     virtual void Draw(BRect updateRect) override;
     virtual void GetPreferredSize(float* width, float* height) override;
 

@@ -22,7 +22,7 @@ BMenuBar::~BMenuBar()
 
 void BMenuBar::AttachedToWindow()
 {
-    BMenu::AttachedToWindow();
+    BView::AttachedToWindow();
     if (fResizeToFit) {
         float width = 0;
         float height = 0;
@@ -45,7 +45,7 @@ void BMenuBar::DetachedFromWindow()
         delete fFilter;
     fFilter = NULL;
     fMenuTracker->Detach();
-    BMenu::DetachedFromWindow();
+    BView::DetachedFromWindow();
 }
 
 bool BMenuBar::IsTracking() const

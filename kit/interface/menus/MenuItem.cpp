@@ -182,7 +182,7 @@ void BMenuItem::Draw()
     BMenu* menu = fSuper;
     if (menu == NULL)
         return;
-    const bool highlighted = fSelected && IsEnabled();
+    const bool highlighted = IsSelected() && IsEnabled();
     menu->SetHighColor(highlighted ? ui_color(B_MENU_SELECTED_BACKGROUND_COLOR) : ui_color(B_MENU_BACKGROUND_COLOR));
     menu->FillRect(fFrame);
     DrawContent();
@@ -192,7 +192,7 @@ void BMenuItem::DrawContent()
 {
     BMenu* menu = fSuper;
     const bool enabled = IsEnabled();
-    const rgb_color text = enabled ? (fSelected ? ui_color(B_MENU_SELECTED_ITEM_TEXT_COLOR)
+    const rgb_color text = enabled ? (IsSelected() ? ui_color(B_MENU_SELECTED_ITEM_TEXT_COLOR)
                                                 : ui_color(B_MENU_ITEM_TEXT_COLOR))
                                    : ControlLook::TextDisabled();
     const BPoint location = ContentLocation();

@@ -62,6 +62,8 @@ protected:
     // Draws the item into its menu, in its frame; the menu is the drawing view.
     virtual void Draw();
     virtual void DrawContent();
+    // Selects or deselects the item (the one under the pointer or the keyboard's choice)
+    // and redraws it.
     virtual void Highlight(bool highlight);
     bool IsSelected() const { return fSelected; }
     BPoint ContentLocation() const;

@@ -120,17 +120,13 @@ void MenuTracker::_Select(size_t level, BMenuItem* item)
 {
     if (level >= fLevels.size())
         return;
-    BMenu* menu = fLevels[level]->menu;
-    bool changed = false;
-    for (BMenuItem* each : menu->fItems) {
-        const bool selected = each == item;
-        if (each->fSelected != selected) {
-            each->fSelected = selected;
-            changed = true;
-        }
+    // The one selected before lets go first, then the new one lights up.
+    for (BMenuItem* each : fLevels[level]->menu->fItems) {
+        if (each != item && each->fSelected)
+            each->Highlight(false);
     }
-    if (changed)
-        MenuChanged(menu);
+    if (item != NULL)
+        item->Highlight(true);
 }
 
 void MenuTracker::_SelectStep(size_t level, int32 direction)
