@@ -67,6 +67,12 @@ endfunction()
 # it links libFuzzer; otherwise it links a small driver that replays the committed
 # corpus, and that replay is a ctest case, so every build checks the corpus.
 option(GYRELLE_FUZZ "Build fuzz targets with libFuzzer (needs clang)" OFF)
+if(GYRELLE_FUZZ)
+  # The libraries the targets reach are instrumented too, so coverage guides the fuzzer and
+  # AddressSanitizer checks the kit's own code.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 function(gy_fuzz name)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT IS_ABSOLUTE ${A_CORPUS})
