@@ -1,0 +1,15 @@
+// The groups of benchmarks of the running program, registered by main in the order they run:
+// the peak memory first, before any other benchmark has grown the process.
+#ifndef GYRELLE_BENCH_BENCHMARKS_H
+#define GYRELLE_BENCH_BENCHMARKS_H
+
+// Peak memory with 20 layers drawn.
+void RegisterMemoryBenchmark();
+
+// "Draw!" of the longest curve against its floor and against Cairo, and of the defaults.
+void RegisterDrawBenchmarks();
+
+// Recomposition of 20 layers over a large background picture, against memcpy and a plain loop.
+void RegisterCanvasBenchmarks();
+
+#endif
