@@ -30,7 +30,8 @@ TEST(ProgramUnderX, DrawsTheDefaultCurveAndQuitsWithCtrlQ)
     ASSERT_TRUE(x.IsUp());
     const std::string trace = x.Folder() + "/trace.txt";
     e2e::Child* program = x.Start({Binary()}, trace);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
+        << "stderr: " << x.ErrorsOf(Binary()) << "\nwindows: " << x.X("xwininfo -root -tree");
     std::string window = x.FindWindow("^Gyrelle v1.5$");
 
     // Without a window manager the window's content sits where the program asked: at 100, 100.

@@ -166,6 +166,11 @@ Child* XSession::Start(const std::vector<std::string>& argv, const std::string& 
     return fChildren.back().get();
 }
 
+std::string XSession::ErrorsOf(const std::string& program) const
+{
+    return Run("cat '" + Folder() + "/stderr-" + fs::path(program).filename().string() + "' 2>/dev/null");
+}
+
 std::string XSession::FindWindow(const std::string& titleRegex) const
 {
     std::string ids = X("xdotool search --onlyvisible --name '" + titleRegex + "' 2>/dev/null");

@@ -61,6 +61,8 @@ public:
     // Starts a program on this server.
     Child* Start(const std::vector<std::string>& argv, const std::string& outFile = "",
         const std::vector<std::string>& environment = {});
+    // What a program started here wrote on its standard error, for failure messages.
+    std::string ErrorsOf(const std::string& program) const;
     // The id of the visible window whose title matches the regular expression, or "".
     std::string FindWindow(const std::string& titleRegex) const;
     // A screenshot of the whole screen as a PNG file in Folder().
