@@ -126,8 +126,9 @@ void clsMainWindow::Rebuild_Layers()
         return;
     }
     for (int slot = 1; slot <= MAX_LAYERS; slot++) {
+        // Removing by submenu frees the item that carried the entry and keeps the entry.
         if (layers[slot] != nullptr)
-            M_layers->RemoveItem(int32(2));
+            M_layers->RemoveItem(M_layers->SubmenuAt(2));
     }
     int top = 0;
     for (int slot = 1; slot <= MAX_LAYERS; slot++) {

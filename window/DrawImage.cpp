@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #include <Alert.h>
 #include <RadioButton.h>
@@ -11,7 +12,7 @@
 #include "GearClamp.h"
 #include "LayerItem.h"
 #include "RandomPen.h"
-#include "SegmentGenerator.h"
+#include "SegmentPipe.h"
 #include "clsApp.h"
 #include "clsMainWindow.h"
 
@@ -21,9 +22,10 @@ namespace {
 // been asked to stop; the window thread may be waiting for it to end.
 const bigtime_t kLockPoll = 20000;
 
-// Segments stroked between two hand-overs of the layer's lock, so that a recomposition asked
-// for during a long curve shows the part stroked so far without waiting for all of it.
-const size_t kBatch = 4096;
+// Segments stroked between two hand-overs of the layer's lock (one batch of the pipe), so that
+// a recomposition asked for during a long curve shows the part stroked so far without waiting
+// for all of it.
+const size_t kBatch = SegmentPipe::kBatch;
 
 void RunAlert(const char* text, const char* button = "Ok")
 {
@@ -206,12 +208,12 @@ bool DrawingSession::_Stroke()
     pen->SetHighColor(colour);
     pen->SetPenSize(fPenSize);
 
-    gear::SegmentGenerator generator(fCurve);
-    gear::Segment batch[kBatch];
-    BPoint ends[2 * kBatch];
+    SegmentPipe pipe(fCurve);
+    const gear::Segment* batch = nullptr;
+    std::vector<BPoint> ends(2 * kBatch);
     uint64 nextPoint = 0;
     size_t count;
-    while (!fStop.load() && (count = generator.NextBatch(batch, kBatch)) > 0) {
+    while (!fStop.load() && (count = pipe.Next(&batch)) > 0) {
         size_t pending = 0;
         for (size_t i = 0; i < count && !fStop.load(); i++) {
             const gear::Segment& segment = batch[i];
@@ -228,7 +230,7 @@ bool DrawingSession::_Stroke()
                 }
                 fWindow->Colour.store(drifting);
                 if (pending > 0) {
-                    pen->StrokeLines(ends, int32(pending));
+                    pen->StrokeLines(ends.data(), int32(pending));
                     pending = 0;
                 }
                 pen->SetHighColor(drifting);
@@ -241,7 +243,7 @@ bool DrawingSession::_Stroke()
             pending++;
         }
         if (pending > 0)
-            pen->StrokeLines(ends, int32(pending));
+            pen->StrokeLines(ends.data(), int32(pending));
         pen->Sync();
         pen->UnlockLooper();
         pen->LockLooper();

@@ -99,7 +99,10 @@ TEST_F(ProgramTest, CommandsDuringADrawingRaiseNoInconsistency)
     ExpectConsistentStack();
     // The layer is named after the pen button on when the drawing ends, not when it began.
     Locked([&] { dynamic_cast<BControl*>(window->FindView("green"))->SetValue(1); });
-    Post(STOP_DRAWING);
+    if (Drawing())
+        Post(STOP_DRAWING);
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return !Drawing(); }, 60000000));
+    ASSERT_TRUE(person.WaitIdle());
     EXPECT_EQ(EntryLabel(1), "Green");
 }
 

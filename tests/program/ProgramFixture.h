@@ -32,29 +32,44 @@ protected:
 
     void TearDown() override
     {
-        if (runner->IsRunning()) {
-            // A drawing still running would keep the window busy; stop it first.
-            Post(STOP_DRAWING_IF_RUNNING);
-            EXPECT_TRUE(runner->Stop());
+        if (!runner->IsRunning())
+            return;
+        // A drawing still running would keep the window busy; it is stopped first. A drawing
+        // that ends meanwhile makes the stop say so in an alert, which is answered.
+        if (window->LockWithTimeout(10000000) == B_OK) {
+            if (window->threadID > 0)
+                window->PostMessage(STOP_DRAWING);
+            window->Unlock();
         }
+        harness::AlertDriver alerts;
+        for (int i = 0; i < 3 && SettleOrAlert() && !alerts.OpenAlerts().empty(); i++)
+            alerts.Press(alerts.OpenAlerts().front().buttons.back().label);
+        EXPECT_TRUE(runner->Stop());
     }
 
-    // Runs `f` with the main window locked and returns its result.
+    // Runs `f` with the main window locked and returns its result. A window held by another
+    // thread for longer than a few seconds (one waiting in an alert) fails the test instead of
+    // hanging it.
     template<typename F>
     auto Locked(F f)
     {
-        BAutolock lock(window);
+        bool locked = window->LockWithTimeout(10000000) == B_OK;
+        EXPECT_TRUE(locked) << "the main window stayed locked";
+        struct Unlocker {
+            BWindow* window;
+            bool locked;
+            ~Unlocker()
+            {
+                if (locked)
+                    window->Unlock();
+            }
+        } unlocker{window, locked};
         return f();
     }
 
     void Post(uint32 what)
     {
-        if (what == STOP_DRAWING_IF_RUNNING) {
-            if (Locked([&] { return window->threadID > 0; }))
-                window->PostMessage(STOP_DRAWING);
-        } else {
-            window->PostMessage(what);
-        }
+        window->PostMessage(what);
         person.WaitIdle();
     }
 
@@ -107,10 +122,14 @@ protected:
         ASSERT_TRUE(person.WaitIdle());
     }
 
-    // Presses "Draw!" and waits until the drawing thread is stroking.
+    // Presses "Draw!" and waits until the drawing thread is stroking. The longest curve with the
+    // widest pen takes seconds, long enough for what a test does meanwhile.
     void StartLongDrawing()
     {
-        Locked([&] { window->angle->SetValue(0); });
+        Locked([&] {
+            window->angle->SetValue(0);
+            window->pen_width->SetValue(10);
+        });
         SetFields("250", "249", "248");
         ASSERT_TRUE(person.ClickView("draw"));
         ASSERT_TRUE(harness::Idle::WaitFor([&] {
@@ -159,8 +178,6 @@ protected:
             EXPECT_EQ(window->M_layers->CountItems(), n + 2);
         });
     }
-
-    static constexpr uint32 STOP_DRAWING_IF_RUNNING = 0xFFFF0001;
 
     std::unique_ptr<harness::AppRunner> runner;
     clsMainWindow* window = nullptr;

@@ -1,0 +1,74 @@
+#include "SegmentPipe.h"
+
+SegmentPipe::SegmentPipe(const gear::GearCurve& curve)
+    : fGenerator(curve)
+    , fBuffers{std::vector<gear::Segment>(kBatch), std::vector<gear::Segment>(kBatch)}
+{
+    fThread = spawn_thread(_Produce, "Drawer points", B_REAL_TIME_DISPLAY_PRIORITY, this);
+    if (fThread > 0)
+        resume_thread(fThread);
+}
+
+SegmentPipe::~SegmentPipe()
+{
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fStop = true;
+    }
+    fChanged.notify_all();
+    if (fThread > 0) {
+        status_t ignored;
+        wait_for_thread(fThread, &ignored);
+    }
+}
+
+int32 SegmentPipe::_Produce(void* data)
+{
+    static_cast<SegmentPipe*>(data)->_Run();
+    return 0;
+}
+
+void SegmentPipe::_Run()
+{
+    for (int buffer = 0;; buffer ^= 1) {
+        {
+            std::unique_lock<std::mutex> lock(fMutex);
+            fChanged.wait(lock, [&] { return fStop || !fReady[buffer]; });
+            if (fStop)
+                return;
+        }
+        // The buffer is this thread's until it is marked ready.
+        size_t count = fGenerator.NextBatch(fBuffers[buffer].data(), kBatch);
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fCounts[buffer] = count;
+            fReady[buffer] = true;
+        }
+        fChanged.notify_all();
+        if (count == 0)
+            return;
+    }
+}
+
+size_t SegmentPipe::Next(const gear::Segment** batch)
+{
+    std::unique_lock<std::mutex> lock(fMutex);
+    if (fHeld >= 0) {
+        fReady[fHeld] = false;
+        fChanged.notify_all();
+    }
+    if (fThread <= 0) {
+        // Without a second thread the segments are computed here.
+        fHeld = -1;
+        lock.unlock();
+        size_t count = fGenerator.NextBatch(fBuffers[0].data(), kBatch);
+        *batch = fBuffers[0].data();
+        return count;
+    }
+    const int buffer = fNextRead;
+    fChanged.wait(lock, [&] { return fReady[buffer]; });
+    fHeld = buffer;
+    fNextRead ^= 1;
+    *batch = fBuffers[buffer].data();
+    return fCounts[buffer];
+}
