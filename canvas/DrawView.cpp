@@ -67,6 +67,11 @@ void DrawView::SetBackgroundImage(BBitmap* picture)
 {
     if (picture == bgimage)
         return;
+    // The stretched copy is of the picture being replaced. It can't be recognised later by its
+    // source's address alone: the next picture may be allocated where this one was.
+    delete fStretched;
+    fStretched = nullptr;
+    fStretchedFrom = nullptr;
     delete bgimage;
     bgimage = picture;
 }
