@@ -260,10 +260,13 @@ clsMainWindow::clsMainWindow()
 
     Rebuild_Layers();
 
-    savepanel = new TranslatorSavePanel("TranslatorSavePanel", new BMessenger(this), nullptr, 0, false,
-        new BMessage(SAVE_PANEL_DONE), nullptr, false, true);
-    openpanel = new BFilePanel(B_OPEN_PANEL, new BMessenger(this), nullptr, 0, false,
-        new BMessage(OPEN_PANEL_DONE), nullptr, false, true);
+    // The panels keep copies of the messenger and the message they are given.
+    BMessenger self(this);
+    BMessage saved(SAVE_PANEL_DONE);
+    savepanel = new TranslatorSavePanel("TranslatorSavePanel", &self, nullptr, 0, false, &saved, nullptr, false,
+        true);
+    BMessage opened(OPEN_PANEL_DONE);
+    openpanel = new BFilePanel(B_OPEN_PANEL, &self, nullptr, 0, false, &opened, nullptr, false, true);
 }
 
 clsMainWindow::~clsMainWindow()
@@ -277,4 +280,9 @@ clsMainWindow::~clsMainWindow()
         }
         delete fSession;
     }
+    // The panels and the drawing view serve this window only, which lives as long as the
+    // application; they go with it.
+    delete savepanel;
+    delete openpanel;
+    delete im_bit;
 }
