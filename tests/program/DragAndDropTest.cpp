@@ -463,17 +463,22 @@ TEST_F(DragAndDropTest, DroppingSeveralFilesLoadsTheFirst)
     WriteSolidPng(folder / "teal.png", teal);
     WriteSolidPng(folder / "orange.png", orange);
 
+    // On the canvas, and on the window beside it, below the controls.
+    const BPoint onCanvas = OnScreen(BPoint(250, 250));
+    const BPoint besideCanvas(150, 610);
     struct Case {
         std::vector<std::string> files;
+        BPoint where;
         rgb_color shown;
     };
     const Case cases[] = {
-        {{folder / "teal.png", folder / "orange.png"}, teal},
-        {{folder / "orange.png", folder / "teal.png"}, orange},
+        {{folder / "teal.png", folder / "orange.png"}, onCanvas, teal},
+        {{folder / "orange.png", folder / "teal.png"}, onCanvas, orange},
+        {{folder / "teal.png", folder / "orange.png"}, besideCanvas, teal},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.files.front());
-        Screen().DropFiles(OnScreen(BPoint(250, 250)), c.files);
+        SCOPED_TRACE(c.files.front() + " at " + std::to_string(int(c.where.x)) + ", " + std::to_string(int(c.where.y)));
+        Screen().DropFiles(c.where, c.files);
         ASSERT_TRUE(harness::Idle::WaitFor([&] {
             const rgb_color p = ImagePixel(250, 250);
             return p.red == c.shown.red && p.green == c.shown.green && p.blue == c.shown.blue;

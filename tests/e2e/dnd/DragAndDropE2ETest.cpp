@@ -64,9 +64,18 @@ protected:
         if (!e2e::FileManager::Installed(GetParam().binary))
             GTEST_SKIP() << GetParam().binary << " is not installed (scripts/install-deps installs it)";
         ASSERT_TRUE(x.IsUp());
+        // The server names its display once it listens, but a server of another test that had
+        // the same number and is still ending can hold the display's abstract socket for a
+        // moment; clients connecting then fail. Wait until one gets through.
+        ASSERT_TRUE(e2e::WaitUntil([&] {
+            int status = -1;
+            x.X("xdpyinfo >/dev/null 2>&1", &status);
+            return status == 0;
+        }));
         trace = x.Folder() + "/trace.txt";
         x.Start({std::string(GYRELLE_BINARY_DIR) + "/gyrelle"}, trace);
-        ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s));
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
+            << ReadFile(x.Folder() + "/stderr-gyrelle");
     }
 
     std::unique_ptr<e2e::FileManager> StartFileManager(const std::string& folder)
