@@ -1,11 +1,9 @@
-// Drag and drop on the headless screen: the canvas's delayed drag start, the drag it offers,
-// the file a folder window's answer makes it write, and files dropped onto the window.
-#include <BitmapStream.h>
-#include <File.h>
+// Dragging the canvas's picture out on the headless screen: the delayed drag start, the drag it
+// offers, and the file a folder window's answer makes it write. Files dropped onto the window
+// and the canvas's drag dropped back onto it are tested with the background pictures.
 #include <MessageFilter.h>
 #include <Messenger.h>
 #include <TranslationUtils.h>
-#include <TranslatorRoster.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,29 +56,6 @@ std::string Contents(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Writes a solid picture of one colour as a PNG file through the translators.
-void WriteSolidPng(const std::string& path, rgb_color colour)
-{
-    BBitmap* picture = new BBitmap(BRect(0, 0, 39, 29), B_RGB32);
-    ASSERT_TRUE(picture->IsValid());
-    uint8* bits = static_cast<uint8*>(picture->Bits());
-    for (int32 y = 0; y < 30; y++) {
-        uint8* row = bits + y * picture->BytesPerRow();
-        for (int32 x = 0; x < 40; x++) {
-            row[x * 4 + 0] = colour.blue;
-            row[x * 4 + 1] = colour.green;
-            row[x * 4 + 2] = colour.red;
-            row[x * 4 + 3] = 255;
-        }
-    }
-    BFile file(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-    ASSERT_EQ(file.InitCheck(), B_OK);
-    BBitmapStream stream(picture);
-    EXPECT_EQ(BTranslatorRoster::Default()->Translate(&stream, nullptr, nullptr, &file, B_PNG_FORMAT), B_OK);
-    stream.DetachBitmap(&picture);
-    delete picture;
 }
 
 // What the canvas looked like when its drag timer's message arrived.
@@ -229,14 +204,6 @@ protected:
         BMessenger canvas(window->Drawing);
         ASSERT_EQ(canvas.SendMessage(reply), B_OK);
         ASSERT_TRUE(person.WaitIdle());
-    }
-
-    bool RemovalEnabled(bool* backgroundDelete)
-    {
-        return Locked([&] {
-            *backgroundDelete = window->layers[0]->del->IsEnabled();
-            return window->MI_del->IsEnabled();
-        });
     }
 
     TempFolder folder;
@@ -434,66 +401,6 @@ TEST_F(DragAndDropTest, ReplyReplacesAnExistingFileWhole)
                                                              << Contents(fresh + "/picture.tga").size();
     EXPECT_EQ(Entries(old), std::set<std::string>{"picture.tga"});
     ExpectCanvasPicture(old + "/picture.tga");
-}
-
-TEST_F(DragAndDropTest, DropBackOntoTheWindowLoadsNothingAndEnablesBothRemovalItems)
-{
-    DrawSmallCurve();
-    const std::vector<uint32> before = CanvasPixels();
-    bool backgroundDelete = true;
-    ASSERT_FALSE(RemovalEnabled(&backgroundDelete));
-    ASSERT_FALSE(backgroundDelete);
-
-    PressAndHold(BPoint(100, 100));
-    DragTo(OnScreen(BPoint(300, 380)));
-
-    EXPECT_FALSE(Screen().LastDrag().active);
-    EXPECT_TRUE(RemovalEnabled(&backgroundDelete));
-    EXPECT_TRUE(backgroundDelete);
-    Locked([&] { EXPECT_EQ(window->Drawing->bgimage, nullptr); });
-    EXPECT_TRUE(CanvasPixels() == before);
-    harness::AlertDriver alerts;
-    EXPECT_TRUE(alerts.OpenAlerts().empty());
-}
-
-TEST_F(DragAndDropTest, DroppingSeveralFilesLoadsTheFirst)
-{
-    const rgb_color teal{0, 128, 128, 255};
-    const rgb_color orange{250, 140, 10, 255};
-    WriteSolidPng(folder / "teal.png", teal);
-    WriteSolidPng(folder / "orange.png", orange);
-
-    // On the canvas, and on the window beside it, below the controls.
-    const BPoint onCanvas = OnScreen(BPoint(250, 250));
-    const BPoint besideCanvas(150, 610);
-    struct Case {
-        std::vector<std::string> files;
-        BPoint where;
-        rgb_color shown;
-    };
-    const Case cases[] = {
-        {{folder / "teal.png", folder / "orange.png"}, onCanvas, teal},
-        {{folder / "orange.png", folder / "teal.png"}, onCanvas, orange},
-        {{folder / "teal.png", folder / "orange.png"}, besideCanvas, teal},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.files.front() + " at " + std::to_string(int(c.where.x)) + ", " + std::to_string(int(c.where.y)));
-        Screen().DropFiles(c.where, c.files);
-        ASSERT_TRUE(harness::Idle::WaitFor([&] {
-            const rgb_color p = ImagePixel(250, 250);
-            return p.red == c.shown.red && p.green == c.shown.green && p.blue == c.shown.blue;
-        }));
-        ASSERT_TRUE(person.WaitIdle());
-        const uint32 expected = uint32(c.shown.red) << 16 | uint32(c.shown.green) << 8 | c.shown.blue;
-        const std::vector<uint32> pixels = CanvasPixels();
-        EXPECT_EQ(size_t(std::count(pixels.begin(), pixels.end(), expected)), pixels.size());
-        Locked([&] { EXPECT_NE(window->Drawing->bgimage, nullptr); });
-        bool backgroundDelete = false;
-        EXPECT_TRUE(RemovalEnabled(&backgroundDelete));
-        EXPECT_TRUE(backgroundDelete);
-    }
-    harness::AlertDriver alerts;
-    EXPECT_TRUE(alerts.OpenAlerts().empty());
 }
 
 } // namespace
