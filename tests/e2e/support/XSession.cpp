@@ -140,8 +140,18 @@ XSession::XSession(int width, int height)
         number += c;
     }
     close(fds[0]);
-    if (!number.empty())
-        fDisplay = ":" + number;
+    if (number.empty())
+        return;
+    // The server has announced its number, but a server of the same number that another test
+    // is shutting down may still hold the display's socket for a moment: the display is ours
+    // once a client gets through.
+    const std::string display = ":" + number;
+    if (WaitUntil([&] {
+            int status = 1;
+            Run("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1", &status);
+            return status == 0;
+        }))
+        fDisplay = display;
 }
 
 XSession::~XSession()
