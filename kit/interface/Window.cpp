@@ -650,8 +650,17 @@ void BWindow::_HandleMouse(BMessage* message)
     int32 mods = 0;
     if (message->FindInt32("modifiers", &mods) == B_OK)
         kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+    const uint32 heldBefore = fMouseButtons;
     fMouseWhere = where;
     fMouseButtons = uint32(buttons);
+    // A capture lasts as long as the press that made it. That press may end unseen here, when
+    // a menu it opened takes the pointer and with it the release; the next pointer message
+    // tells: it comes with no button held, or it is a press that adds no button to those held.
+    if (fCaptureView != NULL && message->what != B_MOUSE_UP) {
+        const bool moreHeld = (fMouseButtons & heldBefore) == heldBefore && fMouseButtons != heldBefore;
+        if (fMouseButtons == 0 || (message->what == B_MOUSE_DOWN && !moreHeld))
+            fCaptureView = NULL;
+    }
     BView* over = Bounds().Contains(where) ? FindView(where) : NULL;
 
     auto deliver = [&](BView* view, auto&& hook) {
