@@ -239,6 +239,9 @@ protected:
     void TypeIntoField(const char* field, const char* panelTitle, const std::string& text)
     {
         ASSERT_TRUE(person.ClickView(field, panelTitle));
+        bool focused = false;
+        ASSERT_TRUE(person.windows.WithView(field, [&](BView* view) { focused = view->IsFocus(); }, panelTitle));
+        ASSERT_TRUE(focused) << field << " did not take the focus from the click";
         person.Shortcut('a');
         person.Type(text);
     }
@@ -317,7 +320,8 @@ protected:
         SaveThroughPanel(name, format);
         ASSERT_TRUE(person.WaitIdle());
         EXPECT_FALSE(window->savepanel->IsShowing());
-        EXPECT_TRUE(alerts.OpenAlerts().empty());
+        for (const harness::AlertInfo& alert : alerts.OpenAlerts())
+            ADD_FAILURE() << "alert: " << alert.text;
     }
 
     // Waits for the program's one-button alert with `text`, checks it and presses "OK".
@@ -680,6 +684,45 @@ TEST_F(ImageExchangeTest, PanelMessageNamesTheChosenTranslatorAndFormatAndKeepsT
         EXPECT_TRUE(fs::is_regular_file(folder / c.leaf));
     }
     EXPECT_EQ(Locked([&] { return seen.size(); }), std::size(cases));
+}
+
+TEST_F(ImageExchangeTest, PanelAnswersTheNextClickAfterAFormatChosenWithTheButtonHeldUntilTheMenuShowed)
+{
+    ASSERT_TRUE(menus.Invoke("File/Save As...", kMainTitle));
+    ASSERT_TRUE(person.WaitIdle());
+
+    // A person presses on the field, sees the menu open and only then lets go: the release
+    // goes to the menu, not to the panel's window.
+    BPoint press;
+    ASSERT_TRUE(person.windows.WithView("FormatMenuField", [&](BView* view) {
+        BMenuField* field = dynamic_cast<BMenuField*>(view);
+        ASSERT_NE(field, nullptr);
+        const BRect button = field->ConvertToScreen(field->MenuFrame());
+        press = BPoint(int(button.left + 10), int((button.top + button.bottom) / 2));
+    }, kSaveTitle));
+    person.mouse.MoveTo(press);
+    person.mouse.Down();
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return menus.AnyMenuOpen(); }));
+    ASSERT_TRUE(person.WaitIdle());
+    person.mouse.Up();
+    ASSERT_TRUE(person.WaitIdle());
+    if (menus.AnyMenuOpen()) {
+        BPoint item;
+        ASSERT_TRUE(person.windows.WithView("FormatMenuField", [&](BView* view) {
+            BMenu* menu = dynamic_cast<BMenuField*>(view)->Menu();
+            BMenuItem* tga = menu->FindItem("TGA image");
+            ASSERT_NE(tga, nullptr);
+            const BRect frame = tga->Frame();
+            item = menu->ScreenLocation() - menu->Bounds().LeftTop()
+                + BPoint(int((frame.left + frame.right) / 2), int((frame.top + frame.bottom) / 2));
+        }, kSaveTitle));
+        person.mouse.Click(item);
+        ASSERT_TRUE(person.WaitIdle());
+    }
+    ASSERT_FALSE(menus.AnyMenuOpen());
+
+    ASSERT_TRUE(person.ClickView("cancel button", kSaveTitle));
+    EXPECT_FALSE(window->savepanel->IsShowing());
 }
 
 TEST_F(ImageExchangeTest, SecondSettingsPressReplacesTheFirstSettingsWindow)
