@@ -6,7 +6,6 @@
 #include <TranslatorRoster.h>
 #include <TypeConstants.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,7 @@
 #include <iterator>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 
 #include "HeadlessDisplay.h"
@@ -416,6 +415,8 @@ protected:
     ScratchFolder folder;
     // What the save panel's "Format:" field showed when SaveThroughPanel last confirmed it.
     std::string shownFormat;
+    // The SAVE_PANEL_DONE messages a SaveMessageWatch saw; it outlives the window.
+    std::vector<BMessage> savesSeen;
     harness::MenuDriver menus;
     harness::AlertDriver alerts;
 };
@@ -628,8 +629,7 @@ TEST_F(ImageExchangeTest, FormatMenuOffersOneFormatPerTranslatorInTheRostersOrde
 
 TEST_F(ImageExchangeTest, PanelMessageNamesTheChosenTranslatorAndFormatAndKeepsThemAfterCancel)
 {
-    std::vector<BMessage> seen;
-    Locked([&] { window->AddCommonFilter(new SaveMessageWatch(&seen)); });
+    Locked([&] { window->AddCommonFilter(new SaveMessageWatch(&savesSeen)); });
 
     struct Case {
         const char* leaf;
@@ -658,7 +658,7 @@ TEST_F(ImageExchangeTest, PanelMessageNamesTheChosenTranslatorAndFormatAndKeepsT
         EXPECT_EQ(shownFormat, c.expected);
 
         const OfferedFormat format = FormatNamed(c.expected);
-        BMessage sent = Locked([&] { return seen.empty() ? BMessage() : seen.back(); });
+        BMessage sent = Locked([&] { return savesSeen.empty() ? BMessage() : savesSeen.back(); });
         ASSERT_EQ(sent.what, SAVE_PANEL_DONE);
         type_code type = 0;
         int32 count = 0;
@@ -683,7 +683,7 @@ TEST_F(ImageExchangeTest, PanelMessageNamesTheChosenTranslatorAndFormatAndKeepsT
         EXPECT_EQ(name, c.leaf);
         EXPECT_TRUE(fs::is_regular_file(folder / c.leaf));
     }
-    EXPECT_EQ(Locked([&] { return seen.size(); }), std::size(cases));
+    EXPECT_EQ(Locked([&] { return savesSeen.size(); }), std::size(cases));
 }
 
 TEST_F(ImageExchangeTest, PanelAnswersTheNextClickAfterAFormatChosenWithTheButtonHeldUntilTheMenuShowed)
