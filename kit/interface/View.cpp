@@ -69,15 +69,15 @@ class FailingAllocations {
 public:
     FailingAllocations()
     {
-        const char* spec = getenv("GYRELLE_TEST_FAIL_VIEW_ALLOC");
-        while (spec != NULL && *spec != '\0') {
+        const char* ordinals = getenv("GYRELLE_TEST_FAIL_VIEW_ALLOC");
+        while (ordinals != NULL && *ordinals != '\0') {
             char* end = NULL;
-            long ordinal = strtol(spec, &end, 10);
-            if (end == spec)
+            long ordinal = strtol(ordinals, &end, 10);
+            if (end == ordinals)
                 break;
             if (ordinal > 0)
                 fOrdinals.push_back(ordinal);
-            spec = *end == ',' ? end + 1 : end;
+            ordinals = *end == ',' ? end + 1 : end;
         }
     }
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-int FirstFailures(const char* spec)
+int FirstFailures(const char* ordinals)
 {
-    setenv("GYRELLE_TEST_FAIL_VIEW_ALLOC", spec, 1);
+    setenv("GYRELLE_TEST_FAIL_VIEW_ALLOC", ordinals, 1);
     int failed = 0;
     for (int i = 1; i <= 5; i++) {
         BView* view = new (std::nothrow) BView(BRect(0, 0, 9, 9), "v", B_FOLLOW_NONE, 0);
