@@ -92,13 +92,15 @@ TEST_F(ProgramTest, PauseKeepsWhatWasDrawnAsALayer)
 TEST_F(ProgramTest, CommandsDuringADrawingRaiseNoInconsistency)
 {
     StartLongDrawing();
-    for (uint32 code : {BG_PINK, PEN_GREEN, BG_GREY, MENU_FILE_PRINT})
-        Post(code);
-    EXPECT_TRUE(harness::AlertDriver().OpenAlerts().empty());
-    EXPECT_TRUE(Drawing());
-    ExpectConsistentStack();
     // The layer is named after the pen button on when the drawing ends, not when it began.
     Locked([&] { dynamic_cast<BControl*>(window->FindView("green"))->SetValue(1); });
+    // The commands are queued at once, while the curve is being drawn, and handled as they come.
+    ASSERT_TRUE(Drawing());
+    for (uint32 code : {BG_PINK, PEN_GREEN, BG_GREY, MENU_FILE_PRINT})
+        window->PostMessage(code);
+    ASSERT_TRUE(SettleOrAlert());
+    EXPECT_TRUE(harness::AlertDriver().OpenAlerts().empty());
+    ExpectConsistentStack();
     if (Drawing())
         Post(STOP_DRAWING);
     ASSERT_TRUE(harness::Idle::WaitFor([&] { return !Drawing(); }, 60000000));
