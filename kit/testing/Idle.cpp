@@ -3,7 +3,7 @@
 #include "HeadlessDisplay.h"
 #include "WindowFinder.h"
 
-#include <Introspection.h>
+#include <LooperWatch.h>
 #include <Window.h>
 
 #include <OS.h>

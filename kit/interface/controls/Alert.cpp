@@ -8,7 +8,7 @@
 #include <AppDefs.h>
 #include <Cancellation.h>
 #include <Font.h>
-#include <Introspection.h>
+#include <LooperWatch.h>
 #include <Message.h>
 #include <Screen.h>
 

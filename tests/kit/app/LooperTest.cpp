@@ -9,7 +9,7 @@
 #include <MessageFilter.h>
 #include <Messenger.h>
 
-#include "Introspection.h"
+#include "LooperWatch.h"
 
 #include <gtest/gtest.h>
 

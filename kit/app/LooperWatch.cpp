@@ -1,4 +1,4 @@
-#include "Introspection.h"
+#include "LooperWatch.h"
 
 #include "IdleMonitor.h"
 #include "LooperRegistry.h"
