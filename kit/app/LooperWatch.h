@@ -1,6 +1,6 @@
 // Kit-internal views of the running loopers, for the test harness and the display server.
-#ifndef GYRELLE_INTROSPECTION_H
-#define GYRELLE_INTROSPECTION_H
+#ifndef GYRELLE_LOOPERWATCH_H
+#define GYRELLE_LOOPERWATCH_H
 
 #include <Messenger.h>
 #include <OS.h>
