@@ -1,14 +1,9 @@
 #include "DrawView.h"
 
-#include <Alert.h>
+#include "InfoAlert.h"
 #include <OS.h>
 
 namespace {
-
-void RunAlert(const char* text, const char* button = "Ok")
-{
-    (new BAlert(nullptr, text, button, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
-}
 
 BView* MakeComposingView(const BBitmap* image)
 {
@@ -32,7 +27,7 @@ DrawView::DrawView(BRect rect, const char* name, uint32 res, uint32 flags)
     for (BBitmap*& layer : layers)
         layer = nullptr;
     if (!_MakeImage())
-        RunAlert("Couldn't create the image to be drawn!");
+        RunInfoAlert("Couldn't create the image to be drawn!");
 }
 
 DrawView::~DrawView()
@@ -112,13 +107,13 @@ const BBitmap* DrawView::_StretchedBackground()
 void DrawView::Draw()
 {
     if (image == nullptr && !_MakeImage()) {
-        RunAlert("Could not create the image!");
+        RunInfoAlert("Could not create the image!");
         return;
     }
 
     BView* drawer = MakeComposingView(image);
     if (drawer == nullptr) {
-        RunAlert("Could not create the image!");
+        RunInfoAlert("Could not create the image!");
         return;
     }
     image->AddChild(drawer);
@@ -130,7 +125,7 @@ void DrawView::Draw()
         drawer->Sync();
         drawer->UnlockLooper();
     } else {
-        RunAlert("Cannot ackuire the lock on the drawing element");
+        RunInfoAlert("Cannot ackuire the lock on the drawing element");
     }
     image->RemoveChild(drawer);
     delete drawer;
@@ -141,7 +136,7 @@ void DrawView::Draw()
         status_t ignored;
         wait_for_thread(merger, &ignored);
     } else {
-        RunAlert("Can't invoke image merging thread!", "Too bad");
+        RunInfoAlert("Can't invoke image merging thread!", "Too bad");
     }
 
     DrawBitmap(image);
@@ -168,7 +163,7 @@ int32 DrawView::Rewrite_image(void* data)
         }
         drawer->UnlockLooper();
     } else {
-        RunAlert("Cannot acquire the lock on the drawing element!");
+        RunInfoAlert("Cannot acquire the lock on the drawing element!");
     }
     view->image->RemoveChild(drawer);
     delete drawer;

@@ -1,21 +1,12 @@
 // The layer stack: the window's table of entries and the canvas's table of bitmaps, moved in
 // step by every operation.
-#include <Alert.h>
+#include "InfoAlert.h"
 
 #include "DrawView.h"
 #include "DrawingSession.h"
 #include "LayerItem.h"
 #include "clsApp.h"
 #include "clsMainWindow.h"
-
-namespace {
-
-void RunAlert(const char* text, const char* button = "Ok")
-{
-    (new BAlert(nullptr, text, button, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
-}
-
-} // namespace
 
 void clsMainWindow::compact_layers()
 {
@@ -24,7 +15,7 @@ void clsMainWindow::compact_layers()
     while (i <= MAX_LAYERS) {
         if (layers[i] != nullptr) {
             if (Drawing->layers[i - 1] == nullptr) {
-                RunAlert("Inconsistency between layer menu and bitmap!");
+                RunInfoAlert("Inconsistency between layer menu and bitmap!");
                 return;
             }
             layers[i]->num_layer = i;
@@ -35,7 +26,7 @@ void clsMainWindow::compact_layers()
             // The layer being drawn has no entry until its curve is done; it is the top.
             if (Drawing->layers[i - 1] == inProgress)
                 return;
-            RunAlert("Inconsistency between bitmap and layer menu!");
+            RunInfoAlert("Inconsistency between bitmap and layer menu!");
             return;
         }
         bool moved = false;
@@ -122,7 +113,7 @@ void clsMainWindow::Swap_layers(LayerItem* a, LayerItem* b)
 void clsMainWindow::Rebuild_Layers()
 {
     if (!Lock()) {
-        RunAlert("Couldn't lock the window!", "So use a heavier hammer!");
+        RunInfoAlert("Couldn't lock the window!", "So use a heavier hammer!");
         return;
     }
     for (int slot = 1; slot <= MAX_LAYERS; slot++) {
@@ -156,12 +147,12 @@ void clsMainWindow::Rebuild_Layers()
 void clsMainWindow::_HandleMoveCommand(BMessage* message)
 {
     if (!Lock()) {
-        RunAlert("Couldn't lock the window or the image!");
+        RunInfoAlert("Couldn't lock the window or the image!");
         return;
     }
     if (!Drawing->LockLooper()) {
         Unlock();
-        RunAlert("Couldn't lock the window or the image!");
+        RunInfoAlert("Couldn't lock the window or the image!");
         return;
     }
     void* pointer = nullptr;
@@ -195,7 +186,7 @@ void clsMainWindow::_HandleMoveCommand(BMessage* message)
 void clsMainWindow::_HandleDeleteLayer(BMessage* message)
 {
     if (!LockLooper()) {
-        RunAlert("Can't lock main window!");
+        RunInfoAlert("Can't lock main window!");
         return;
     }
     void* pointer = nullptr;
@@ -215,7 +206,7 @@ void clsMainWindow::_HandleDeleteLayer(BMessage* message)
     if (found == 0) {
         _RemoveBackgroundPicture();
     } else if (!Drawing->LockLooper()) {
-        RunAlert("Can't lock 'Drawing' window element or the window itself!");
+        RunInfoAlert("Can't lock 'Drawing' window element or the window itself!");
     } else {
         int i = found;
         if (Drawing->layers[i - 1] != nullptr) {

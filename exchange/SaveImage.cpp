@@ -1,20 +1,11 @@
 // Saving the composed picture in the format chosen in the save panel.
 #include <cstring>
 
-#include <Alert.h>
+#include "InfoAlert.h"
 
 #include "DrawView.h"
 #include "PictureFile.h"
 #include "clsMainWindow.h"
-
-namespace {
-
-void RunAlert(const char* text)
-{
-    (new BAlert(nullptr, text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
-}
-
-} // namespace
 
 void clsMainWindow::SaveImage(BMessage* message)
 {
@@ -34,11 +25,11 @@ void clsMainWindow::SaveImage(BMessage* message)
 
     PictureFile file(directory, name);
     if (file.InitCheck() != B_OK) {
-        RunAlert("Could not create file.");
+        RunInfoAlert("Could not create file.", "OK");
         return;
     }
     translator_id translator;
     std::memcpy(&translator, data, sizeof(translator));
     if (file.Write(&Drawing->image, translator, uint32(format)) != B_OK)
-        RunAlert("Could not save the image.");
+        RunInfoAlert("Could not save the image.", "OK");
 }

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include <Alert.h>
+#include "InfoAlert.h"
 #include <RadioButton.h>
 
 #include "DrawView.h"
@@ -26,11 +26,6 @@ const bigtime_t kLockPoll = 20000;
 // a recomposition asked for during a long curve shows the part stroked so far without waiting
 // for all of it.
 const size_t kBatch = SegmentPipe::kBatch;
-
-void RunAlert(const char* text, const char* button = "Ok")
-{
-    (new BAlert(nullptr, text, button, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
-}
 
 void WriteField(BTextControl* field, int value)
 {
@@ -154,13 +149,13 @@ bool DrawingSession::_ReadConfiguration()
 bool DrawingSession::_MakeLayer()
 {
     if (overall_number > MAX_LAYERS) {
-        RunAlert("Maximum number of layers exceeded, delete some first!", "Ok, I'll do it!");
+        RunInfoAlert("Maximum number of layers exceeded, delete some first!", "Ok, I'll do it!");
         return false;
     }
     const int index = overall_number - 1;
     DrawView* canvas = fWindow->Drawing;
     if (canvas->layers[index] != nullptr) {
-        RunAlert("The bitmap layer is already taken!");
+        RunInfoAlert("The bitmap layer is already taken!");
         delete canvas->layers[index];
         canvas->layers[index] = nullptr;
     }
@@ -172,8 +167,8 @@ bool DrawingSession::_MakeLayer()
     canvas->layers[index] = bitmap;
     fBitmap = bitmap;
     if (bitmap == nullptr) {
-        RunAlert("Can't allocate new layer bitmap!");
-        RunAlert("++ Can't lock the drawing element!");
+        RunInfoAlert("Can't allocate new layer bitmap!");
+        RunInfoAlert("++ Can't lock the drawing element!");
         return false;
     }
     bitmap->AddChild(fWindow->im_bit);
@@ -186,7 +181,7 @@ bool DrawingSession::_Stroke()
     BView* pen = fWindow->im_bit;
     if (!pen->LockLooper()) {
         fBitmap->RemoveChild(pen);
-        RunAlert("++ Can't lock the drawing element!");
+        RunInfoAlert("++ Can't lock the drawing element!");
         return false;
     }
     uint32* pixel = static_cast<uint32*>(fBitmap->Bits());

@@ -1,5 +1,5 @@
 // The main window's command dispatch: every message addressed to the window passes here.
-#include <Alert.h>
+#include "InfoAlert.h"
 #include <Application.h>
 #include <RadioButton.h>
 
@@ -11,11 +11,6 @@
 #include "clsMainWindow.h"
 
 namespace {
-
-void RunAlert(const char* title, const char* text)
-{
-    (new BAlert(title, text, "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
-}
 
 struct PenColour {
     uint32 code;
@@ -191,7 +186,7 @@ void clsMainWindow::_StartDrawing()
     } else {
         delete fSession;
         fSession = nullptr;
-        RunAlert("cantDraw", "Can't draw the curve!");
+        RunInfoAlert("Can't draw the curve!", "Ok", "cantDraw");
     }
 }
 
@@ -209,7 +204,7 @@ void clsMainWindow::_StopDrawing()
         fSession = nullptr;
     } else {
         threadID = 0;
-        RunAlert("cantStop", "Can't stop drawing the curve, since nothing draws it!");
+        RunInfoAlert("Can't stop drawing the curve, since nothing draws it!", "Ok", "cantStop");
     }
     _SetButtonCommand("Draw!", DRAW_BUTTON);
 }
