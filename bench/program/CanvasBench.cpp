@@ -1,10 +1,15 @@
 // Recomposition of the canvas (DrawView::Draw(), called with the main window locked as every
 // caller in the program does) with 20 layers over a background picture of 4000 x 3000 pixels,
-// against two references over the same 20 layers' bytes: memcpy of each layer onto one image,
-// and a plain loop doing the merge a pixel at a time.
+// against three references: memcpy of each of the 20 layers' bytes onto one image, a plain loop
+// doing only the merge of the layers a pixel at a time, and a plain loop doing the whole
+// recomposition a pixel at a time (the background colour, the picture box-filtered down to the
+// canvas, then the layers), which is what Draw() would cost without its cached stretch.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -87,6 +92,53 @@ void BM_MemcpyLayers(benchmark::State& state)
 }
 
 // Every pixel of every layer that is not the transparent value replaces the image's.
+void MergeLayers(const std::vector<Pixels>& layers, Pixels& image)
+{
+    for (const Pixels& layer : layers) {
+        uint32* target = image.data();
+        const uint32* source = layer.data();
+        for (size_t i = 0; i < layer.size(); i++) {
+            if (source[i] != B_TRANSPARENT_MAGIC_RGBA32)
+                target[i] = source[i];
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// Each canvas pixel is the area-weighted mean of the picture's pixels it covers, worked out on
+// its own: the box filter that stretching the picture over the canvas applies.
+void StretchPicture(const BBitmap* picture, Pixels& image)
+{
+    const BRect canvas = DrawView::ImageBounds();
+    const int width = int(canvas.Width()) + 1;
+    const int height = int(canvas.Height()) + 1;
+    const int sourceWidth = int(picture->Bounds().Width()) + 1;
+    const int sourceHeight = int(picture->Bounds().Height()) + 1;
+    const double scaleX = double(sourceWidth) / width;
+    const double scaleY = double(sourceHeight) / height;
+    const uint8* bits = static_cast<const uint8*>(picture->Bits());
+    for (int y = 0; y < height; y++) {
+        const double top = y * scaleY, bottom = (y + 1) * scaleY;
+        for (int x = 0; x < width; x++) {
+            const double left = x * scaleX, right = (x + 1) * scaleX;
+            double sum[4] = {0, 0, 0, 0};
+            for (int j = int(top); j < std::min(sourceHeight, int(std::ceil(bottom))); j++) {
+                const double wy = std::min(j + 1.0, bottom) - std::max(double(j), top);
+                const uint32* row = reinterpret_cast<const uint32*>(bits + size_t(j) * picture->BytesPerRow());
+                for (int i = int(left); i < std::min(sourceWidth, int(std::ceil(right))); i++) {
+                    const double w = wy * (std::min(i + 1.0, right) - std::max(double(i), left));
+                    for (int c = 0; c < 4; c++)
+                        sum[c] += w * double((row[i] >> (8 * c)) & 0xFF);
+                }
+            }
+            uint32 pixel = 0;
+            for (int c = 0; c < 4; c++)
+                pixel |= uint32(std::lround(sum[c] / (scaleX * scaleY))) << (8 * c);
+            image[size_t(y) * size_t(width) + size_t(x)] = pixel;
+        }
+    }
+}
+
 void BM_PixelLoop(benchmark::State& state)
 {
     const std::vector<Pixels>& layers = DrawnLayers();
@@ -97,21 +149,60 @@ void BM_PixelLoop(benchmark::State& state)
     Pixels image(layers[0].size(), 0xFFD8D8D8);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        for (const Pixels& layer : layers) {
-            uint32* target = image.data();
-            const uint32* source = layer.data();
-            for (size_t i = 0; i < layer.size(); i++) {
-                if (source[i] != B_TRANSPARENT_MAGIC_RGBA32)
-                    target[i] = source[i];
-            }
-            benchmark::ClobberMemory();
-        }
+        MergeLayers(layers, image);
         benchmark::DoNotOptimize(image.data());
     }
     const double seconds = Seconds(Clock::now() - start) / double(state.iterations());
     Timings::Record("loop", seconds);
     state.SetBytesProcessed(state.iterations() * Bytes(layers));
     Timings::AddRatio(state, "x_memcpy", seconds, "memcpy");
+}
+
+// The whole recomposition a pixel at a time. Its result is checked against the program's once,
+// so that the reference is known to do the same work.
+void BM_PlainRecompose(benchmark::State& state)
+{
+    const std::vector<Pixels>& layers = DrawnLayers();
+    if (layers.size() != kLayers) {
+        state.SkipWithError("the layers could not be drawn");
+        return;
+    }
+    BBitmap* picture = MakePicture();
+    Pixels image(layers[0].size());
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        std::fill(image.begin(), image.end(), 0xFFD8D8D8);
+        StretchPicture(picture, image);
+        MergeLayers(layers, image);
+        benchmark::DoNotOptimize(image.data());
+    }
+    const double seconds = Seconds(Clock::now() - start) / double(state.iterations());
+    Timings::Record("plain_recompose", seconds);
+    Timings::AddRatio(state, "x_memcpy", seconds, "memcpy");
+
+    RunningProgram program;
+    if (!program.IsRunning() || !program.DrawLayers(kLayers)) {
+        state.SkipWithError("the program did not draw its layers");
+    } else {
+        const int worst = program.Locked([&] {
+            DrawView* canvas = program.Window()->Drawing;
+            canvas->SetBackgroundImage(picture);
+            picture = nullptr;
+            canvas->Draw();
+            const uint32* drawn = static_cast<const uint32*>(canvas->image->Bits());
+            int difference = 0;
+            for (size_t i = 0; i < image.size(); i++) {
+                for (int c = 0; c < 32; c += 8)
+                    difference = std::max(difference, std::abs(int((drawn[i] >> c) & 0xFF) - int((image[i] >> c) & 0xFF)));
+            }
+            return difference;
+        });
+        // The two filters round differently, by a unit at most.
+        if (worst > 1)
+            state.SkipWithError("the plain recomposition does not match the program's");
+        state.counters["max_channel_difference"] = worst;
+    }
+    delete picture;
 }
 
 void BM_Recompose(benchmark::State& state)
@@ -142,8 +233,9 @@ void BM_Recompose(benchmark::State& state)
     }
     const double seconds = total / double(state.iterations());
     Timings::AddRatio(state, "x_memcpy", seconds, "memcpy");
-    // How many times faster than the plain loop.
+    // How many times faster than the plain loops: the merge alone, and the whole recomposition.
     Timings::AddInverseRatio(state, "speedup_vs_loop", seconds, "loop");
+    Timings::AddInverseRatio(state, "speedup_vs_plain_recompose", seconds, "plain_recompose");
 }
 
 } // namespace
@@ -157,6 +249,10 @@ void RegisterCanvasBenchmarks()
         ->UseRealTime();
     benchmark::RegisterBenchmark("Recompose/pixel_loop", BM_PixelLoop)
         ->Iterations(100)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Recompose/plain_recompose", BM_PlainRecompose)
+        ->Iterations(10)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Recompose/draw", BM_Recompose)
