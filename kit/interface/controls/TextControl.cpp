@@ -260,6 +260,12 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
     const bool shift = (modifiers & B_SHIFT_KEY) != 0;
     if ((modifiers & B_COMMAND_KEY) != 0) {
         switch (std::tolower(static_cast<unsigned char>(bytes[0]))) {
+            case B_LEFT_ARROW:
+                fBuffer.MoveWordLeft(shift);
+                break;
+            case B_RIGHT_ARROW:
+                fBuffer.MoveWordRight(shift);
+                break;
             case 'a':
                 fBuffer.SelectAll();
                 break;

@@ -1,6 +1,7 @@
 #include "TextEditBuffer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace kit {
@@ -151,6 +152,32 @@ void TextEditBuffer::MoveRight(bool extend)
         SetCaret(SelectionEnd());
     else
         SetCaret(NextBoundary(fCaret), extend);
+}
+
+bool TextEditBuffer::_IsWordAt(size_t offset) const
+{
+    const unsigned char c = static_cast<unsigned char>(fText[offset]);
+    return c >= 0x80 || std::isalnum(c) || c == '_';
+}
+
+void TextEditBuffer::MoveWordLeft(bool extend)
+{
+    size_t offset = fCaret;
+    while (offset > 0 && !_IsWordAt(PreviousBoundary(offset)))
+        offset = PreviousBoundary(offset);
+    while (offset > 0 && _IsWordAt(PreviousBoundary(offset)))
+        offset = PreviousBoundary(offset);
+    SetCaret(offset, extend);
+}
+
+void TextEditBuffer::MoveWordRight(bool extend)
+{
+    size_t offset = fCaret;
+    while (offset < fText.size() && !_IsWordAt(offset))
+        offset = NextBoundary(offset);
+    while (offset < fText.size() && _IsWordAt(offset))
+        offset = NextBoundary(offset);
+    SetCaret(offset, extend);
 }
 
 void TextEditBuffer::MoveHome(bool extend)

@@ -45,6 +45,11 @@ public:
     void MoveRight(bool extend);
     void MoveHome(bool extend);
     void MoveEnd(bool extend);
+    // Word moves: to the start of the word before the caret, or past the end of the word after
+    // it. A word is a run of letters, digits and underscores; every code point beyond ASCII
+    // counts as a letter, so accented and non-Latin words move as one.
+    void MoveWordLeft(bool extend);
+    void MoveWordRight(bool extend);
 
     // Editing. Each returns whether the text changed.
     bool Insert(std::string_view utf8);  // replaces the selection
@@ -61,6 +66,7 @@ public:
 
 private:
     size_t _Snap(size_t offset) const;
+    bool _IsWordAt(size_t offset) const;
 
     std::string fText;
     size_t fCaret = 0;

@@ -107,6 +107,26 @@ const EditCase kEdits[] = {
      },
      "a€c", 4, 4},
     {"select all", "xyz", [](TextEditBuffer& b) { b.SelectAll(); }, "xyz", 3, 0},
+    {"word left skips the spaces, then the word", "one two  ", [](TextEditBuffer& b) { b.MoveWordLeft(false); },
+     "one two  ", 4, 4},
+    {"word left twice reaches the start", "one, two",
+     [](TextEditBuffer& b) {
+         b.MoveWordLeft(false);
+         b.MoveWordLeft(false);
+     },
+     "one, two", 0, 0},
+    {"word right stops past the word", "my file.png",
+     [](TextEditBuffer& b) {
+         b.MoveHome(false);
+         b.MoveWordRight(false);
+         b.MoveWordRight(false);
+     },
+     "my file.png", 7, 7},
+    {"word moves keep accented words whole", "a grün",
+     [](TextEditBuffer& b) { b.MoveWordLeft(false); }, "a grün", 2, 2},
+    {"shift+word left selects the word", "ring 250", [](TextEditBuffer& b) { b.MoveWordLeft(true); },
+     "ring 250", 5, 8},
+    {"word right at the end stays", "ab", [](TextEditBuffer& b) { b.MoveWordRight(false); }, "ab", 2, 2},
 };
 
 class Edits : public testing::TestWithParam<EditCase> {};
