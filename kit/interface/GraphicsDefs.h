@@ -85,3 +85,25 @@ struct pattern {
 
 const pattern B_SOLID_HIGH = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 const pattern B_SOLID_LOW = {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
+
+// An 8-bit palette: the colour of each index, the index of each colour's opposite, and the
+// index of the nearest colour for every 15-bit colour, looked up as
+// index_map[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)].
+struct color_map {
+    int32 id;
+    rgb_color color_list[256];
+    uint8 inversion_map[256];
+    uint8 index_map[32768];
+};
+
+// The palette of B_CMAP8 pixels (icons): indices 0 to 215 are a 6 x 6 x 6 colour cube
+// (index 36 r + 6 g + b, each level 51 apart), 216 to 239 a ramp of greys from 10 to 240 in
+// steps of 10, 240 to 254 a few colours of the kit's look, and 255 is
+// B_TRANSPARENT_MAGIC_CMAP8. Nearest means the smallest squared distance in red, green and
+// blue, the lower index on a tie; no colour maps to 255. Built on first use, never freed,
+// safe to call from any thread.
+const color_map* system_colors();
+
+// The index that means "transparent" in a B_CMAP8 icon; its colour_list entry is
+// B_TRANSPARENT_COLOR.
+const uint8 B_TRANSPARENT_MAGIC_CMAP8 = 0xff;
