@@ -9,6 +9,10 @@ using kit::ControlLook;
 
 namespace {
 const float kMinKnobLength = 12;
+// Holding an arrow or the trough steps again after a pause, then steadily, as desktops do.
+const bigtime_t kRepeatDelay = 300000;
+const bigtime_t kRepeatInterval = 50000;
+const uint32 kRepeatStep = 'sbRp';
 }
 
 BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
@@ -25,7 +29,10 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, 
     SetViewColor(B_TRANSPARENT_COLOR);
 }
 
-BScrollBar::~BScrollBar() = default;
+BScrollBar::~BScrollBar()
+{
+    delete fRepeater;
+}
 
 void BScrollBar::AttachedToWindow()
 {
@@ -118,28 +125,76 @@ void BScrollBar::MouseDown(BPoint where)
 {
     if (fMax <= fMin)
         return;
+    fPointer = where;
     if (ArrowFrame(true).Contains(where)) {
         fPressed = Part::Decrement;
-        SetValue(fValue - fSmallStep);
     } else if (ArrowFrame(false).Contains(where)) {
         fPressed = Part::Increment;
-        SetValue(fValue + fSmallStep);
     } else if (KnobFrame().Contains(where)) {
         fPressed = Part::Knob;
         fGrabOffset = _Along(where) - _Along(KnobFrame().LeftTop());
     } else if (TroughFrame().Contains(where)) {
         const bool before = _Along(where) < _Along(KnobFrame().LeftTop());
         fPressed = before ? Part::PageDecrement : Part::PageIncrement;
-        SetValue(fValue + (before ? -fLargeStep : fLargeStep));
     } else {
         return;
+    }
+    if (fPressed != Part::Knob) {
+        _StepPressed();
+        _Repeat(kRepeatDelay, 1);
     }
     SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
     Invalidate();
 }
 
+void BScrollBar::_StepPressed()
+{
+    const BRect knob = KnobFrame();
+    switch (fPressed) {
+        case Part::Decrement:
+        case Part::Increment:
+            if (ArrowFrame(fPressed == Part::Decrement).Contains(fPointer))
+                SetValue(fValue + (fPressed == Part::Decrement ? -fSmallStep : fSmallStep));
+            break;
+        case Part::PageDecrement:
+            if (TroughFrame().Contains(fPointer) && _Along(fPointer) < _Along(knob.LeftTop()))
+                SetValue(fValue - fLargeStep);
+            break;
+        case Part::PageIncrement:
+            if (TroughFrame().Contains(fPointer) && _Along(fPointer) > _Along(knob.RightBottom()))
+                SetValue(fValue + fLargeStep);
+            break;
+        default:
+            break;
+    }
+}
+
+void BScrollBar::_Repeat(bigtime_t delay, int32 count)
+{
+    delete fRepeater;
+    fRepeater = nullptr;
+    BMessage step(kRepeatStep);
+    fRepeater = new BMessageRunner(BMessenger(this), &step, delay, count);
+}
+
+void BScrollBar::MessageReceived(BMessage* message)
+{
+    if (message->what != kRepeatStep) {
+        BView::MessageReceived(message);
+        return;
+    }
+    if (fPressed == Part::None || fPressed == Part::Knob)
+        return;
+    _StepPressed();
+    if (!fRepeating) {
+        fRepeating = true;
+        _Repeat(kRepeatInterval, -1);
+    }
+}
+
 void BScrollBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
+    fPointer = where;
     if (fPressed != Part::Knob)
         return;
     const BRect trough = TroughFrame();
@@ -157,6 +212,9 @@ void BScrollBar::MouseUp(BPoint where)
     if (fPressed == Part::None)
         return;
     fPressed = Part::None;
+    delete fRepeater;
+    fRepeater = nullptr;
+    fRepeating = false;
     Invalidate();
 }
 

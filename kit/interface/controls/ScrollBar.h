@@ -1,6 +1,8 @@
 // BScrollBar: scrolls a target view through a range.
 #pragma once
 
+#include <Message.h>
+#include <MessageRunner.h>
 #include <View.h>
 
 const float B_V_SCROLL_BAR_WIDTH = 14.0f;
@@ -22,6 +24,7 @@ public:
     virtual void MouseDown(BPoint where) override;
     virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     virtual void MouseUp(BPoint where) override;
+    virtual void MessageReceived(BMessage* message) override;
     virtual void FrameResized(float width, float height) override;
     virtual void GetPreferredSize(float* width, float* height) override;
 
@@ -54,6 +57,11 @@ private:
 
     float _Along(BPoint point) const;  // the coordinate along the bar
     float _KnobLength() const;
+    // One step of the pressed arrow or trough, if the pointer is still where it pressed; a page
+    // step stops once the knob has reached the pointer.
+    void _StepPressed();
+    // Repeats _StepPressed while the button is held: once after `delay`, then every `interval`.
+    void _Repeat(bigtime_t delay, int32 count);
 
     BView* fTarget;
     orientation fOrientation;
@@ -65,4 +73,7 @@ private:
     float fLargeStep = 10;
     Part fPressed = Part::None;
     float fGrabOffset = 0;  // from the knob's start to the pointer while dragging
+    BPoint fPointer;        // where the pointer is while a part is pressed
+    BMessageRunner* fRepeater = nullptr;
+    bool fRepeating = false;  // past the first delay
 };

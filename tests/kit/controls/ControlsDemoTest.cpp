@@ -4,6 +4,8 @@
 #include "ItemListView.h"
 
 #include <Button.h>
+#include <Idle.h>
+#include <OS.h>
 #include <CheckBox.h>
 #include <DisplayServer.h>
 #include <RadioButton.h>
@@ -287,6 +289,53 @@ TEST_F(ControlsDemo, ScrollBarScrollsItsTarget)
     float value = 0;
     WithWindow([&](ControlsWindow* w) { value = w->scrollBar->Value(); });
     EXPECT_EQ(value, max);
+}
+
+// Held down, an arrow keeps stepping until it is released; the trough keeps paging until the
+// knob reaches the pointer, and goes no further.
+TEST_F(ControlsDemo, HeldScrollBarPartsRepeat)
+{
+    auto value = [&] {
+        float v = -1;
+        WithWindow([&](ControlsWindow* w) { v = w->scrollBar->Value(); });
+        return v;
+    };
+    BRect down;
+    BRect trough;
+    float max = 0;
+    WithWindow([&](ControlsWindow* w) {
+        down = w->scrollBar->ConvertToScreen(w->scrollBar->ArrowFrame(false));
+        trough = w->scrollBar->ConvertToScreen(w->scrollBar->TroughFrame());
+        w->scrollBar->GetRange(NULL, &max);
+    });
+
+    person.mouse.MoveTo(Centre(down));
+    person.mouse.Down();
+    EXPECT_TRUE(harness::Idle::WaitFor([&] { return value() >= 3 * ItemListView::kLineHeight; }));
+    person.mouse.Up();
+    ASSERT_TRUE(person.WaitIdle());
+    const float released = value();
+    snooze(200000);
+    ASSERT_TRUE(person.WaitIdle());
+    EXPECT_EQ(value(), released) << "stepping went on after the release";
+
+    WithWindow([&](ControlsWindow* w) { w->scrollBar->SetValue(0); });
+    const BPoint middle(Centre(trough).x, trough.top + trough.Height() / 2);
+    person.mouse.MoveTo(middle);
+    person.mouse.Down();
+    auto knobReached = [&] {
+        bool reached = false;
+        WithWindow([&](ControlsWindow* w) {
+            reached = w->scrollBar->ConvertToScreen(w->scrollBar->KnobFrame()).bottom >= middle.y;
+        });
+        return reached;
+    };
+    EXPECT_TRUE(harness::Idle::WaitFor(knobReached));
+    snooze(200000);
+    person.mouse.Up();
+    ASSERT_TRUE(person.WaitIdle());
+    EXPECT_GT(value(), 0);
+    EXPECT_LT(value(), max) << "paging went past the pointer";
 }
 
 TEST_F(ControlsDemo, ControlsTakeTheirNaturalHeightWithTheTopKept)
