@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <Button.h>
 #include <DisplayServer.h>
 #include <Message.h>
 #include <MessageRunner.h>
@@ -738,9 +739,10 @@ void BWindow::_HandleKeyDown(BMessage* message)
         return;
     }
     // Enter presses the default button (the controls' BButton takes it in its
-    // KeyDown), wherever the keyboard focus is.
+    // KeyDown), wherever the keyboard focus is, except on another button: a person who
+    // has tabbed to a button means that one.
     if (plain && bytes[0] == B_ENTER && bytes[1] == '\0' && fDefaultButtonView != NULL
-        && !fDefaultButtonView->IsHidden()) {
+        && !fDefaultButtonView->IsHidden() && dynamic_cast<BButton*>(fFocus) == NULL) {
         fDefaultButtonView->KeyDown(bytes, int32(strlen(bytes)));
         return;
     }

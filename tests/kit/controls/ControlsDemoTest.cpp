@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, RadioClick,
                                          // Disabled: the click changes nothing.
                                          RadioCase{"blue", {1, 0, 0}, 0}));
 
-TEST_F(ControlsDemo, EnterPressesTheDefaultButtonWhereverTheFocusIs)
+TEST_F(ControlsDemo, EnterPressesTheDefaultButtonUnlessAnotherButtonHasTheFocus)
 {
     bool isDefault = false;
     WithWindow([&](ControlsWindow* w) { isDefault = w->applyButton->IsDefault() && w->DefaultButton() == w->applyButton; });
@@ -128,6 +128,11 @@ TEST_F(ControlsDemo, EnterPressesTheDefaultButtonWhereverTheFocusIs)
     std::string status;
     WithWindow([&](ControlsWindow* w) { status = w->status->Text(); });
     EXPECT_EQ(status, "Applied Gyrelle");
+
+    Focus([](ControlsWindow* w) { return w->resetButton; });
+    person.Press(Key(B_ENTER));
+    EXPECT_EQ(Count(ControlsWindow::kMsgReset), 1);
+    EXPECT_EQ(Count(ControlsWindow::kMsgApply), 2);
 }
 
 TEST_F(ControlsDemo, ButtonInvokesOnlyWhenReleasedInside)
