@@ -1,8 +1,10 @@
 # A thin front for CMake. Every target installs what is missing first.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps build run test test-asan test-tsan bench fuzz clean
+.PHONY: all deps build run test test-asan test-tsan bench fuzz install uninstall package clean
 
 all: build
 
@@ -38,6 +40,17 @@ bench: build
 
 fuzz: deps
 	scripts/run-fuzzers
+
+# DESTDIR stages the files under another root, as packagers do.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# Removes what the last install from build/ put in place.
+uninstall:
+	cmake --build build --target uninstall
+
+package: build
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-tsan build-bench build-fuzz
