@@ -10,11 +10,12 @@ function(gy_embed_resources target table)
   if(NOT IS_ABSOLUTE ${table})
     set(table ${CMAKE_CURRENT_BINARY_DIR}/${table})
   endif()
-  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}.resources.S)
-  file(GENERATE OUTPUT ${asm} CONTENT
-       "    .section .resources,\"\",@progbits\n    .incbin \"${table}\"\n    .section .note.GNU-stack,\"\",@progbits\n")
-  # The C compiler driver assembles .S files (after the preprocessor), so no ASM language
-  # needs enabling in the project.
-  set_source_files_properties(${asm} PROPERTIES LANGUAGE C OBJECT_DEPENDS ${table} GENERATED TRUE)
-  target_sources(${target} PRIVATE ${asm})
+  # A top-level assembler statement in a C file: the C compiler is there in every build, and
+  # ".previous" hands the rest of the unit back to the section it was in.
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}.resources.c)
+  file(GENERATE OUTPUT ${source} CONTENT
+       "__asm__(\".section .resources,\\\"\\\",@progbits\\n.incbin \\\"${table}\\\"\\n.previous\");\n")
+  set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS ${table} GENERATED TRUE)
+  # The table is listed as a source too, so a custom command that makes it runs first.
+  target_sources(${target} PRIVATE ${source} ${table})
 endfunction()
