@@ -17,6 +17,7 @@ void X11Atoms::Intern(Display* display)
         {&netWmName, "_NET_WM_NAME"},
         {&netWmIconName, "_NET_WM_ICON_NAME"},
         {&netWmPid, "_NET_WM_PID"},
+        {&netWmIcon, "_NET_WM_ICON"},
         {&netWmWindowType, "_NET_WM_WINDOW_TYPE"},
         {&netWmState, "_NET_WM_STATE"},
         {&netWmStateModal, "_NET_WM_STATE_MODAL"},

@@ -1,6 +1,7 @@
 #include "X11Window.h"
 
 #include "FrameCopy.h"
+#include "X11AppIcons.h"
 #include "X11ErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -147,6 +148,13 @@ void X11Window::SetHints(const WindowParams& params, Window transientFor)
     if (gethostname(host, sizeof(host) - 1) == 0) {
         XChangeProperty(fDisplay, fWindow, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(host), int(std::strlen(host)));
+    }
+
+    // Menus and drag images are never managed, so only the other kinds show an icon.
+    const std::vector<unsigned long>& icons = X11AppIcons::OfThisProcess();
+    if (!icons.empty() && fKind != WindowKind::Menu && fKind != WindowKind::DragImage) {
+        XChangeProperty(fDisplay, fWindow, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(icons.data()), int(icons.size()));
     }
 
     Atom type = atoms.netWmTypeNormal;

@@ -215,10 +215,10 @@ TEST(ToolchainElfTest, CopiesChangedByObjcopyAndStripKeepOrLoseTheTable)
     WriteBytes(self, ReadBytes("/proc/self/exe"));
     WriteBytes(other, TableBytes(otherEntries));
     const std::string commands[] = {
-        "objcopy --remove-section=.resources " + self + " " + bare,
-        "objcopy --add-section .resources=" + other + " --set-section-flags .resources=noload,readonly " + bare + " " +
+        std::string(OBJCOPY) + " --remove-section=.resources " + self + " " + bare,
+        std::string(OBJCOPY) + " --add-section .resources=" + other + " --set-section-flags .resources=noload,readonly " + bare + " " +
             added,
-        "strip --strip-all -o " + stripped + " " + self,
+        std::string(STRIP) + " --strip-all -o " + stripped + " " + self,
     };
     for (const std::string& command : commands)
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
