@@ -1,7 +1,10 @@
 #include "SegmentPipe.h"
 
+#include <algorithm>
+
 SegmentPipe::SegmentPipe(const gear::GearCurve& curve)
     : fGenerator(curve)
+    , fScratch(kBatch)
     , fBuffers{std::vector<gear::Segment>(kBatch), std::vector<gear::Segment>(kBatch)}
 {
     fThread = spawn_thread(_Produce, "Drawer points", B_REAL_TIME_DISPLAY_PRIORITY, this);
@@ -37,8 +40,12 @@ void SegmentPipe::_Run()
             if (fStop)
                 return;
         }
-        // The buffer is this thread's until it is marked ready.
-        size_t count = fGenerator.NextBatch(fBuffers[buffer].data(), kBatch);
+        // The buffer is this thread's until it is marked ready. The points are computed into
+        // the scratch buffer and then copied in one go: written one by one while they are
+        // computed, every cache line the stroking thread read last time would have to be taken
+        // back from that core in the middle of the arithmetic, which halves its speed.
+        size_t count = fGenerator.NextBatch(fScratch.data(), kBatch);
+        std::copy(fScratch.begin(), fScratch.begin() + std::ptrdiff_t(count), fBuffers[buffer].begin());
         {
             std::lock_guard<std::mutex> lock(fMutex);
             fCounts[buffer] = count;

@@ -28,6 +28,8 @@ private:
     void _Run();
 
     gear::SegmentGenerator fGenerator;
+    // The computing thread's own buffer, which the other thread never reads.
+    std::vector<gear::Segment> fScratch;
     std::vector<gear::Segment> fBuffers[2];
     size_t fCounts[2] = {0, 0};
     bool fReady[2] = {false, false};
