@@ -47,7 +47,7 @@ install: build
 
 # Removes what the last install from build/ put in place.
 uninstall:
-	cmake --build build --target uninstall
+	DESTDIR="$(DESTDIR)" cmake --build build --target uninstall
 
 package: build
 	cd build && cpack -G DEB
