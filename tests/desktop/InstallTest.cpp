@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "BuildTreeLock.h"
+#include "FileLock.h"
 #include "DesktopFiles.h"
 #include "XSession.h"
 
@@ -33,7 +33,7 @@ TEST(Install, StagesExactlyTheProgramsFilesAndUninstallRemovesThem)
     ASSERT_FALSE(root.empty());
     const std::string manifest = root + "-manifest.txt";
     {
-        BuildTreeLock lock(BuildPath("desktop-install.lock"));
+        FileLock lock(BuildPath("desktop-install.lock"));
         ASSERT_TRUE(lock.Held());
         int status = -1;
         const std::string output = e2e::Run("DESTDIR=" + root + " cmake --install " + BuildPath("") +

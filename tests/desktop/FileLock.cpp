@@ -1,10 +1,10 @@
-#include "BuildTreeLock.h"
+#include "FileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-BuildTreeLock::BuildTreeLock(const std::string& path)
+FileLock::FileLock(const std::string& path)
 {
     fFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fFd >= 0 && flock(fFd, LOCK_EX) != 0) {
@@ -13,7 +13,7 @@ BuildTreeLock::BuildTreeLock(const std::string& path)
     }
 }
 
-BuildTreeLock::~BuildTreeLock()
+FileLock::~FileLock()
 {
     if (fFd >= 0)
         close(fFd);
