@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -53,26 +54,45 @@ struct Layer {
         surface(Surface::Wrap(pixels.data(), width, height, width * 4)) {}
 };
 
+// The curve in batches of the program's size, each batch one call, through
+// a pool of `bands` bands (1: the calling thread alone), in one colour or
+// with a colour per segment (the random pen).
 void BM_StrokeCurve(benchmark::State& state) {
+  constexpr size_t kBatch = 4096;
   const std::vector<Segment>& curve = LongestCurve();
   const float pen = static_cast<float>(state.range(0));
-  const int threads = static_cast<int>(state.range(1));
+  raster::BandPool pool(static_cast<int>(state.range(1)));
+  const bool coloured = state.range(2) != 0;
+  std::vector<uint32_t> colours(kBatch);
+  for (size_t i = 0; i < kBatch; ++i) colours[i] = kRed + uint32_t(i);
   Layer layer;
   for (auto _ : state) {
-    Painter(layer.surface).StrokeLinesBanded(curve.data(), curve.size(), pen, kRed, threads);
+    const Painter painter(layer.surface);
+    for (size_t done = 0; done < curve.size(); done += kBatch) {
+      const size_t count = std::min(kBatch, curve.size() - done);
+      if (coloured) {
+        painter.StrokeLines(curve.data() + done, colours.data(), count, pen, &pool);
+      } else {
+        painter.StrokeLines(curve.data() + done, count, pen, kRed, &pool);
+      }
+    }
     benchmark::DoNotOptimize(layer.pixels.data());
   }
   state.counters["segments/s"] =
       benchmark::Counter(double(curve.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StrokeCurve)
-    ->ArgNames({"pen", "threads"})
-    ->Args({1, 1})
-    ->Args({10, 1})
-    ->Args({1, 8})
-    ->Args({10, 8})
+    ->ArgNames({"pen", "bands", "coloured"})
+    ->ArgsProduct({{1, 10}, {1, 4, raster::BandPool::kMaxBands}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What waking the bands of a pool and waiting for them costs, with no work.
+void BM_BandPoolRun(benchmark::State& state) {
+  raster::BandPool pool(static_cast<int>(state.range(0)));
+  for (auto _ : state) pool.TryRun([](void*, int) {}, nullptr);
+}
+BENCHMARK(BM_BandPoolRun)->ArgName("bands")->Arg(2)->Arg(4)->Arg(raster::BandPool::kMaxBands)->UseRealTime();
 
 // Cairo, aliased, round caps (the capsule of our pen), one sub-path per
 // segment and a stroke every 1,000 segments.

@@ -81,7 +81,7 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
       fRadius2(fRadius * fRadius),
       fFloatRoad(fRadius <= kFloatRadius && area.Width() < kFloatReach) {}
 
-void LineRasterizer::Stroke(const Segment* segments, size_t count) {
+void LineRasterizer::Stroke(const Segment* segments, const uint32_t* colors, size_t count) {
   if (fDrawNothing) return;
   // A cheap first test, so that a band of a banded stroke passes over the
   // segments of other bands quickly (NaN fails it and is caught below).
@@ -95,6 +95,7 @@ void LineRasterizer::Stroke(const Segment* segments, size_t count) {
         !std::isfinite(s.to.y)) {
       continue;
     }
+    if (colors != nullptr) fColor = colors[i];
     if (fThin) {
       StrokeThin(s.from.x, s.from.y, s.to.x, s.to.y);
     } else {

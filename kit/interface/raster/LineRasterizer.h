@@ -19,8 +19,9 @@ class LineRasterizer {
  public:
   LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color);
 
-  // Strokes the segments in order.
-  void Stroke(const Segment* segments, size_t count);
+  // Strokes the segments in order, segment k in colors[k], or all of them in
+  // the rasterizer's colour when colors is null.
+  void Stroke(const Segment* segments, const uint32_t* colors, size_t count);
 
  private:
   // A thick segment being drawn.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "LineRasterizer.h"
@@ -73,6 +72,62 @@ void BlendRow(uint32_t* dest, const uint32_t* source, size_t count) {
   for (; i < count; ++i) dest[i] = BlendPixel(dest[i], source[i], source[i] >> 24);
 }
 
+// One stroke shared out among the bands of a pool.
+struct BandedStroke {
+  Surface target;
+  const Segment* segments;
+  const uint32_t* colors;
+  uint32_t color;
+  size_t count;
+  float penSize;
+  IntRect bands[BandPool::kMaxBands];  // empty for the bands that get no rows
+
+  static void Run(void* context, int band) {
+    const BandedStroke& s = *static_cast<const BandedStroke*>(context);
+    if (!s.bands[band].IsValid()) return;
+    LineRasterizer(s.target, s.bands[band], s.penSize, s.color).Stroke(s.segments, s.colors, s.count);
+  }
+};
+
+// Cuts area into `count` bands of rows, each with about as many segments as
+// the others by the row of each segment's middle: a curve rarely covers the
+// rows evenly, and a stroke lasts as long as its busiest band. The rows are
+// counted in at most kBuckets groups, so that this costs no allocation.
+void SplitRows(const IntRect& area, const Segment* segments, size_t segmentCount, int count,
+               IntRect* bands) {
+  constexpr int64_t kBuckets = 256;
+  const int64_t rows = area.Height();
+  const int64_t buckets = std::min(kBuckets, rows);
+  uint32_t histogram[kBuckets] = {};
+  const float top = static_cast<float>(area.top), scale = static_cast<float>(buckets) / static_cast<float>(rows);
+  for (size_t i = 0; i < segmentCount; ++i) {
+    const float at = ((segments[i].from.y + segments[i].to.y) * 0.5f - top) * scale;
+    if (!(at == at)) continue;  // NaN: drawn nowhere
+    ++histogram[static_cast<int64_t>(std::clamp(at, 0.0f, static_cast<float>(buckets - 1)))];
+  }
+  uint64_t total = 0;
+  for (int64_t i = 0; i < buckets; ++i) total += histogram[i];
+
+  const int64_t used = std::min<int64_t>(count, buckets);
+  int64_t start = 0;
+  uint64_t reached = 0;
+  for (int64_t band = 0; band < count; ++band) {
+    bands[band] = IntRect{};
+    if (band >= used) continue;
+    int64_t end = buckets;
+    if (band < used - 1) {
+      // At least one group each, and enough left for the bands after this one.
+      const uint64_t goal = total * uint64_t(band + 1) / uint64_t(used);
+      reached += histogram[start];
+      end = start + 1;
+      while (end < buckets - (used - band - 1) && reached < goal) reached += histogram[end++];
+    }
+    bands[band] = IntRect{area.left, static_cast<int32_t>(area.top + rows * start / buckets), area.right,
+                          static_cast<int32_t>(area.top + rows * end / buckets - 1)};
+    start = end;
+  }
+}
+
 bool Overlaps(const Surface& a, const Surface& b) {
   if (a.height <= 0 || b.height <= 0) return false;
   const uint8_t* aEnd = a.bits + intptr_t(a.height - 1) * a.stride + intptr_t(a.width) * 4;
@@ -94,32 +149,26 @@ void Painter::StrokeLine(PointF from, PointF to, float penSize, uint32_t color) 
   StrokeLines(&segment, 1, penSize, color);
 }
 
-void Painter::StrokeLines(const Segment* segments, size_t count, float penSize,
-                          uint32_t color) const {
-  LineRasterizer(fTarget, fTarget.DrawableRect(), penSize, color).Stroke(segments, count);
+void Painter::StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
+                          BandPool* bands) const {
+  _StrokeLines(segments, nullptr, color, count, penSize, bands);
 }
 
-void Painter::StrokeLinesBanded(const Segment* segments, size_t count, float penSize,
-                                uint32_t color, int threads) const {
+void Painter::StrokeLines(const Segment* segments, const uint32_t* colors, size_t count,
+                          float penSize, BandPool* bands) const {
+  _StrokeLines(segments, colors, 0, count, penSize, bands);
+}
+
+void Painter::_StrokeLines(const Segment* segments, const uint32_t* colors, uint32_t color,
+                           size_t count, float penSize, BandPool* bands) const {
   const IntRect area = fTarget.DrawableRect();
-  if (!area.IsValid()) return;
-  const int64_t rows = area.Height();
-  const int64_t bands = std::clamp<int64_t>(threads, 1, rows);
-  if (bands == 1) {
-    StrokeLines(segments, count, penSize, color);
-    return;
+  if (!area.IsValid() || count == 0) return;
+  if (bands != nullptr && bands->Bands() > 1 && count >= kBandedFrom) {
+    BandedStroke stroke{fTarget, segments, colors, color, count, penSize, {}};
+    SplitRows(area, segments, count, bands->Bands(), stroke.bands);
+    if (bands->TryRun(&BandedStroke::Run, &stroke)) return;
   }
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<size_t>(bands - 1));
-  auto band = [&](int64_t index) {
-    IntRect part = area;
-    part.top = static_cast<int32_t>(area.top + rows * index / bands);
-    part.bottom = static_cast<int32_t>(area.top + rows * (index + 1) / bands - 1);
-    LineRasterizer(fTarget, part, penSize, color).Stroke(segments, count);
-  };
-  for (int64_t i = 1; i < bands; ++i) workers.emplace_back(band, i);
-  band(0);
-  for (std::thread& worker : workers) worker.join();
+  LineRasterizer(fTarget, area, penSize, color).Stroke(segments, colors, count);
 }
 
 void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "BandPool.h"
 #include "IntRect.h"
 #include "Surface.h"
 
@@ -76,14 +77,24 @@ class Painter {
   // Strokes `count` segments with one colour and pen size. The pixels are
   // exactly those of calling StrokeLine on each segment in turn; this is the
   // fast road for long polylines (the pen's constants are worked out once).
-  void StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color) const;
+  //
+  // With a pool of bands and at least kBandedFrom segments, the threads of
+  // the pool share the work: each owns a horizontal band of the clip and
+  // walks every segment in order, so later segments still cover earlier ones
+  // and the pixels are the same. The rows are shared out by where the
+  // segments lie, so that every band has about as much to do. When the pool
+  // is busy with another thread's stroke, the calling thread strokes alone.
+  // The call returns when every band is done.
+  void StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
+                   BandPool* bands = nullptr) const;
 
-  // The same pixels as StrokeLines, computed by `threads` threads that each
-  // own a horizontal band of the clip and walk every segment in order. Since
-  // the colour is fixed the result is identical; threads <= 1 draws on the
-  // calling thread. The call returns when every band is done.
-  void StrokeLinesBanded(const Segment* segments, size_t count, float penSize, uint32_t color,
-                         int threads) const;
+  // The same with segment k in colors[k]: exactly the pixels of StrokeLine on
+  // each segment in turn with its own colour.
+  void StrokeLines(const Segment* segments, const uint32_t* colors, size_t count, float penSize,
+                   BandPool* bands = nullptr) const;
+
+  // Below this many segments a pool is not worth waking.
+  static constexpr size_t kBandedFrom = 256;
 
   // Copies the pixels of `source` inside sourceRect (cut to the source's
   // bounds) so that sourceRect's top-left pixel lands on (x, y) of the target,
@@ -111,6 +122,10 @@ class Painter {
                  BlitMode mode, uint32_t transparent = 0) const;
 
  private:
+  // Both StrokeLines: colors may be null, and then every segment is in color.
+  void _StrokeLines(const Segment* segments, const uint32_t* colors, uint32_t color, size_t count,
+                    float penSize, BandPool* bands) const;
+
   Surface fTarget;
 };
 

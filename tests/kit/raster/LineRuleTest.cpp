@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestCanvas.h"
@@ -205,24 +206,66 @@ TEST(LineRuleRandom, QuarterPixelSegmentsFollowTheRuleExactly) {
   }
 }
 
+// Batches, with one colour or a colour per segment, alone or shared out
+// among the bands of pools of several sizes, give exactly the pixels of
+// stroking the segments one by one in order, where later segments cover
+// earlier ones. The segment sets spread over the canvas, crowd a few rows (so
+// that the rows are shared out very unevenly) or wander far outside the clip.
 TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne) {
+  struct SegmentSet {
+    const char* name;
+    float low, high, longest;
+  };
+  const SegmentSet kSets[] = {{"spread", -20, 220, 3}, {"crowded", 60, 64, 2}, {"far", -400, 600, 40}};
+  raster::BandPool pools[] = {raster::BandPool(1), raster::BandPool(2), raster::BandPool(3),
+                              raster::BandPool(raster::BandPool::kMaxBands)};
   std::mt19937 random(77);
-  for (float pen : kPens) {
-    SCOPED_TRACE(testing::Message() << "pen " << pen);
-    const std::vector<Segment> segments = RandomSegments(random, 3000, -20, 220, 3);
-    const raster::IntRect clip{7, 5, 190, 141};
-    TestCanvas single(200, 150), batch(200, 150);
-    single.surface().clip = batch.surface().clip = clip;
-    for (const Segment& s : segments) Painter(single.surface()).StrokeLine(s.from, s.to, pen, kInk);
-    Painter(batch.surface()).StrokeLines(segments.data(), segments.size(), pen, kInk);
-    ASSERT_EQ(single.pixels(), batch.pixels());
-    for (int threads : {2, 3, 8}) {
-      TestCanvas banded(200, 150);
-      banded.surface().clip = clip;
-      Painter(banded.surface()).StrokeLinesBanded(segments.data(), segments.size(), pen, kInk, threads);
-      ASSERT_EQ(single.pixels(), banded.pixels()) << threads << " threads";
+  std::uniform_int_distribution<uint32_t> anyColour;
+  const raster::IntRect clip{7, 5, 190, 141};
+  for (const SegmentSet& set : kSets) {
+    for (float pen : kPens) {
+      SCOPED_TRACE(testing::Message() << set.name << ", pen " << pen);
+      const std::vector<Segment> segments = RandomSegments(random, 3000, set.low, set.high, set.longest);
+      std::vector<uint32_t> colours(segments.size());
+      for (uint32_t& colour : colours) colour = anyColour(random);
+      TestCanvas single(200, 150), multi(200, 150);
+      single.surface().clip = multi.surface().clip = clip;
+      for (size_t i = 0; i < segments.size(); ++i) {
+        Painter(single.surface()).StrokeLine(segments[i].from, segments[i].to, pen, kInk);
+        Painter(multi.surface()).StrokeLine(segments[i].from, segments[i].to, pen, colours[i]);
+      }
+      for (raster::BandPool* pool : {static_cast<raster::BandPool*>(nullptr), &pools[0], &pools[1], &pools[2], &pools[3]}) {
+        SCOPED_TRACE(testing::Message() << (pool ? pool->Bands() : 0) << " bands");
+        TestCanvas batch(200, 150), coloured(200, 150);
+        batch.surface().clip = coloured.surface().clip = clip;
+        Painter(batch.surface()).StrokeLines(segments.data(), segments.size(), pen, kInk, pool);
+        Painter(coloured.surface()).StrokeLines(segments.data(), colours.data(), segments.size(), pen, pool);
+        ASSERT_EQ(single.pixels(), batch.pixels());
+        ASSERT_EQ(multi.pixels(), coloured.pixels());
+      }
     }
   }
+}
+
+// Threads stroking at once through one pool: one of them has the pool, the
+// others stroke alone, and every picture comes out whole.
+TEST(LineRuleRandom, StrokesFromSeveralThreadsThroughOnePool) {
+  std::mt19937 random(5);
+  const std::vector<Segment> segments = RandomSegments(random, 2000, -5, 100, 4);
+  TestCanvas expected(96, 96);
+  Painter(expected.surface()).StrokeLines(segments.data(), segments.size(), 3, kInk);
+  raster::BandPool pool(3);
+  std::vector<TestCanvas> canvases(4, TestCanvas(96, 96));
+  std::vector<std::thread> threads;
+  for (TestCanvas& canvas : canvases) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 20; ++round) {
+        Painter(canvas.surface()).StrokeLines(segments.data(), segments.size(), 3, kInk, &pool);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const TestCanvas& canvas : canvases) EXPECT_EQ(canvas.pixels(), expected.pixels());
 }
 
 TEST(LineRuleRandom, AbsurdCoordinatesStayInsideTheClipAndFinish) {
