@@ -141,7 +141,7 @@ TEST_P(ElfReaderTest, ResourcesSectionIsFoundAndBrokenHeadersGiveBadData)
         {"unknown class", [](SyntheticElf& e) { e.Bytes()[4] = 3; }, B_BAD_DATA},
         {"section headers past the end", [](SyntheticElf& e) { e.SetHeader(Field::ShOff, e.Bytes().size() - 8); },
          B_BAD_DATA},
-        {"section headers cut off", [](SyntheticElf& e) { e.Bytes().resize(e.Bytes().size() - 1); }, B_BAD_DATA},
+        {"section headers cut off", [](SyntheticElf& e) { e.Bytes().pop_back(); }, B_BAD_DATA},
         {"section header size too small", [is64](SyntheticElf& e) { e.SetHeader(Field::ShEntSize, is64 ? 63 : 39); },
          B_BAD_DATA},
         {"section count too large", [](SyntheticElf& e) { e.SetHeader(Field::ShNum, 0xfff0); }, B_BAD_DATA},

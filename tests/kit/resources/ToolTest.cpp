@@ -3,7 +3,6 @@
 
 #include <sys/wait.h>
 
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -53,6 +52,15 @@ std::string Hex(type_code type)
     return text;
 }
 
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
 TEST_F(ToolTest, ListShowsEveryResourceOfAnExecutableAndOfABareTable)
 {
     for (const std::string& path : {Self(), std::string(TEST_TABLE_FILE)}) {
@@ -63,19 +71,19 @@ TEST_F(ToolTest, ListShowsEveryResourceOfAnExecutableAndOfABareTable)
         std::istringstream lines(std::string(outcome.out.begin(), outcome.out.end()));
         std::string line;
         std::getline(lines, line);
-        EXPECT_TRUE(std::regex_match(line, std::regex("type +hex +id +size +name"))) << line;
+        EXPECT_EQ(Fields(line), (std::vector<std::string>{"type", "hex", "id", "size", "name"}));
         for (const testtable::Entry& entry : testtable::Entries()) {
             ASSERT_TRUE(std::getline(lines, line));
-            std::string code;
+            std::string code = "'";
             for (int shift = 24; shift >= 0; shift -= 8) {
                 const char c = char(entry.type >> shift);
-                code += c >= 0x20 && c < 0x7f ? (std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
-                                                                                              : "\\" + std::string(1, c))
-                                              : std::string("\\.");
+                code += c >= 0x20 && c < 0x7f ? c : '.';
             }
-            const std::string pattern = "'" + code + "' +" + Hex(entry.type) + " +" + std::to_string(entry.id) + " +" +
-                                        std::to_string(entry.data.size()) + " +" + entry.name;
-            EXPECT_TRUE(std::regex_match(line, std::regex(pattern + " *"))) << line << "\n  against " << pattern;
+            std::vector<std::string> expected = {code + "'", Hex(entry.type), std::to_string(entry.id),
+                                                 std::to_string(entry.data.size())};
+            if (!entry.name.empty())
+                expected.push_back(entry.name);
+            EXPECT_EQ(Fields(line), expected) << line;
         }
         EXPECT_FALSE(std::getline(lines, line)) << line;
     }
@@ -117,16 +125,17 @@ TEST_F(ToolTest, BadInputGivesOneLineOnStandardErrorAndAFailingStatus)
     struct Case {
         std::vector<std::string> arguments;
         int status;
-        std::string message;   // a regular expression for the one line
+        std::string message;   // the one line, without its line end
     } cases[] = {
-        {{"list", fFolder / "missing"}, 1, "rsrc: .*/missing: No such file or directory"},
-        {{"list", fFolder / "text"}, 1, "rsrc: .*/text: no resources in this file"},
-        {{"list", fFolder / "broken"}, 1, "rsrc: .*/broken: Bad data"},
-        {{"get", fFolder / "broken", "ICON", "101"}, 1, "rsrc: .*/broken: Bad data"},
-        {{"get", TEST_TABLE_FILE, "ICON", "102"}, 1, "rsrc: .*: no resource 'ICON' 102"},
-        {{"get", TEST_TABLE_FILE, "ICON", "--name", "nothing"}, 1, "rsrc: .*: no resource 'ICON' named \"nothing\""},
+        {{"list", fFolder / "missing"}, 1, "rsrc: " + fFolder / "missing" + ": No such file or directory"},
+        {{"list", fFolder / "text"}, 1, "rsrc: " + fFolder / "text" + ": no resources in this file"},
+        {{"list", fFolder / "broken"}, 1, "rsrc: " + fFolder / "broken" + ": Bad data"},
+        {{"get", fFolder / "broken", "ICON", "101"}, 1, "rsrc: " + fFolder / "broken" + ": Bad data"},
+        {{"get", TEST_TABLE_FILE, "ICON", "102"}, 1, std::string("rsrc: ") + TEST_TABLE_FILE + ": no resource 'ICON' 102"},
+        {{"get", TEST_TABLE_FILE, "ICON", "--name", "nothing"}, 1,
+         std::string("rsrc: ") + TEST_TABLE_FILE + ": no resource 'ICON' named \"nothing\""},
         {{"get", TEST_TABLE_FILE, "ICON", "101", fFolder / "no-folder/out"}, 1,
-         "rsrc: .*/no-folder/out: No such file or directory"},
+         "rsrc: " + fFolder / "no-folder/out" + ": No such file or directory"},
         {{"get", TEST_TABLE_FILE, "ICONS", "101"}, 2, "rsrc: not a type code: ICONS"},
         {{"get", TEST_TABLE_FILE, "ICON", "10x"}, 2, "rsrc: not a resource id: 10x"},
         {{"get", TEST_TABLE_FILE, "ICON", "99999999999"}, 2, "rsrc: not a resource id: 99999999999"},
@@ -139,7 +148,7 @@ TEST_F(ToolTest, BadInputGivesOneLineOnStandardErrorAndAFailingStatus)
         const Outcome outcome = Run(c.arguments);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_TRUE(outcome.out.empty());
-        EXPECT_TRUE(std::regex_match(outcome.errors, std::regex(c.message + "\n"))) << outcome.errors;
+        EXPECT_EQ(outcome.errors, c.message + "\n");
     }
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"list"}, {"copy", TEST_TABLE_FILE}, {"get", TEST_TABLE_FILE, "ICON"},
