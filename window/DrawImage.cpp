@@ -206,12 +206,13 @@ bool DrawingSession::_Stroke()
     SegmentPipe pipe(fCurve);
     const gear::Segment* batch = nullptr;
     std::vector<BPoint> ends(2 * kBatch);
+    std::vector<rgb_color> colours(kBatch);
     uint64 nextPoint = 0;
     size_t count;
     while (!fStop.load() && (count = pipe.Next(&batch)) > 0) {
         size_t pending = 0;
-        for (size_t i = 0; i < count && !fStop.load(); i++) {
-            const gear::Segment& segment = batch[i];
+        for (; pending < count && !fStop.load(); pending++) {
+            const gear::Segment& segment = batch[pending];
             if (fWindow->RandomPenOn()) {
                 // Every point moves the random pen's colour, the skipped ones included. The
                 // colour is the window's, which a pen command may have changed meanwhile.
@@ -224,21 +225,19 @@ bool DrawingSession::_Stroke()
                     drifting.blue = drifted.blue;
                 }
                 fWindow->Colour.store(drifting);
-                if (pending > 0) {
-                    pen->StrokeLines(ends.data(), int32(pending));
-                    pending = 0;
-                }
-                pen->SetHighColor(drifting);
-                pen->StrokeLine(BPoint(segment.x0, segment.y0), BPoint(segment.x1, segment.y1), B_SOLID_HIGH);
-                continue;
+                colour = drifting;
+            } else {
+                nextPoint = segment.point + 1;
             }
-            nextPoint = segment.point + 1;
             ends[2 * pending] = BPoint(segment.x0, segment.y0);
             ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-            pending++;
+            colours[pending] = colour;
         }
+        // Each segment in the pen's colour at its point, as if the high colour were set before
+        // each one; the view's high colour ends as the last one.
         if (pending > 0)
-            pen->StrokeLines(ends.data(), int32(pending));
+            pen->StrokeLines(ends.data(), colours.data(), int32(pending));
+        pen->SetHighColor(colour);
         pen->Sync();
         pen->UnlockLooper();
         pen->LockLooper();

@@ -94,7 +94,9 @@ private:
     std::atomic<long> fCount{0};
 };
 
-constexpr int32 kSegmentChunk = 512;
+// Segments are handed to the painter this many at a time, the size of the drawing thread's
+// batches, so that a batch is one call that the painter's bands can share.
+constexpr int32 kSegmentChunk = 4096;
 
 }  // namespace
 
@@ -751,22 +753,28 @@ void BView::StrokeLines(const BPoint* points, int32 count, pattern p)
     if (points == NULL || count <= 0)
         return;
     static_assert(sizeof(BPoint) == 2 * sizeof(float));
-    _StrokeSegments(points, count, p);
+    _StrokeSegments(&points->x, NULL, count, p);
 }
 
 void BView::StrokeLines(const float* coordinates, int32 count, pattern p)
 {
     if (coordinates == NULL || count <= 0)
         return;
-    _StrokeSegments(coordinates, count, p);
+    _StrokeSegments(coordinates, NULL, count, p);
 }
 
-// Both StrokeLines forms hand over 4 floats per segment. They are translated
-// into the target's coordinates a chunk at a time, on the stack, so a long curve
-// costs no allocation.
-void BView::_StrokeSegments(const void* segments, int32 count, pattern p)
+void BView::StrokeLines(const BPoint* points, const rgb_color* colors, int32 count)
 {
-    const float* values = static_cast<const float*>(segments);
+    if (points == NULL || colors == NULL || count <= 0)
+        return;
+    _StrokeSegments(&points->x, colors, count, B_SOLID_HIGH);
+}
+
+// Every StrokeLines form hands over 4 floats per segment. They are translated into the
+// target's coordinates a chunk at a time, on the stack, so a long curve costs no allocation;
+// a chunk is stroked by the painter's shared bands.
+void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 count, pattern p)
+{
     fPenLocation = BPoint(values[4 * (count - 1) + 2], values[4 * (count - 1) + 3]);
     DrawSetup setup;
     if (!_PrepareDraw(setup))
@@ -774,6 +782,7 @@ void BView::_StrokeSegments(const void* segments, int32 count, pattern p)
     raster::Painter painter(setup.surface);
     uint32 color = _PenColor(p, setup.rgb32);
     raster::Segment chunk[kSegmentChunk];
+    uint32 chunkColors[kSegmentChunk];
     float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
     for (int32 done = 0; done < count;) {
         int32 n = std::min(kSegmentChunk, count - done);
@@ -787,7 +796,15 @@ void BView::_StrokeSegments(const void* segments, int32 count, pattern p)
                 maxY = std::max({maxY, chunk[i].from.y, chunk[i].to.y});
             }
         }
-        painter.StrokeLines(chunk, size_t(n), fPenSize, color);
+        if (colors != NULL) {
+            for (int32 i = 0; i < n; i++) {
+                const rgb_color& c = colors[done + i];
+                chunkColors[i] = raster::PackColor(c.red, c.green, c.blue, setup.rgb32 ? 255 : c.alpha);
+            }
+            painter.StrokeLines(chunk, chunkColors, size_t(n), fPenSize, &raster::BandPool::Shared());
+        } else {
+            painter.StrokeLines(chunk, size_t(n), fPenSize, color, &raster::BandPool::Shared());
+        }
         done += n;
     }
     if (setup.window != NULL) {

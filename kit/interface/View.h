@@ -197,6 +197,10 @@ public:
     void StrokeLines(const BPoint* points, int32 count, pattern p = B_SOLID_HIGH);
     // The same from `count` segments given as x0, y0, x1, y1 floats each.
     void StrokeLines(const float* coordinates, int32 count, pattern p = B_SOLID_HIGH);
+    // Kit extension: the pixels of StrokeLine with each segment's own high colour, in order:
+    // segment k, points[2k] to points[2k + 1], in colors[k]. The view's high colour is left
+    // as it was; the pen ends at the last point.
+    void StrokeLines(const BPoint* points, const rgb_color* colors, int32 count);
     void StrokeRect(BRect rect, pattern p = B_SOLID_HIGH);  // the one-pixel outline
     void FillRect(BRect rect, pattern p = B_SOLID_HIGH);
     // Bitmaps. The whole bitmap with its top left at `where`; with its top left at
@@ -256,7 +260,8 @@ private:
 
     bool _PrepareDraw(DrawSetup& setup) const;
     void _FinishDraw(const DrawSetup& setup, BRect surfaceRect) const;
-    void _StrokeSegments(const void* segments, int32 count, pattern p);
+    // Both StrokeLines forms; colors null strokes every segment in the colour of p.
+    void _StrokeSegments(const float* coordinates, const rgb_color* colors, int32 count, pattern p);
     uint32 _PenColor(pattern p, bool rgb32) const;
     static BView* _TopViewAt(const BView* parent, BPoint where);
     BPoint _OffsetInTarget() const;  // from this view's coordinates to its target's

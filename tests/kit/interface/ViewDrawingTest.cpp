@@ -131,6 +131,52 @@ TEST(ViewDrawing, StrokesMatchThePainterAndTheBatch)
     }
 }
 
+// A batch with a colour per segment paints what StrokeLine paints with each segment's colour
+// set as the high colour, in order; in a view placed inside its bitmap, long enough for the
+// painter's bands, on both colour spaces (B_RGB32 makes every pixel opaque).
+TEST(ViewDrawing, ColouredBatchEqualsStrokeLineInEachColour)
+{
+    const int32 segments = 1500;
+    std::vector<BPoint> points;
+    std::vector<rgb_color> colors;
+    uint32 state = 12345;
+    auto next = [&state](uint32 range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    BPoint at(20, 20);
+    for (int32 i = 0; i < segments; i++) {
+        BPoint to(float(next(700)) / 10 - 10, float(next(700)) / 10 - 10);
+        if (i % 3 != 0)
+            to = BPoint(at.x + float(next(40)) / 10 - 2, at.y + float(next(40)) / 10 - 2);
+        points.push_back(at);
+        points.push_back(to);
+        colors.push_back(make_color(uint8(next(256)), uint8(next(256)), uint8(next(256)), uint8(next(256))));
+        at = to;
+    }
+    const rgb_color high = make_color(1, 2, 3);
+    for (color_space space : {B_RGB32, B_RGBA32}) {
+        for (float pen : {1.0f, 2.0f, 3.0f, 10.0f}) {
+            Layer single(BRect(0, 0, 69, 59), space, BRect(4, 3, 63, 55));
+            Layer batch(BRect(0, 0, 69, 59), space, BRect(4, 3, 63, 55));
+            for (Layer* layer : {&single, &batch}) {
+                Fill(layer->Bitmap(), kMagic);
+                layer->View()->SetPenSize(pen);
+            }
+            for (int32 i = 0; i < segments; i++) {
+                single.View()->SetHighColor(colors[size_t(i)]);
+                single.View()->StrokeLine(points[2 * size_t(i)], points[2 * size_t(i) + 1]);
+            }
+            batch.View()->SetHighColor(high);
+            batch.View()->StrokeLines(points.data(), colors.data(), segments);
+            EXPECT_EQ(batch.View()->HighColor(), high);
+            EXPECT_EQ(batch.View()->PenLocation(), points.back());
+            ASSERT_EQ(memcmp(single.Bitmap().Bits(), batch.Bitmap().Bits(), size_t(single.Bitmap().BitsLength())), 0)
+                << "pen " << pen << (space == B_RGB32 ? ", B_RGB32" : ", B_RGBA32");
+        }
+    }
+}
+
 TEST(ViewDrawing, FloatBatchEqualsPointBatch)
 {
     Layer a(BRect(0, 0, 19, 19));
