@@ -12,7 +12,7 @@ const uint32 kProgBits = 1;
 const uint32 kStringTable = 3;
 const uint32 kNoBits = 8;
 
-struct SectionSpec {
+struct SectionContents {
     std::string name;
     uint32 type;
     std::vector<uint8> data;
@@ -24,13 +24,13 @@ enum class Field { ShOff, ShEntSize, ShNum, ShStrNdx, Name, Type, Offset, Size, 
 // and its section header string table last.
 class SyntheticElf {
 public:
-    SyntheticElf(bool is64, std::vector<SectionSpec> sections)
+    SyntheticElf(bool is64, std::vector<SectionContents> sections)
         : fIs64(is64)
     {
         std::vector<uint8> strings = {0};
         std::vector<uint32> nameAt;
         sections.push_back({".shstrtab", kStringTable, {}});
-        for (const SectionSpec& s : sections) {
+        for (const SectionContents& s : sections) {
             nameAt.push_back(uint32(strings.size()));
             strings.insert(strings.end(), s.name.begin(), s.name.end());
             strings.push_back(0);
@@ -41,7 +41,7 @@ public:
         const uint8 ident[] = {0x7f, 'E', 'L', 'F', uint8(is64 ? 2 : 1), 1, 1};
         std::copy(std::begin(ident), std::end(ident), fBytes.begin());
         std::vector<uint64> offsets;
-        for (const SectionSpec& s : sections) {
+        for (const SectionContents& s : sections) {
             offsets.push_back(fBytes.size());
             if (s.type != kNoBits)
                 fBytes.insert(fBytes.end(), s.data.begin(), s.data.end());

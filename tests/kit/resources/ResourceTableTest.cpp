@@ -22,7 +22,7 @@ TEST(ResourceTableTest, WrittenTableReadsBackEveryTypeIdNameAndLength)
     ExpectEntries(read, entries);
 
     EXPECT_EQ(read.LoadResource('ICON', 102, nullptr), nullptr);
-    EXPECT_EQ(read.LoadResource('MICN', "BEOS:L:STD_ICON", nullptr), nullptr);
+    EXPECT_EQ(read.LoadResource('MICN', "large-icon", nullptr), nullptr);
     EXPECT_EQ(read.LoadResource('TEXT', "", nullptr), read.LoadResource('TEXT', -7, nullptr));
     EXPECT_EQ(read.LoadResource('TEXT', static_cast<const char*>(nullptr), nullptr), nullptr);
     EXPECT_FALSE(read.HasResource('TEXT', 9));
@@ -101,7 +101,7 @@ TEST(ResourceTableTest, UnacceptableAdditionsAreRefusedAndChangeNothing)
 TEST(ResourceTableTest, MalformedTablesGiveBadDataAndAnEmptyTable)
 {
     // A table of three records: the first at 16 (its header at 16..31, the name
-    // "BEOS:APP_SIG" at 32..43, 30 bytes of data at 44..73), the second at 76, the third at 96.
+    // "app-identity" at 32..43, 30 bytes of data at 44..73), the second at 76, the third at 96.
     const std::vector<testtable::Entry> entries = {testtable::Entries()[0], testtable::Entries()[4],
                                                    testtable::Entries()[5]};
     const std::vector<uint8> good = TableBytes(entries);

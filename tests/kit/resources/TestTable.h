@@ -40,10 +40,10 @@ inline std::vector<uint8> Bytes(const std::string& text)
 inline std::vector<Entry> Entries()
 {
     return {
-        {'MIMS', 1, "BEOS:APP_SIG", Bytes(std::string("application/x-vnd.test-tables", 30))},
-        {'ICON', 101, "BEOS:L:STD_ICON", Icon(32)},
-        {'MICN', 101, "BEOS:M:STD_ICON", Icon(16)},
-        {'APPF', 1, "BEOS:APP_FLAGS", {1, 0, 0, 0}},
+        {'MIMS', 1, "app-identity", Bytes(std::string("application/x-vnd.test-tables", 30))},
+        {'ICON', 101, "large-icon", Icon(32)},
+        {'MICN', 101, "mini-icon", Icon(16)},
+        {'APPF', 1, "launch-flags", {1, 0, 0, 0}},
         {'TEXT', -7, "", Bytes("odd")},
         {'TEXT', 8, "empty", {}},
         {0x00010203, 0x7fffffff, "x", Bytes("12345")},

@@ -99,7 +99,7 @@ TEST_F(ToolTest, GetWritesTheDataByIdOrByNameToStandardOutputOrAFile)
         std::vector<uint8> expected;
     } cases[] = {
         {{"get", Self(), "ICON", "101"}, "", icon.data},
-        {{"get", Self(), "'ICON'", "--name", "BEOS:L:STD_ICON", file}, file, icon.data},
+        {{"get", Self(), "'ICON'", "--name", "large-icon", file}, file, icon.data},
         {{"get", TEST_TABLE_FILE, "0x49434f4e", "101", "-"}, "", icon.data},
         {{"get", TEST_TABLE_FILE, "TEXT", "-7"}, "", testtable::Bytes("odd")},
         {{"get", TEST_TABLE_FILE, "TEXT", "8", file}, file, {}},
