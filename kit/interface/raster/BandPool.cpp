@@ -8,10 +8,10 @@ namespace raster {
 
 namespace {
 
-// Batches of a long stroke follow each other within microseconds, far sooner
-// than a sleeping thread wakes, so a waiting thread first watches the value
-// for about that long before it sleeps.
-constexpr int kSpins = 20000;
+// Batches of a long stroke follow each other within tens of microseconds,
+// sooner than a sleeping thread wakes, so a waiting thread first watches the
+// value for about that long (a pause is some 30 ns) before it sleeps.
+constexpr int kSpins = 2000;
 
 // Returns once `value` differs from `old`, which is then returned.
 template <typename T>

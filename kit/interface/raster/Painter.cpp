@@ -163,7 +163,7 @@ void Painter::_StrokeLines(const Segment* segments, const uint32_t* colors, uint
                            size_t count, float penSize, BandPool* bands) const {
   const IntRect area = fTarget.DrawableRect();
   if (!area.IsValid() || count == 0) return;
-  if (bands != nullptr && bands->Bands() > 1 && count >= kBandedFrom) {
+  if (bands != nullptr && bands->Bands() > 1 && penSize > 1 && count >= kBandedFrom) {
     BandedStroke stroke{fTarget, segments, colors, color, count, penSize, {}};
     SplitRows(area, segments, count, bands->Bands(), stroke.bands);
     if (bands->TryRun(&BandedStroke::Run, &stroke)) return;
