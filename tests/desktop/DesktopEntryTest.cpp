@@ -5,6 +5,7 @@
 
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "DesktopFiles.h"
 #include "XSession.h"
@@ -37,16 +38,22 @@ std::map<std::string, std::string> EntryKeys()
 
 TEST(DesktopEntry, ValidatorsAcceptTheEntryAndTheMetainfo)
 {
-    const std::string commands[] = {
-        "desktop-file-validate " + SourcePath(kEntry),
-        "appstreamcli validate --no-net " + BuildPath(kMetainfo),
+    // Each validator's exit status, and the marks of its errors and warnings (the notes
+    // that only suggest something are allowed).
+    struct Validator {
+        std::string command;
+        std::vector<std::string> marks;
     };
-    for (const std::string& command : commands) {
+    const Validator validators[] = {
+        {"desktop-file-validate " + SourcePath(kEntry), {"error:", "warning:"}},
+        {"appstreamcli validate --no-net " + BuildPath(kMetainfo), {"E:", "W:"}},
+    };
+    for (const Validator& validator : validators) {
         int status = -1;
-        const std::string output = e2e::Run(command + " 2>&1", &status);
-        EXPECT_EQ(status, 0) << command << "\n" << output;
-        EXPECT_EQ(output.find("E:"), std::string::npos) << output;
-        EXPECT_EQ(output.find("W:"), std::string::npos) << output;
+        const std::string output = e2e::Run(validator.command + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << validator.command << "\n" << output;
+        for (const std::string& mark : validator.marks)
+            EXPECT_EQ(output.find(mark), std::string::npos) << validator.command << "\n" << output;
     }
 }
 

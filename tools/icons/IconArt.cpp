@@ -35,11 +35,12 @@ double Clamp01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
-// Coverage of a pixel whose centre lies `distance` pixels from the inside of a shape edge,
-// spread over one pixel around the edge.
-double EdgeCoverage(double halfWidth, double distance)
+// Coverage of a pixel whose centre lies `distance` pixels from the middle of a shape (a disc's
+// centre, a stroke's centre line) that reaches `reach` pixels from it: the edge is spread over
+// one pixel.
+double EdgeCoverage(double reach, double distance)
 {
-    return Clamp01(halfWidth + 0.5 - distance);
+    return Clamp01(reach + 0.5 - distance);
 }
 
 double SegmentDistance(double px, double py, double ax, double ay, double bx, double by)
