@@ -33,6 +33,24 @@ std::uint8_t Drifted(std::uint8_t channel, int draw)
     return static_cast<std::uint8_t>(std::abs(channel - 15 + draw % 30) % 256);
 }
 
+// Each seed's drift as three lookups, one map a channel, in the order red, blue, green.
+using DriftMaps = std::array<std::array<std::array<std::uint8_t, 256>, 3>, RandomPen::kSeeds>;
+
+const DriftMaps& Maps()
+{
+    static const DriftMaps maps = [] {
+        DriftMaps built;
+        for (unsigned seed = 0; seed < RandomPen::kSeeds; ++seed) {
+            for (int channel = 0; channel < 3; ++channel) {
+                for (int value = 0; value < 256; ++value)
+                    built[seed][channel][value] = Drifted(std::uint8_t(value), Table()[seed][channel]);
+            }
+        }
+        return built;
+    }();
+    return maps;
+}
+
 }  // namespace
 
 unsigned RandomPen::SeedOf(std::time_t t)
@@ -57,6 +75,14 @@ RandomPen::Channels RandomPen::FirstColour(unsigned seed)
 
 RandomPen::Channels RandomPen::Drift(Channels colour, unsigned seed)
 {
+    // Every point of a random-pen curve drifts, so the arithmetic is looked up.
+    if (seed < kSeeds) {
+        const auto& maps = Maps()[seed];
+        colour.red = maps[0][colour.red];
+        colour.blue = maps[1][colour.blue];
+        colour.green = maps[2][colour.green];
+        return colour;
+    }
     const std::array<int, 3> draws = Draws(seed);
     colour.red = Drifted(colour.red, draws[0]);
     colour.blue = Drifted(colour.blue, draws[1]);

@@ -224,7 +224,9 @@ bool DrawingSession::_Stroke()
                     drifting.green = drifted.green;
                     drifting.blue = drifted.blue;
                 }
-                fWindow->Colour.store(drifting);
+                // The colour publishes nothing else, so it needs no ordering; a fenced store
+                // here, once a segment, costs as much as the drift itself.
+                fWindow->Colour.store(drifting, std::memory_order_relaxed);
                 colour = drifting;
             } else {
                 nextPoint = segment.point + 1;

@@ -5,8 +5,9 @@
 SegmentPipe::SegmentPipe(const gear::GearCurve& curve)
     : fGenerator(curve)
     , fScratch(kBatch)
-    , fBuffers{std::vector<gear::Segment>(kBatch), std::vector<gear::Segment>(kBatch)}
 {
+    for (std::vector<gear::Segment>& buffer : fBuffers)
+        buffer.resize(kBatch);
     fThread = spawn_thread(_Produce, "Drawer points", B_REAL_TIME_DISPLAY_PRIORITY, this);
     if (fThread > 0)
         resume_thread(fThread);
@@ -33,7 +34,7 @@ int32 SegmentPipe::_Produce(void* data)
 
 void SegmentPipe::_Run()
 {
-    for (int buffer = 0;; buffer ^= 1) {
+    for (int buffer = 0;; buffer = (buffer + 1) % kDepth) {
         {
             std::unique_lock<std::mutex> lock(fMutex);
             fChanged.wait(lock, [&] { return fStop || !fReady[buffer]; });
@@ -75,7 +76,7 @@ size_t SegmentPipe::Next(const gear::Segment** batch)
     const int buffer = fNextRead;
     fChanged.wait(lock, [&] { return fReady[buffer]; });
     fHeld = buffer;
-    fNextRead ^= 1;
+    fNextRead = (fNextRead + 1) % kDepth;
     *batch = fBuffers[buffer].data();
     return fCounts[buffer];
 }

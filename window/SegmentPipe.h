@@ -15,6 +15,8 @@
 class SegmentPipe {
 public:
     static const size_t kBatch = 4096;
+    // Batches computed ahead, so that an uneven batch on either side does not hold the other.
+    static const int kDepth = 8;
 
     explicit SegmentPipe(const gear::GearCurve& curve);
     // Stops the computing thread, wherever it is, and waits for it.
@@ -30,9 +32,9 @@ private:
     gear::SegmentGenerator fGenerator;
     // The computing thread's own buffer, which the other thread never reads.
     std::vector<gear::Segment> fScratch;
-    std::vector<gear::Segment> fBuffers[2];
-    size_t fCounts[2] = {0, 0};
-    bool fReady[2] = {false, false};
+    std::vector<gear::Segment> fBuffers[kDepth];
+    size_t fCounts[kDepth] = {};
+    bool fReady[kDepth] = {};
     bool fStop = false;
     int fNextRead = 0;
     int fHeld = -1;
