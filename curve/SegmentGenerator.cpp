@@ -31,7 +31,26 @@ bool SegmentGenerator::Next(Segment& out)
 
 std::size_t SegmentGenerator::NextBatch(Segment* out, std::size_t capacity)
 {
-    return fOffset != 0.0 ? Walk<true>(out, capacity) : Walk<false>(out, capacity);
+    return fOffset != 0.0 ? Walk<true>(out, capacity, UINT64_MAX) : Walk<false>(out, capacity, UINT64_MAX);
+}
+
+std::size_t SegmentGenerator::NextPoints(Segment* out, std::size_t points)
+{
+    return fOffset != 0.0 ? Walk<true>(out, points, points) : Walk<false>(out, points, points);
+}
+
+void SegmentGenerator::Skip(std::uint64_t points)
+{
+    for (; points > 1 && fDeg <= fEndAngle; --points) {
+        if (fOffset != 0.0)
+            fThirdDeg = fThirdDeg - kThirdGearStep;
+        ++fPoints;
+        fDeg = fDeg + kAngleStep;
+    }
+    if (points == 1) {
+        Segment last;
+        NextPoints(&last, 1);
+    }
 }
 
 // The loop state and the configuration live in locals while it runs, so that
@@ -39,7 +58,7 @@ std::size_t SegmentGenerator::NextBatch(Segment* out, std::size_t capacity)
 // finite comes only from a rolling gear of radius 0, and then every point is, so
 // the test per point is perfectly predicted.
 template <bool kThirdGear>
-std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity)
+std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint64_t limit)
 {
     double deg = fDeg;
     double thirdDeg = fThirdDeg;
@@ -53,8 +72,9 @@ std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity)
     const double endAngle = fEndAngle;
     const double offset = fOffset;
     std::size_t count = 0;
+    const std::uint64_t lastPoint = limit > UINT64_MAX - points ? UINT64_MAX : points + limit;
 
-    while (count < capacity && deg <= endAngle) {
+    while (count < capacity && points < lastPoint && deg <= endAngle) {
         double x;
         double y;
         function(&x, &y, ring, gear, hole, deg);

@@ -36,6 +36,17 @@ public:
     // 0 only when every point has been visited (or capacity is 0).
     std::size_t NextBatch(Segment* out, std::size_t capacity);
 
+    // The segments of the next `points` points at most (fewer at the end of the curve, or where
+    // points are not finite), written to out, which has room for `points`. Returns how many.
+    std::size_t NextPoints(Segment* out, std::size_t points);
+
+    // Passes over the next `points` points without making their segments, leaving the
+    // generator exactly as walking them would: the angles are accumulated step by step and
+    // only the last point is computed, since the next segment starts there. Several
+    // generators of one curve can so share its points out in ranges, each skipping the
+    // others' ranges, and hand out the same segments as one.
+    void Skip(std::uint64_t points);
+
     // Points computed so far, skipped ones included.
     std::uint64_t PointsVisited() const { return fPoints; }
     bool Done() const { return !(fDeg <= fEndAngle); }
@@ -43,7 +54,7 @@ public:
 
 private:
     template <bool kThirdGear>
-    std::size_t Walk(Segment* out, std::size_t capacity);
+    std::size_t Walk(Segment* out, std::size_t capacity, std::uint64_t limit);
 
     int fRing;
     int fGear;

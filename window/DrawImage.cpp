@@ -203,7 +203,11 @@ bool DrawingSession::_Stroke()
     pen->SetHighColor(colour);
     pen->SetPenSize(fPenSize);
 
-    SegmentPipe pipe(fCurve);
+    // A thin pen is stroked on this thread alone, faster than one core computes the points, so
+    // the points get more threads. A thick pen is stroked by the painter on several cores,
+    // which then need them more than the points do: measured, more computing threads only
+    // slowed thick pens down.
+    SegmentPipe pipe(fCurve, fPenSize > 1 ? 1 : SegmentPipe::ComputingThreads());
     const gear::Segment* batch = nullptr;
     std::vector<BPoint> ends(2 * kBatch);
     std::vector<rgb_color> colours(kBatch);

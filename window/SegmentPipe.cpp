@@ -1,16 +1,49 @@
 #include "SegmentPipe.h"
 
 #include <algorithm>
+#include <thread>
 
-SegmentPipe::SegmentPipe(const gear::GearCurve& curve)
-    : fGenerator(curve)
-    , fScratch(kBatch)
+struct SegmentPipe::Worker {
+    Worker(SegmentPipe* owner, const gear::GearCurve& curve, int index)
+        : pipe(owner)
+        , generator(curve)
+        , scratch(kBatch)
+        , first(uint64(index))
+    {
+    }
+
+    SegmentPipe* pipe;
+    gear::SegmentGenerator generator;
+    // The computing thread's own buffer, which the other threads never read.
+    std::vector<gear::Segment> scratch;
+    uint64 first;
+    thread_id thread = -1;
+};
+
+int SegmentPipe::ComputingThreads()
 {
-    for (std::vector<gear::Segment>& buffer : fBuffers)
-        buffer.resize(kBatch);
-    fThread = spawn_thread(_Produce, "Drawer points", B_REAL_TIME_DISPLAY_PRIORITY, this);
-    if (fThread > 0)
-        resume_thread(fThread);
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores / 4, 1, 3);
+}
+
+SegmentPipe::SegmentPipe(const gear::GearCurve& curve, int threads)
+    : fLocal(curve)
+{
+    for (Slot& slot : fSlots)
+        slot.segments.resize(kBatch);
+    threads = std::max(threads, 1);
+    for (int i = 0; i < threads; i++) {
+        fWorkers.push_back(std::make_unique<Worker>(this, curve, i));
+        Worker& worker = *fWorkers.back();
+        worker.thread = spawn_thread(_Produce, "Drawer points", B_REAL_TIME_DISPLAY_PRIORITY, &worker);
+        if (worker.thread <= 0) {
+            fWorkers.pop_back();
+            break;
+        }
+    }
+    // The batches are shared out by the number of threads, so they start once all exist.
+    for (const std::unique_ptr<Worker>& worker : fWorkers)
+        resume_thread(worker->thread);
 }
 
 SegmentPipe::~SegmentPipe()
@@ -20,63 +53,79 @@ SegmentPipe::~SegmentPipe()
         fStop = true;
     }
     fChanged.notify_all();
-    if (fThread > 0) {
+    for (const std::unique_ptr<Worker>& worker : fWorkers) {
         status_t ignored;
-        wait_for_thread(fThread, &ignored);
+        wait_for_thread(worker->thread, &ignored);
     }
 }
 
 int32 SegmentPipe::_Produce(void* data)
 {
-    static_cast<SegmentPipe*>(data)->_Run();
+    Worker* worker = static_cast<Worker*>(data);
+    worker->pipe->_Run(*worker);
     return 0;
 }
 
-void SegmentPipe::_Run()
+void SegmentPipe::_Run(Worker& worker)
 {
-    for (int buffer = 0;; buffer = (buffer + 1) % kDepth) {
+    const uint64 stride = fWorkers.size();
+    worker.generator.Skip(worker.first * kBatch);
+    for (uint64 batch = worker.first;; batch += stride) {
+        Slot& slot = fSlots[batch % kDepth];
         {
             std::unique_lock<std::mutex> lock(fMutex);
-            fChanged.wait(lock, [&] { return fStop || !fReady[buffer]; });
+            fChanged.wait(lock, [&] { return fStop || batch < fConsumed + kDepth; });
             if (fStop)
                 return;
         }
-        // The buffer is this thread's until it is marked ready. The points are computed into
-        // the scratch buffer and then copied in one go: written one by one while they are
+        // The slot is this thread's until it is marked full. The points are computed into the
+        // scratch buffer and then copied in one go: written one by one while they are
         // computed, every cache line the stroking thread read last time would have to be taken
         // back from that core in the middle of the arithmetic, which halves its speed.
-        size_t count = fGenerator.NextBatch(fScratch.data(), kBatch);
-        std::copy(fScratch.begin(), fScratch.begin() + std::ptrdiff_t(count), fBuffers[buffer].begin());
+        const size_t count = worker.generator.NextPoints(worker.scratch.data(), kBatch);
+        const bool last = worker.generator.Done();
+        std::copy(worker.scratch.begin(), worker.scratch.begin() + std::ptrdiff_t(count), slot.segments.begin());
         {
             std::lock_guard<std::mutex> lock(fMutex);
-            fCounts[buffer] = count;
-            fReady[buffer] = true;
+            slot.count = count;
+            slot.last = last;
+            slot.holds = batch + 1;
         }
         fChanged.notify_all();
-        if (count == 0)
+        if (last)
             return;
+        worker.generator.Skip((stride - 1) * kBatch);
     }
 }
 
 size_t SegmentPipe::Next(const gear::Segment** batch)
 {
+    if (fWorkers.empty()) {
+        // Without a computing thread the points are computed here.
+        *batch = fSlots[0].segments.data();
+        return fLocal.NextBatch(fSlots[0].segments.data(), kBatch);
+    }
     std::unique_lock<std::mutex> lock(fMutex);
-    if (fHeld >= 0) {
-        fReady[fHeld] = false;
-        fChanged.notify_all();
+    for (;;) {
+        if (fHeld) {
+            fSlots[fConsumed % kDepth].holds = 0;
+            fConsumed++;
+            fHeld = false;
+            lock.unlock();
+            fChanged.notify_all();
+            lock.lock();
+        }
+        if (fFinished)
+            return 0;
+        Slot& slot = fSlots[fConsumed % kDepth];
+        const uint64 wanted = fConsumed + 1;
+        fChanged.wait(lock, [&] { return slot.holds == wanted; });
+        fHeld = true;
+        fFinished = slot.last;
+        // A batch of points that are all not finite has no segment; it is passed over.
+        if (slot.count > 0 || slot.last) {
+            *batch = slot.segments.data();
+            return slot.count;
+        }
     }
-    if (fThread <= 0) {
-        // Without a second thread the segments are computed here.
-        fHeld = -1;
-        lock.unlock();
-        size_t count = fGenerator.NextBatch(fBuffers[0].data(), kBatch);
-        *batch = fBuffers[0].data();
-        return count;
-    }
-    const int buffer = fNextRead;
-    fChanged.wait(lock, [&] { return fReady[buffer]; });
-    fHeld = buffer;
-    fNextRead = (fNextRead + 1) % kDepth;
-    *batch = fBuffers[buffer].data();
-    return fCounts[buffer];
 }

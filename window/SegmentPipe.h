@@ -1,10 +1,13 @@
-// Computes a curve's segments on a thread of its own, one batch ahead of the thread that
-// strokes them, so that computing the points and stroking them overlap on two cores. The
-// segments come out exactly as the generator makes them, in order.
+// Computes a curve's segments on threads of their own, ahead of the thread that strokes them, so
+// that computing the points and stroking them overlap. The points are shared out in batches:
+// with k computing threads, thread i computes batches i, i + k, i + 2k ... and skips the others'
+// (the angles are only accumulated there), so the segments come out exactly as one generator
+// makes them, in order.
 #ifndef GYRELLE_SEGMENTPIPE_H
 #define GYRELLE_SEGMENTPIPE_H
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -14,33 +17,45 @@
 
 class SegmentPipe {
 public:
+    // Points a batch.
     static const size_t kBatch = 4096;
     // Batches computed ahead, so that an uneven batch on either side does not hold the other.
     static const int kDepth = 8;
 
-    explicit SegmentPipe(const gear::GearCurve& curve);
-    // Stops the computing thread, wherever it is, and waits for it.
+    // With `threads` computing threads (at least one is tried).
+    SegmentPipe(const gear::GearCurve& curve, int threads);
+
+    // The computing threads that suit a stroke on one core: a quarter of the cores, up to
+    // three, and at least one.
+    static int ComputingThreads();
+    // Stops the computing threads, wherever they are, and waits for them.
     ~SegmentPipe();
 
     // The next batch of segments, valid until the next call; 0 once the curve is done.
     size_t Next(const gear::Segment** batch);
 
 private:
-    static int32 _Produce(void* data);
-    void _Run();
+    struct Worker;
+    struct Slot {
+        std::vector<gear::Segment> segments;
+        size_t count = 0;
+        bool last = false;     // no batch follows this one
+        uint64 holds = 0;      // the number of the batch it holds, plus one; 0 while empty
+    };
 
-    gear::SegmentGenerator fGenerator;
-    // The computing thread's own buffer, which the other thread never reads.
-    std::vector<gear::Segment> fScratch;
-    std::vector<gear::Segment> fBuffers[kDepth];
-    size_t fCounts[kDepth] = {};
-    bool fReady[kDepth] = {};
+    static int32 _Produce(void* data);
+    void _Run(Worker& worker);
+
+    // The generator of the stroking thread itself, when no computing thread could be made.
+    gear::SegmentGenerator fLocal;
+    std::vector<std::unique_ptr<Worker>> fWorkers;
+    Slot fSlots[kDepth];
+    uint64 fConsumed = 0;  // batches handed out and given back
+    bool fHeld = false;    // the batch fConsumed is being read
+    bool fFinished = false;
     bool fStop = false;
-    int fNextRead = 0;
-    int fHeld = -1;
     std::mutex fMutex;
     std::condition_variable fChanged;
-    thread_id fThread;
 };
 
 #endif

@@ -190,6 +190,57 @@ INSTANTIATE_TEST_SUITE_P(Table, NextVersusBatchTest,
                                     std::to_string(info.param.capacity);
                          });
 
+struct ShareCase {
+    gear::GearCurve curve;
+    std::uint64_t range;
+    int generators;
+};
+
+class SharedOutTest : public testing::TestWithParam<ShareCase> {};
+
+// Generators that each take every n-th range of points and skip the others' hand out, range by
+// range, exactly the segments of one generator.
+TEST_P(SharedOutTest, RangesOfSeveralGeneratorsMakeTheWholeCurve)
+{
+    const ShareCase& c = GetParam();
+    gear::SegmentGenerator whole(c.curve);
+    const std::vector<gear::Segment> expected = AllByBatch(whole, 4096);
+
+    std::vector<gear::SegmentGenerator> shares(std::size_t(c.generators), gear::SegmentGenerator(c.curve));
+    for (int i = 0; i < c.generators; ++i)
+        shares[std::size_t(i)].Skip(std::uint64_t(i) * c.range);
+    std::vector<gear::Segment> joined;
+    std::vector<gear::Segment> batch(c.range);
+    for (std::size_t turn = 0; !shares[turn % shares.size()].Done(); ++turn) {
+        gear::SegmentGenerator& share = shares[turn % shares.size()];
+        const std::size_t n = share.NextPoints(batch.data(), c.range);
+        joined.insert(joined.end(), batch.begin(), batch.begin() + std::ptrdiff_t(n));
+        share.Skip(std::uint64_t(c.generators - 1) * c.range);
+    }
+    ASSERT_EQ(joined.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(joined[i].point, expected[i].point) << i;
+        ASSERT_EQ(joined[i].x0, expected[i].x0) << i;
+        ASSERT_EQ(joined[i].y0, expected[i].y0) << i;
+        ASSERT_EQ(joined[i].x1, expected[i].x1) << i;
+        ASSERT_EQ(joined[i].y1, expected[i].y1) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedOutTest,
+                         testing::Values(ShareCase{Curve(250, 225, 200, 100, true, false), 4096, 3},
+                                         ShareCase{Curve(250, 225, 200, 100, true, true), 1000, 2},
+                                         ShareCase{Curve(250, 225, 200, 100, true, false), 1, 4},
+                                         ShareCase{Curve(7, 0, 6, 3, false, false), 7, 3},
+                                         ShareCase{Curve(250, 225, 0, 100, true, false), 512, 3}),
+                         [](const testing::TestParamInfo<ShareCase>& info) {
+                             const gear::GearCurve& c = info.param.curve;
+                             return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) +
+                                    (c.third_gear ? "_third" : "_plain") + "_by" +
+                                    std::to_string(info.param.range) + "_" +
+                                    std::to_string(info.param.generators) + "ways";
+                         });
+
 TEST(SegmentGenerator, EmptyBatchVisitsNothing)
 {
     gear::SegmentGenerator generator(Curve(250, 225, 200, 100, true, false));
