@@ -63,6 +63,16 @@ const std::vector<Pixels>& DrawnLayers()
     return layers;
 }
 
+// The drawn layers, or null with the benchmark marked as skipped when they could not be drawn.
+const std::vector<Pixels>* DrawnLayersOrSkip(benchmark::State& state)
+{
+    const std::vector<Pixels>& layers = DrawnLayers();
+    if (layers.size() == kLayers)
+        return &layers;
+    state.SkipWithError("the layers could not be drawn");
+    return nullptr;
+}
+
 int64_t Bytes(const std::vector<Pixels>& layers)
 {
     int64_t bytes = 0;
@@ -73,11 +83,10 @@ int64_t Bytes(const std::vector<Pixels>& layers)
 
 void BM_MemcpyLayers(benchmark::State& state)
 {
-    const std::vector<Pixels>& layers = DrawnLayers();
-    if (layers.size() != kLayers) {
-        state.SkipWithError("the layers could not be drawn");
+    const std::vector<Pixels>* drawn = DrawnLayersOrSkip(state);
+    if (drawn == nullptr)
         return;
-    }
+    const std::vector<Pixels>& layers = *drawn;
     Pixels image(layers[0].size(), 0xFFD8D8D8);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -141,11 +150,10 @@ void StretchPicture(const BBitmap* picture, Pixels& image)
 
 void BM_PixelLoop(benchmark::State& state)
 {
-    const std::vector<Pixels>& layers = DrawnLayers();
-    if (layers.size() != kLayers) {
-        state.SkipWithError("the layers could not be drawn");
+    const std::vector<Pixels>* drawn = DrawnLayersOrSkip(state);
+    if (drawn == nullptr)
         return;
-    }
+    const std::vector<Pixels>& layers = *drawn;
     Pixels image(layers[0].size(), 0xFFD8D8D8);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -162,11 +170,10 @@ void BM_PixelLoop(benchmark::State& state)
 // so that the reference is known to do the same work.
 void BM_PlainRecompose(benchmark::State& state)
 {
-    const std::vector<Pixels>& layers = DrawnLayers();
-    if (layers.size() != kLayers) {
-        state.SkipWithError("the layers could not be drawn");
+    const std::vector<Pixels>* drawn = DrawnLayersOrSkip(state);
+    if (drawn == nullptr)
         return;
-    }
+    const std::vector<Pixels>& layers = *drawn;
     BBitmap* picture = MakePicture();
     Pixels image(layers[0].size());
     const Clock::time_point start = Clock::now();
