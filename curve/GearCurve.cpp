@@ -11,6 +11,19 @@ int GCD(int a, int b)
     return GCD(n, m % n);
 }
 
+GearCurve GearCurve::Of(int main_R, int int_R, int hole_P, bool fixed_angle, bool third_gear, int sub_R)
+{
+    GearCurve curve;
+    curve.main_R = main_R;
+    curve.sub_R = sub_R;
+    curve.int_R = int_R;
+    curve.hole_P = hole_P;
+    curve.fixed_angle = fixed_angle;
+    curve.third_gear = third_gear;
+    curve.cur_GCD = GCD(main_R, int_R);
+    return curve;
+}
+
 int GearCurve::EndAngle() const
 {
     if (fixed_angle)

@@ -33,6 +33,11 @@ struct GearCurve {
     bool third_gear = false;
     int cur_GCD = 50;
 
+    // The curve of a ring main_R, a rolling gear int_R and a hole at hole_P, with its GCD
+    // worked out; sub_R is the third gear, used when third_gear is on.
+    static GearCurve Of(int main_R, int int_R, int hole_P, bool fixed_angle, bool third_gear = false,
+        int sub_R = 225);
+
     // m_ang: the last ring angle (inclusive) of the curve, in radians. 500 with
     // the fixed angle, else int_R * 360 / cur_GCD (0 when both are 0).
     int EndAngle() const;

@@ -13,26 +13,12 @@ namespace {
 
 gear::GearCurve Defaults()
 {
-    gear::GearCurve c;
-    c.main_R = 250;
-    c.int_R = 200;
-    c.hole_P = 100;
-    c.fixed_angle = true;
-    c.third_gear = false;
-    c.cur_GCD = gear::GCD(250, 200);
-    return c;
+    return gear::GearCurve::Of(250, 200, 100, true);
 }
 
 gear::GearCurve Longest()
 {
-    gear::GearCurve c;
-    c.main_R = 250;
-    c.int_R = 249;
-    c.hole_P = 248;
-    c.fixed_angle = false;
-    c.third_gear = false;
-    c.cur_GCD = gear::GCD(250, 249);
-    return c;
+    return gear::GearCurve::Of(250, 249, 248, false);
 }
 
 gear::GearCurve Pick(int which)

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Benchmarks.h"
@@ -63,16 +64,6 @@ const std::vector<Pixels>& DrawnLayers()
     return layers;
 }
 
-// The drawn layers, or null with the benchmark marked as skipped when they could not be drawn.
-const std::vector<Pixels>* DrawnLayersOrSkip(benchmark::State& state)
-{
-    const std::vector<Pixels>& layers = DrawnLayers();
-    if (layers.size() == kLayers)
-        return &layers;
-    state.SkipWithError("the layers could not be drawn");
-    return nullptr;
-}
-
 int64_t Bytes(const std::vector<Pixels>& layers)
 {
     int64_t bytes = 0;
@@ -81,23 +72,40 @@ int64_t Bytes(const std::vector<Pixels>& layers)
     return bytes;
 }
 
-void BM_MemcpyLayers(benchmark::State& state)
+// Runs work(layers, image) once an iteration over the drawn layers and an image of their size,
+// first filled with the background grey. The seconds an iteration, or none, with the benchmark
+// marked as skipped, when the layers could not be drawn.
+template <typename Work>
+std::optional<double> TimeOverLayers(benchmark::State& state, Pixels& image, Work work)
 {
-    const std::vector<Pixels>* drawn = DrawnLayersOrSkip(state);
-    if (drawn == nullptr)
-        return;
-    const std::vector<Pixels>& layers = *drawn;
-    Pixels image(layers[0].size(), 0xFFD8D8D8);
+    const std::vector<Pixels>& layers = DrawnLayers();
+    if (layers.size() != kLayers) {
+        state.SkipWithError("the layers could not be drawn");
+        return std::nullopt;
+    }
+    image.assign(layers[0].size(), 0xFFD8D8D8);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        for (const Pixels& layer : layers) {
-            std::memcpy(image.data(), layer.data(), layer.size() * 4);
-            benchmark::ClobberMemory();
-        }
+        work(layers, image);
         benchmark::DoNotOptimize(image.data());
     }
-    Timings::Record("memcpy", Seconds(Clock::now() - start) / double(state.iterations()));
-    state.SetBytesProcessed(state.iterations() * Bytes(layers));
+    return Seconds(Clock::now() - start) / double(state.iterations());
+}
+
+void BM_MemcpyLayers(benchmark::State& state)
+{
+    Pixels image;
+    auto copy = [](const std::vector<Pixels>& layers, Pixels& target) {
+        for (const Pixels& layer : layers) {
+            std::memcpy(target.data(), layer.data(), layer.size() * 4);
+            benchmark::ClobberMemory();
+        }
+    };
+    const std::optional<double> seconds = TimeOverLayers(state, image, copy);
+    if (!seconds)
+        return;
+    Timings::Record("memcpy", *seconds);
+    state.SetBytesProcessed(state.iterations() * Bytes(DrawnLayers()));
 }
 
 // Every pixel of every layer that is not the transparent value replaces the image's.
@@ -150,42 +158,33 @@ void StretchPicture(const BBitmap* picture, Pixels& image)
 
 void BM_PixelLoop(benchmark::State& state)
 {
-    const std::vector<Pixels>* drawn = DrawnLayersOrSkip(state);
-    if (drawn == nullptr)
+    Pixels image;
+    const std::optional<double> seconds = TimeOverLayers(state, image, MergeLayers);
+    if (!seconds)
         return;
-    const std::vector<Pixels>& layers = *drawn;
-    Pixels image(layers[0].size(), 0xFFD8D8D8);
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        MergeLayers(layers, image);
-        benchmark::DoNotOptimize(image.data());
-    }
-    const double seconds = Seconds(Clock::now() - start) / double(state.iterations());
-    Timings::Record("loop", seconds);
-    state.SetBytesProcessed(state.iterations() * Bytes(layers));
-    Timings::AddRatio(state, "x_memcpy", seconds, "memcpy");
+    Timings::Record("loop", *seconds);
+    state.SetBytesProcessed(state.iterations() * Bytes(DrawnLayers()));
+    Timings::AddRatio(state, "x_memcpy", *seconds, "memcpy");
 }
 
 // The whole recomposition a pixel at a time. Its result is checked against the program's once,
 // so that the reference is known to do the same work.
 void BM_PlainRecompose(benchmark::State& state)
 {
-    const std::vector<Pixels>* drawn = DrawnLayersOrSkip(state);
-    if (drawn == nullptr)
-        return;
-    const std::vector<Pixels>& layers = *drawn;
     BBitmap* picture = MakePicture();
-    Pixels image(layers[0].size());
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        std::fill(image.begin(), image.end(), 0xFFD8D8D8);
-        StretchPicture(picture, image);
-        MergeLayers(layers, image);
-        benchmark::DoNotOptimize(image.data());
+    Pixels image;
+    auto recompose = [&](const std::vector<Pixels>& layers, Pixels& target) {
+        std::fill(target.begin(), target.end(), 0xFFD8D8D8);
+        StretchPicture(picture, target);
+        MergeLayers(layers, target);
+    };
+    const std::optional<double> seconds = TimeOverLayers(state, image, recompose);
+    if (!seconds) {
+        delete picture;
+        return;
     }
-    const double seconds = Seconds(Clock::now() - start) / double(state.iterations());
-    Timings::Record("plain_recompose", seconds);
-    Timings::AddRatio(state, "x_memcpy", seconds, "memcpy");
+    Timings::Record("plain_recompose", *seconds);
+    Timings::AddRatio(state, "x_memcpy", *seconds, "memcpy");
 
     RunningProgram program;
     if (!program.IsRunning() || !program.DrawLayers(kLayers)) {

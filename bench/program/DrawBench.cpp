@@ -26,14 +26,7 @@ constexpr int kHole = 248;
 
 gear::GearCurve Longest()
 {
-    gear::GearCurve curve;
-    curve.main_R = kRing;
-    curve.int_R = kGear;
-    curve.hole_P = kHole;
-    curve.fixed_angle = false;
-    curve.third_gear = false;
-    curve.cur_GCD = gear::GCD(kRing, kGear);
-    return curve;
+    return gear::GearCurve::Of(kRing, kGear, kHole, false);
 }
 
 double Seconds(Clock::duration d)

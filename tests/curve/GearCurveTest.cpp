@@ -59,14 +59,7 @@ TEST_P(EndAngleTest, FollowsFixedAngleAndGcd)
 
 gear::GearCurve Plain(int ring, int gear, bool fixed)
 {
-    gear::GearCurve c;
-    c.main_R = ring;
-    c.int_R = gear;
-    c.hole_P = gear > 0 ? gear / 2 : -1;
-    c.fixed_angle = fixed;
-    c.third_gear = false;
-    c.cur_GCD = gear::GCD(ring, gear);
-    return c;
+    return gear::GearCurve::Of(ring, gear, gear > 0 ? gear / 2 : -1, fixed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndAngleTest,

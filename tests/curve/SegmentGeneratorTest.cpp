@@ -12,15 +12,7 @@ namespace {
 
 gear::GearCurve Curve(int ring, int third, int gear, int hole, bool fixed, bool thirdGear)
 {
-    gear::GearCurve c;
-    c.main_R = ring;
-    c.sub_R = third;
-    c.int_R = gear;
-    c.hole_P = hole;
-    c.fixed_angle = fixed;
-    c.third_gear = thirdGear;
-    c.cur_GCD = gear::GCD(ring, gear);
-    return c;
+    return gear::GearCurve::Of(ring, gear, hole, fixed, thirdGear, third);
 }
 
 std::vector<gear::Segment> AllByBatch(gear::SegmentGenerator& generator, std::size_t capacity)

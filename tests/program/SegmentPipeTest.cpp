@@ -11,19 +11,6 @@
 
 namespace {
 
-gear::GearCurve Curve(int ring, int gear, int hole, bool fixed, bool thirdGear)
-{
-    gear::GearCurve c;
-    c.main_R = ring;
-    c.sub_R = 225;
-    c.int_R = gear;
-    c.hole_P = hole;
-    c.fixed_angle = fixed;
-    c.third_gear = thirdGear;
-    c.cur_GCD = gear::GCD(ring, gear);
-    return c;
-}
-
 struct PipeCase {
     gear::GearCurve curve;
     int threads;
@@ -54,20 +41,23 @@ TEST_P(SegmentPipeTest, HandsOutTheGeneratorsSegmentsInOrder)
     EXPECT_EQ(pipe.Next(&batch), 0u) << "a finished pipe stays finished";
 }
 
+// The defaults (50,001 points) with one thread and with three; third gear; 900,001 points in
+// many batches, also with more threads than slots; no finite point at all; fewer points than a
+// batch.
 INSTANTIATE_TEST_SUITE_P(Curves, SegmentPipeTest,
-    testing::Values(PipeCase{Curve(250, 200, 100, true, false), 1},  // the defaults: 50,001 points
-        PipeCase{Curve(250, 200, 100, true, false), 3},
-        PipeCase{Curve(250, 200, 100, true, true), 2},                // third gear
-        PipeCase{Curve(250, 240, 230, false, false), 3},              // 900,001 points, many batches
-        PipeCase{Curve(250, 240, 230, false, false), 11},             // more threads than slots
-        PipeCase{Curve(250, 0, 100, true, false), 3},                 // no finite point at all
-        PipeCase{Curve(5, 4, 1, true, false), 3}));                   // fewer points than a batch
+    testing::Values(PipeCase{gear::GearCurve::Of(250, 200, 100, true, false), 1},
+        PipeCase{gear::GearCurve::Of(250, 200, 100, true, false), 3},
+        PipeCase{gear::GearCurve::Of(250, 200, 100, true, true), 2},
+        PipeCase{gear::GearCurve::Of(250, 240, 230, false, false), 3},
+        PipeCase{gear::GearCurve::Of(250, 240, 230, false, false), 11},
+        PipeCase{gear::GearCurve::Of(250, 0, 100, true, false), 3},
+        PipeCase{gear::GearCurve::Of(5, 4, 1, true, false), 3}));
 
 // A drawing stopped early ends its computing threads wherever they are.
 TEST(SegmentPipe, StopsInTheMiddleOfACurve)
 {
     for (int round = 0; round < 20; round++) {
-        SegmentPipe pipe(Curve(250, 249, 248, false, false), 3);
+        SegmentPipe pipe(gear::GearCurve::Of(250, 249, 248, false, false), 3);
         const gear::Segment* batch = nullptr;
         for (int i = 0; i < round; i++)
             ASSERT_GT(pipe.Next(&batch), 0u);

@@ -80,13 +80,7 @@ void Over(std::vector<std::uint8_t>& rgba, const std::vector<double>& coverage, 
 
 IconArt::IconArt()
 {
-    gear::GearCurve curve;
-    curve.main_R = kRing;
-    curve.int_R = kGear;
-    curve.hole_P = kHole;
-    curve.fixed_angle = false;
-    curve.third_gear = false;
-    curve.cur_GCD = gear::GCD(kRing, kGear);
+    const gear::GearCurve curve = gear::GearCurve::Of(kRing, kGear, kHole, false);
 
     // The engine walks far past the point where the curve closes; one period is enough.
     const double period = 2.0 * std::numbers::pi * kGear / curve.cur_GCD;
