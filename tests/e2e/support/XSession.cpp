@@ -118,40 +118,69 @@ void Child::Stop()
     fPid = -1;
 }
 
+namespace {
+
+// Display numbers this kind of session takes; the XDND tests take 300 and above. Each session
+// starts at a place of its own in the range, given by its process id, and steps by a number
+// prime to the range's size, so that a number another test has just given back is rarely the
+// next one taken: a server that is still shutting down may hold a display's socket or lock.
+constexpr int kFirstNumber = 20;
+constexpr int kNumbers = 280;
+constexpr int kStep = 11;
+constexpr int kAttempts = 40;
+
+} // namespace
+
 XSession::XSession(int width, int height)
 {
     fFolder = (fs::temp_directory_path() / ("gyrelle-e2e-" + std::to_string(getpid()))).string();
     fs::create_directories(fFolder);
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const int first = int(getpid() % kNumbers);
+    for (int attempt = 0; attempt < kAttempts && fDisplay.empty(); attempt++)
+        StartServer(kFirstNumber + (first + attempt * kStep) % kNumbers, geometry);
+}
 
+void XSession::StartServer(int number, const std::string& geometry)
+{
+    // Only the writing end goes to the server; the reading end must not leak into it, or the
+    // pipe would never report the end of a server that could not take the number.
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return;
-    std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    fServer = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                          "-screen", "0", geometry, "-nolisten", "tcp"},
+    fcntl(fds[1], F_SETFD, 0);
+    const std::string display = ":" + std::to_string(number);
+    fServer = std::make_unique<Child>(std::vector<std::string>{"Xvfb", display, "-displayfd", std::to_string(fds[1]),
+                                          "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"},
         std::vector<std::string>{});
     close(fds[1]);
-    std::string number;
+    // Xvfb writes the number once it accepts connections; one that cannot take the number
+    // exits, which ends the pipe without a word.
+    std::string answer;
     pollfd watch{fds[0], POLLIN, 0};
     while (poll(&watch, 1, 20000) > 0) {
         char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
+        if (read(fds[0], &c, 1) != 1)
             break;
-        number += c;
+        answer += c;
+        if (c == '\n')
+            break;
     }
     close(fds[0]);
-    if (number.empty())
+    if (answer.empty() || answer.back() != '\n') {
+        fServer.reset();
         return;
-    // The server has announced its number, but a server of the same number that another test
-    // is shutting down may still hold the display's socket for a moment: the display is ours
-    // once a client gets through.
-    const std::string display = ":" + number;
+    }
+    // The display is ours once a client gets through. The server must not reset when that
+    // client leaves (-noreset): a reset refuses the clients that come meanwhile.
     if (WaitUntil([&] {
             int status = 1;
             Run("DISPLAY=" + display + " xdpyinfo >/dev/null 2>&1", &status);
             return status == 0;
         }))
         fDisplay = display;
+    else
+        fServer.reset();
 }
 
 XSession::~XSession()

@@ -44,8 +44,8 @@ struct Rgb {
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-// An Xvfb server on a display number it chose itself (-displayfd), so that tests running at
-// the same time never collide, with a private folder for screenshots and files.
+// An Xvfb server on a free display number, so that tests running at the same time never
+// collide, with a private folder for screenshots and files.
 class XSession {
 public:
     XSession(int width = 1280, int height = 800);
@@ -73,6 +73,8 @@ public:
     void Drag(int fromX, int fromY, int toX, int toY, int steps = 20) const;
 
 private:
+    void StartServer(int number, const std::string& geometry);
+
     std::unique_ptr<Child> fServer;
     std::vector<std::unique_ptr<Child>> fChildren;
     std::string fDisplay;

@@ -54,9 +54,13 @@ protected:
         fAtoms.reset();
         if (fPeerDisplay != nullptr)
             XCloseDisplay(fPeerDisplay);
-        fLog->Stop();
-        fReplyLog->Stop();
-        std::filesystem::remove_all(fFolder);
+        // A set-up that failed early leaves the logs and the folder unmade.
+        for (MessageLog* log : {fLog, fReplyLog}) {
+            if (log != nullptr)
+                log->Stop();
+        }
+        if (!fFolder.empty())
+            std::filesystem::remove_all(fFolder);
     }
 
     std::string Xdotool(const std::string& arguments) { return fSession.X("xdotool " + arguments); }
