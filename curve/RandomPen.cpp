@@ -73,21 +73,17 @@ RandomPen::Channels RandomPen::FirstColour(unsigned seed)
     return colour;
 }
 
-RandomPen::Channels RandomPen::Drift(Channels colour, unsigned seed)
+RandomPen::Drifter::Drifter(unsigned seed)
 {
-    // Every point of a random-pen curve drifts, so the arithmetic is looked up.
     if (seed < kSeeds) {
-        const auto& maps = Maps()[seed];
-        colour.red = maps[0][colour.red];
-        colour.blue = maps[1][colour.blue];
-        colour.green = maps[2][colour.green];
-        return colour;
+        fMaps = Maps()[seed];
+        return;
     }
     const std::array<int, 3> draws = Draws(seed);
-    colour.red = Drifted(colour.red, draws[0]);
-    colour.blue = Drifted(colour.blue, draws[1]);
-    colour.green = Drifted(colour.green, draws[2]);
-    return colour;
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int value = 0; value < 256; ++value)
+            fMaps[channel][value] = Drifted(std::uint8_t(value), draws[channel]);
+    }
 }
 
 }  // namespace gear

@@ -39,9 +39,23 @@ public:
     // a draw mod 256.
     static Channels FirstColour(unsigned seed);
 
-    // One point's drift after reseeding: for red, then blue, then green, with the
-    // next draw r, the channel c becomes |c - 15 + r mod 30| mod 256.
-    static Channels Drift(Channels colour, unsigned seed);
+    // One point's drift after reseeding with one seed: for red, then blue, then
+    // green, with the next draw r, the channel c becomes |c - 15 + r mod 30| mod
+    // 256. Made once for the many points that share a seed, it is then three
+    // lookups a point.
+    class Drifter {
+    public:
+        explicit Drifter(unsigned seed);
+
+        Channels operator()(Channels colour) const
+        {
+            return {fMaps[0][colour.red], fMaps[2][colour.green], fMaps[1][colour.blue]};
+        }
+
+    private:
+        // What each channel value becomes, for red, blue and green.
+        std::array<std::array<std::uint8_t, 256>, 3> fMaps;
+    };
 };
 
 }  // namespace gear

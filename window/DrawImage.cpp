@@ -212,6 +212,9 @@ bool DrawingSession::_Stroke()
     std::vector<BPoint> ends(2 * kBatch);
     std::vector<rgb_color> colours(kBatch);
     uint64 nextPoint = 0;
+    // The clock is read at every point; its second's drift is made again only when it changes.
+    std::time_t second = std::time(nullptr);
+    gear::RandomPen::Drifter drift(gear::RandomPen::SeedOf(second));
     size_t count;
     while (!fStop.load() && (count = pipe.Next(&batch)) > 0) {
         size_t pending = 0;
@@ -222,8 +225,12 @@ bool DrawingSession::_Stroke()
                 // colour is the window's, which a pen command may have changed meanwhile.
                 rgb_color drifting = fWindow->Colour.load();
                 for (; nextPoint <= segment.point; nextPoint++) {
-                    gear::RandomPen::Channels drifted = gear::RandomPen::Drift(
-                        {drifting.red, drifting.green, drifting.blue}, gear::RandomPen::SeedOf(std::time(nullptr)));
+                    const std::time_t now = std::time(nullptr);
+                    if (now != second) {
+                        second = now;
+                        drift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
+                    }
+                    gear::RandomPen::Channels drifted = drift({drifting.red, drifting.green, drifting.blue});
                     drifting.red = drifted.red;
                     drifting.green = drifted.green;
                     drifting.blue = drifted.blue;

@@ -90,7 +90,7 @@ BENCHMARK(BM_StrokeCurve)
 // What waking the bands of a pool and waiting for them costs, with no work.
 void BM_BandPoolRun(benchmark::State& state) {
   raster::BandPool pool(static_cast<int>(state.range(0)));
-  for (auto _ : state) pool.TryRun([](void*, int) {}, nullptr);
+  for (auto _ : state) pool.TryRun([](void*, int) {}, nullptr, pool.Bands());
 }
 BENCHMARK(BM_BandPoolRun)->ArgName("bands")->Arg(2)->Arg(4)->Arg(raster::BandPool::kMaxBands)->UseRealTime();
 

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace raster {
 
@@ -10,17 +11,23 @@ namespace {
 
 // Batches of a long stroke follow each other within tens of microseconds,
 // sooner than a sleeping thread wakes, so a waiting thread first watches the
-// value for about that long (a pause is some 30 ns) before it sleeps.
-constexpr int kSpins = 2000;
+// value for this long before it sleeps. It is a time and not a count of
+// pauses, since a pause lasts from a few to some hundred cycles by processor.
+constexpr std::chrono::microseconds kSpinTime{200};
+// Pauses between two looks at the clock.
+constexpr int kPausesPerLook = 64;
 
 // Returns once `value` differs from `old`, which is then returned.
 template <typename T>
 T AwaitChange(const std::atomic<T>& value, T old) {
   T now;
-  for (int spin = 0; spin < kSpins; ++spin) {
-    if ((now = value.load(std::memory_order_acquire)) != old) return now;
-    _mm_pause();
-  }
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  do {
+    for (int pause = 0; pause < kPausesPerLook; ++pause) {
+      if ((now = value.load(std::memory_order_acquire)) != old) return now;
+      _mm_pause();
+    }
+  } while (std::chrono::steady_clock::now() < until);
   while ((now = value.load(std::memory_order_acquire)) == old) value.wait(old, std::memory_order_acquire);
   return now;
 }
@@ -29,7 +36,7 @@ T AwaitChange(const std::atomic<T>& value, T old) {
 
 BandPool::BandPool(int bands) : fBands(std::clamp(bands, 1, kMaxBands)) {
   fThreads.reserve(size_t(fBands - 1));
-  for (int band = 1; band < fBands; ++band) fThreads.emplace_back(&BandPool::_Serve, this, band);
+  for (int band = 1; band < fBands; ++band) fThreads.emplace_back(&BandPool::_Serve, this);
 }
 
 BandPool::~BandPool() {
@@ -49,27 +56,36 @@ BandPool& BandPool::Shared() {
   return *pool;
 }
 
-bool BandPool::TryRun(Work work, void* context) {
+bool BandPool::TryRun(Work work, void* context, int pieces) {
   std::unique_lock<std::mutex> running(fRunning, std::try_to_lock);
   if (!running.owns_lock()) return false;
+  if (pieces <= 0) return true;
   fWork = work;
   fContext = context;
+  fPieces = pieces;
+  fNext.store(0, std::memory_order_relaxed);
   fPending.store(fBands - 1, std::memory_order_relaxed);
   fGeneration.fetch_add(1, std::memory_order_release);
   fGeneration.notify_all();
-  work(context, 0);
+  _TakePieces();
   for (int pending = fPending.load(std::memory_order_acquire); pending != 0;) {
     pending = AwaitChange(fPending, pending);
   }
   return true;
 }
 
-void BandPool::_Serve(int band) {
+void BandPool::_TakePieces() {
+  for (int piece; (piece = fNext.fetch_add(1, std::memory_order_relaxed)) < fPieces;) {
+    fWork(fContext, piece);
+  }
+}
+
+void BandPool::_Serve() {
   uint32_t seen = 0;
   for (;;) {
     seen = AwaitChange(fGeneration, seen);
     if (fQuit) return;
-    fWork(fContext, band);
+    _TakePieces();
     if (fPending.fetch_sub(1, std::memory_order_acq_rel) == 1) fPending.notify_one();
   }
 }

@@ -9,17 +9,20 @@
 
 namespace raster {
 
-// A fixed set of threads, made once, that run one piece of work per band:
-// the calling thread takes band 0 and each worker one of the others. Making
-// threads for every batch of segments would cost more than stroking a batch.
-// A pool serves one run at a time; a thread that finds it busy is told so
-// and does the work alone.
+// A fixed set of threads, made once, that share out the pieces of one piece
+// of work: the calling thread and the pool's threads each take the next piece
+// not yet taken until none is left. Making threads for every batch of
+// segments would cost more than stroking a batch, and with more pieces than
+// threads a piece that takes longer than the others holds nobody up for long.
+// A pool serves one run at a time; a thread that finds it busy is told so and
+// does the work alone.
 class BandPool {
  public:
-  // The work of one band: band runs from 0 to Bands() - 1.
-  using Work = void (*)(void* context, int band);
+  // The work of one piece: piece runs from 0 to the run's pieces - 1.
+  using Work = void (*)(void* context, int piece);
 
-  // A pool of `bands` bands, cut to 1 to kMaxBands: that many less one threads.
+  // A pool of `bands` threads, the caller's included, cut to 1 to kMaxBands:
+  // that many less one threads are made.
   explicit BandPool(int bands);
   // Ends the threads; no run may be going on.
   ~BandPool();
@@ -28,30 +31,38 @@ class BandPool {
 
   static constexpr int kMaxBands = 8;
 
-  // The pool of the process, made on first use and never ended: one band per
-  // core but one (left for whatever feeds the segments), at most kMaxBands.
+  // The pool of the process, made on first use and never ended: one thread
+  // per core but one (left for whatever feeds the segments), at most kMaxBands.
   static BandPool& Shared();
 
+  // The threads that take pieces, the caller's included.
   int Bands() const { return fBands; }
 
-  // Runs work(context, band) for every band at once and returns when all
+  // Runs work(context, piece) once for every piece from 0 to pieces - 1, at
+  // once on the pool's threads and the calling one, and returns when all
   // have returned. False, with nothing run, while another thread's run is
   // going on.
-  bool TryRun(Work work, void* context);
+  bool TryRun(Work work, void* context, int pieces);
 
  private:
-  void _Serve(int band);
+  void _Serve();
+  // Takes pieces of the current run until none is left.
+  void _TakePieces();
 
   const int fBands;
   std::mutex fRunning;  // held by the thread whose run is going on
   // Raised once per run (and once to end the threads); the workers wait for it to change.
   std::atomic<uint32_t> fGeneration{0};
-  // The bands of the current run that have not returned yet, the caller's excepted.
+  // The pool's threads that have not left the current run yet. A run ends
+  // only when they all have, so none is still at one when the next begins.
   std::atomic<int> fPending{0};
+  // The next piece of the current run to take.
+  std::atomic<int> fNext{0};
   bool fQuit = false;
-  // The current run's work, written before fGeneration is raised.
+  // The current run, written before fGeneration is raised.
   Work fWork = nullptr;
   void* fContext = nullptr;
+  int fPieces = 0;
   std::vector<std::thread> fThreads;
 };
 

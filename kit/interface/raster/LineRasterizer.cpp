@@ -1,7 +1,6 @@
 #include "LineRasterizer.h"
 
-#include <emmintrin.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +19,12 @@ constexpr double kThinLimit = 268435456.0;  // 2^28
 constexpr double kMaxPen = 1.0e7;
 // A span end this close to a pixel centre is settled by the exact test.
 constexpr double kNearCentre = 1.0e-6;
-// The single-precision road (see SpansInFloat) serves pens up to
-// kFloatRadius, segments shorter than kFloatLength on both axes starting
-// within kFloatReach of the origin; there its error stays far below a pixel.
-constexpr double kFloatError = 2.0e-3;
-constexpr double kFloatReach = 1048576.0;  // 2^20
-constexpr double kFloatLength = 256;
-constexpr double kFloatRadius = 128;
+// The vector road (see SpansInVector) serves pens up to kVectorRadius and
+// segments shorter than kVectorLength on both axes starting within
+// kVectorReach of the origin, so that its span ends fit 32 bits.
+constexpr double kVectorReach = 1048576.0;  // 2^20
+constexpr double kVectorLength = 256;
+constexpr double kVectorRadius = 128;
 
 // floor and ceil for values already known to fit an int64, without libm.
 inline int64_t FloorToInt(double v) {
@@ -79,7 +77,8 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
       fDrawNothing(std::isnan(penSize) || !area.IsValid()),
       fRadius(std::min(static_cast<double>(penSize), kMaxPen) / 2),
       fRadius2(fRadius * fRadius),
-      fFloatRoad(fRadius <= kFloatRadius && area.Width() < kFloatReach) {}
+      fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach &&
+                  __builtin_cpu_supports("avx")) {}
 
 void LineRasterizer::Stroke(const Segment* segments, const uint32_t* colors, size_t count) {
   if (fDrawNothing) return;
@@ -183,9 +182,10 @@ bool LineRasterizer::Covers(const Capsule& c, double i, double j) const {
 // discs' own top or bottom points. The tangents are interpolated from their
 // ends, which keeps them accurate however flat they are.
 //
-// The span ends of the rows are worked out fast and approximately, or in
-// doubles; an end lying within the rounding error of a pixel centre is then
-// settled by the exact test before the span is filled.
+// The span ends of the rows are worked out in doubles, four rows at a time
+// where the processor can and the numbers allow, else one by one; an end
+// lying within the rounding error of a pixel centre is then settled by the
+// exact test before the span is filled.
 void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
   const double r = fRadius;
   const double top = std::max(std::min(y0, y1) - r, double(fArea.top));
@@ -200,9 +200,9 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
   c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
   c.dx = x1 - x0, c.dy = y1 - y0;
   c.length2 = c.dx * c.dx + c.dy * c.dy;
-  if (fFloatRoad && std::fabs(x0) < kFloatReach && std::fabs(y0) < kFloatReach &&
-      std::fabs(c.dx) < kFloatLength && std::fabs(c.dy) < kFloatLength) {
-    SpansInFloat(c, firstRow, rows);
+  if (fVectorRoad && std::fabs(x0) < kVectorReach && std::fabs(y0) < kVectorReach &&
+      std::fabs(c.dx) < kVectorLength && std::fabs(c.dy) < kVectorLength) {
+    SpansInVector(c, firstRow, rows);
   } else {
     SpansInDouble(c, firstRow, rows);
   }
@@ -230,83 +230,74 @@ inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left,
   if (left <= right) FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
 }
 
-// Four rows at a time in single precision, in coordinates relative to the
-// whole pixel at or before the segment's start, so that they stay small (the
-// segment is at most kFloatLength long). A span end is then off by less than
-// kFloatError * (radius + 1) (the worst case is the square root of the
-// rounding of r^2 - d^2 where a disc's edge is nearly flat, about 6e-4 r);
-// ends closer than that to a pixel centre are flagged for the exact test.
-void LineRasterizer::SpansInFloat(const Capsule& c, int64_t firstRow, size_t rows) {
+// Four rows at a time in double precision, with the instructions of AVX, in
+// coordinates relative to the whole pixel at or before the segment's start.
+// The arithmetic is that of SpansInDouble, so span ends are settled by the
+// same nearness test; a piece that misses a row yields NaN there (the root of
+// a negative number, or all bits set), and minpd/maxpd return their second
+// operand when the first is NaN, so missing pieces drop out without branches.
+__attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule& c, int64_t firstRow,
+                                                                  size_t rows) {
   const int64_t baseX = FloorToInt(c.x0), baseY = FloorToInt(c.y0);
-  const float ax = float(c.x0 - double(baseX)), ay = float(c.y0 - double(baseY));
-  const float bx = float(c.x1 - double(baseX)), by = float(c.y1 - double(baseY));
-  const float dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
-  const float r = float(fRadius);
+  const double ax = c.x0 - double(baseX), ay = c.y0 - double(baseY);
+  const double bx = c.x1 - double(baseX), by = c.y1 - double(baseY);
 
-  const __m128 x0 = _mm_set1_ps(ax), y0 = _mm_set1_ps(ay), x1 = _mm_set1_ps(bx), y1 = _mm_set1_ps(by);
-  // Rows this little outside a disc in rounded arithmetic may still touch it,
-  // so every disc is widened by that much (which kFloatError allows for).
-  const __m128 radius2 = _mm_set1_ps(r * r * float(1 + kFloatError * kFloatError / 4));
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
-  const __m128 inf = _mm_set1_ps(HUGE_VALF), minusInf = _mm_set1_ps(-HUGE_VALF);
+  const __m256d x0 = _mm256_set1_pd(ax), y0 = _mm256_set1_pd(ay), x1 = _mm256_set1_pd(bx), y1 = _mm256_set1_pd(by);
+  const __m256d radius2 = _mm256_set1_pd(fRadius2);
+  const __m256d inf = _mm256_set1_pd(HUGE_VAL), minusInf = _mm256_set1_pd(-HUGE_VAL);
   // Clamping to half-integers beyond the area keeps far or missing ends
   // finite and away from pixel centres.
-  const __m128 clampLow = _mm_set1_ps(float(double(fArea.left - baseX) - 2.5));
-  const __m128 clampHigh = _mm_set1_ps(float(double(fArea.right - baseX) + 2.5));
-  const __m128 magic = _mm_set1_ps(12582912.0f);  // 1.5 * 2^23: rounds to integers
-  const __m128 near = _mm_set1_ps(float(kFloatError) * (r + 1));
-  const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m256d clampLow = _mm256_set1_pd(double(fArea.left - baseX) - 2.5);
+  const __m256d clampHigh = _mm256_set1_pd(double(fArea.right - baseX) + 2.5);
+  const __m256d nearLow = _mm256_set1_pd(kNearCentre), nearHigh = _mm256_set1_pd(1 - kNearCentre);
   const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(baseX));
   const __m128i areaLeft = _mm_set1_epi32(fArea.left), areaRight = _mm_set1_epi32(fArea.right);
   const __m128i minusOne = _mm_set1_epi32(-1);
 
   // The tangents: the segment moved by r along either normal, sharing its
   // slope; none when the segment is a point or flat.
-  __m128 edgeTop[2] = {inf, inf}, edgeBottom[2] = {minusInf, minusInf};
-  __m128 edgeX[2] = {zero, zero}, edgeSlope = zero;
-  if (length2 > 0 && dy != 0) {
-    const float scale = r / std::sqrt(length2);
-    const float nx = -dy * scale, ny = dx * scale;
-    edgeSlope = _mm_set1_ps(dx / dy);
+  __m256d edgeTop[2] = {inf, inf}, edgeBottom[2] = {minusInf, minusInf};
+  __m256d edgeX[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()}, edgeSlope = _mm256_setzero_pd();
+  if (c.length2 > 0 && c.dy != 0) {
+    const double scale = fRadius / std::sqrt(c.length2);
+    const double nx = -c.dy * scale, ny = c.dx * scale;
+    edgeSlope = _mm256_set1_pd(c.dx / c.dy);
     for (int e = 0; e < 2; ++e) {
-      const float sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
-      const bool down = dy > 0;
-      edgeTop[e] = _mm_set1_ps((down ? ay : by) + sy);
-      edgeBottom[e] = _mm_set1_ps((down ? by : ay) + sy);
-      edgeX[e] = _mm_set1_ps((down ? ax : bx) + sx);
+      const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
+      const bool down = c.dy > 0;
+      edgeTop[e] = _mm256_set1_pd((down ? ay : by) + sy);
+      edgeBottom[e] = _mm256_set1_pd((down ? by : ay) + sy);
+      edgeX[e] = _mm256_set1_pd((down ? ax : bx) + sx);
     }
   }
 
-  // A piece that misses a row yields NaN there (the root of a negative
-  // number, or all bits set), and minps/maxps return their second operand
-  // when the first is NaN, so missing pieces drop out without branches.
-  __m128 j = _mm_add_ps(_mm_set1_ps(float(firstRow - baseY)), _mm_set_ps(3, 2, 1, 0));
-  for (size_t k = 0; k < rows; k += 4, j = _mm_add_ps(j, _mm_set1_ps(4))) {
-    const __m128 d0 = _mm_sub_ps(j, y0), d1 = _mm_sub_ps(j, y1);
-    const __m128 h0 = _mm_sqrt_ps(_mm_sub_ps(radius2, _mm_mul_ps(d0, d0)));
-    const __m128 h1 = _mm_sqrt_ps(_mm_sub_ps(radius2, _mm_mul_ps(d1, d1)));
-    __m128 low = _mm_min_ps(_mm_sub_ps(x0, h0), inf);
-    __m128 high = _mm_max_ps(_mm_add_ps(x0, h0), minusInf);
-    low = _mm_min_ps(_mm_sub_ps(x1, h1), low);
-    high = _mm_max_ps(_mm_add_ps(x1, h1), high);
+  __m256d j = _mm256_add_pd(_mm256_set1_pd(double(firstRow - baseY)), _mm256_set_pd(3, 2, 1, 0));
+  for (size_t k = 0; k < rows; k += 4, j = _mm256_add_pd(j, _mm256_set1_pd(4))) {
+    const __m256d d0 = _mm256_sub_pd(j, y0), d1 = _mm256_sub_pd(j, y1);
+    const __m256d h0 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d0, d0)));
+    const __m256d h1 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d1, d1)));
+    __m256d low = _mm256_min_pd(_mm256_sub_pd(x0, h0), inf);
+    __m256d high = _mm256_max_pd(_mm256_add_pd(x0, h0), minusInf);
+    low = _mm256_min_pd(_mm256_sub_pd(x1, h1), low);
+    high = _mm256_max_pd(_mm256_add_pd(x1, h1), high);
     for (int e = 0; e < 2; ++e) {
-      const __m128 outside = _mm_or_ps(_mm_cmplt_ps(j, edgeTop[e]), _mm_cmpgt_ps(j, edgeBottom[e]));
-      const __m128 x = _mm_or_ps(
-          _mm_add_ps(edgeX[e], _mm_mul_ps(_mm_sub_ps(j, edgeTop[e]), edgeSlope)), outside);
-      low = _mm_min_ps(x, low);
-      high = _mm_max_ps(x, high);
+      const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(j, edgeTop[e], _CMP_LT_OQ),
+                                           _mm256_cmp_pd(j, edgeBottom[e], _CMP_GT_OQ));
+      const __m256d x = _mm256_or_pd(
+          _mm256_add_pd(edgeX[e], _mm256_mul_pd(_mm256_sub_pd(j, edgeTop[e]), edgeSlope)), outside);
+      low = _mm256_min_pd(x, low);
+      high = _mm256_max_pd(x, high);
     }
-    low = _mm_min_ps(_mm_max_ps(low, clampLow), clampHigh);
-    high = _mm_min_ps(_mm_max_ps(high, clampLow), clampHigh);
-    const __m128 roundLow = _mm_sub_ps(_mm_add_ps(low, magic), magic);
-    const __m128 roundHigh = _mm_sub_ps(_mm_add_ps(high, magic), magic);
-    const __m128 ceilLow = _mm_add_ps(roundLow, _mm_and_ps(_mm_cmplt_ps(roundLow, low), one));
-    const __m128 floorHigh = _mm_sub_ps(roundHigh, _mm_and_ps(_mm_cmpgt_ps(roundHigh, high), one));
-    const __m128 nearEnd = _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(low, roundLow), absMask), near),
-                                     _mm_cmplt_ps(_mm_and_ps(_mm_sub_ps(high, roundHigh), absMask), near));
-    __m128i left = _mm_add_epi32(_mm_cvttps_epi32(ceilLow), offset);
-    __m128i right = _mm_add_epi32(_mm_cvttps_epi32(floorHigh), offset);
-    const int nearMask = _mm_movemask_ps(nearEnd);
+    low = _mm256_min_pd(_mm256_max_pd(low, clampLow), clampHigh);
+    high = _mm256_min_pd(_mm256_max_pd(high, clampLow), clampHigh);
+    const __m256d ceilLow = _mm256_ceil_pd(low), floorHigh = _mm256_floor_pd(high);
+    const __m256d gapLeft = _mm256_sub_pd(ceilLow, low), gapRight = _mm256_sub_pd(high, floorHigh);
+    const __m256d nearEnd = _mm256_or_pd(
+        _mm256_or_pd(_mm256_cmp_pd(gapLeft, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapLeft, nearHigh, _CMP_GT_OQ)),
+        _mm256_or_pd(_mm256_cmp_pd(gapRight, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapRight, nearHigh, _CMP_GT_OQ)));
+    __m128i left = _mm_add_epi32(_mm256_cvttpd_epi32(ceilLow), offset);
+    __m128i right = _mm_add_epi32(_mm256_cvttpd_epi32(floorHigh), offset);
+    const int nearMask = _mm256_movemask_pd(nearEnd);
     const size_t lanes = std::min<size_t>(4, rows - k);
     const int64_t row = firstRow + static_cast<int64_t>(k);
     alignas(16) int32_t start[4], count[4];

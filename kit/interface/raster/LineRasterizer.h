@@ -33,7 +33,7 @@ class LineRasterizer {
   void StrokeThin(double x0, double y0, double x1, double y1);
   void StrokeThick(double x0, double y0, double x1, double y1);
   // Work out and fill the spans of `rows` rows from firstRow.
-  void SpansInFloat(const Capsule& c, int64_t firstRow, size_t rows);
+  void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
   void SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows);
   // Whether the centre of pixel (i, j) lies within the pen's radius of the
   // segment; exact whenever the products involved are (few-bit coordinates).
@@ -47,7 +47,7 @@ class LineRasterizer {
   bool fDrawNothing;
   double fRadius;
   double fRadius2;
-  bool fFloatRoad;
+  bool fVectorRoad;
 };
 
 }  // namespace raster

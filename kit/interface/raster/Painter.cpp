@@ -72,7 +72,13 @@ void BlendRow(uint32_t* dest, const uint32_t* source, size_t count) {
   for (; i < count; ++i) dest[i] = BlendPixel(dest[i], source[i], source[i] >> 24);
 }
 
-// One stroke shared out among the bands of a pool.
+// Each thread of a pool gets this many pieces of a stroke on average: a few
+// more pieces than threads keep them all busy to the end, however unevenly
+// the work falls, while every piece more walks the whole batch once more.
+constexpr int kPiecesPerBand = 2;
+constexpr int kMaxPieces = BandPool::kMaxBands * kPiecesPerBand;
+
+// One stroke shared out in bands of rows among the threads of a pool.
 struct BandedStroke {
   Surface target;
   const Segment* segments;
@@ -80,7 +86,7 @@ struct BandedStroke {
   uint32_t color;
   size_t count;
   float penSize;
-  IntRect bands[BandPool::kMaxBands];  // empty for the bands that get no rows
+  IntRect bands[kMaxPieces];  // empty for the bands that get no rows
 
   static void Run(void* context, int band) {
     const BandedStroke& s = *static_cast<const BandedStroke*>(context);
@@ -165,8 +171,9 @@ void Painter::_StrokeLines(const Segment* segments, const uint32_t* colors, uint
   if (!area.IsValid() || count == 0) return;
   if (bands != nullptr && bands->Bands() > 1 && penSize > 1 && count >= kBandedFrom) {
     BandedStroke stroke{fTarget, segments, colors, color, count, penSize, {}};
-    SplitRows(area, segments, count, bands->Bands(), stroke.bands);
-    if (bands->TryRun(&BandedStroke::Run, &stroke)) return;
+    const int pieces = bands->Bands() * kPiecesPerBand;
+    SplitRows(area, segments, count, pieces, stroke.bands);
+    if (bands->TryRun(&BandedStroke::Run, &stroke, pieces)) return;
   }
   LineRasterizer(fTarget, area, penSize, color).Stroke(segments, colors, count);
 }

@@ -79,14 +79,16 @@ class Painter {
   // fast road for long polylines (the pen's constants are worked out once).
   //
   // With a pool of bands, a pen wider than 1 and at least kBandedFrom
-  // segments, the threads of the pool share the work: each owns a horizontal
-  // band of the clip and walks every segment in order, so later segments
-  // still cover earlier ones and the pixels are the same. The rows are shared
-  // out by where the segments lie, so that every band has about as much to
-  // do. Thin lines are stroked alone: a thin segment costs about as little as
-  // checking it against a band. When the pool is busy with another thread's
-  // stroke, the calling thread strokes alone. The call returns when every
-  // band is done.
+  // segments, the threads of the pool share the work: the clip is cut into
+  // horizontal bands, a few more than the threads, and each band is stroked
+  // by one thread walking every segment in order, so later segments still
+  // cover earlier ones and the pixels are the same. The rows are shared out
+  // by where the segments lie, so that every band has about as much to do,
+  // and a thread that is done takes the next band nobody has taken. Thin
+  // lines are stroked alone: a thin segment costs about as little as checking
+  // it against a band. When the pool is busy with another thread's stroke,
+  // the calling thread strokes alone. The call returns when every band is
+  // done.
   void StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
                    BandPool* bands = nullptr) const;
 

@@ -1,5 +1,5 @@
-// BandPool: every band runs once per run, at the same time as the others,
-// and a pool in use by one thread refuses another.
+// BandPool: every piece runs once per run, the pool's threads take pieces at
+// the same time, and a pool in use by one thread refuses another.
 #include <BandPool.h>
 #include <gtest/gtest.h>
 
@@ -14,20 +14,25 @@ namespace {
 
 struct Tally {
   std::vector<std::atomic<int>> runs;
-  explicit Tally(int bands) : runs(size_t(bands)) {}
-  static void Count(void* context, int band) { static_cast<Tally*>(context)->runs[size_t(band)]++; }
+  explicit Tally(int pieces) : runs(size_t(pieces)) {}
+  static void Count(void* context, int piece) { static_cast<Tally*>(context)->runs[size_t(piece)]++; }
 };
 
-TEST(BandPool, RunsEveryBandOncePerRun) {
+TEST(BandPool, RunsEveryPieceOncePerRun) {
   for (int bands : {-3, 1, 2, 5, BandPool::kMaxBands, BandPool::kMaxBands + 4}) {
     BandPool pool(bands);
     const int expected = std::clamp(bands, 1, BandPool::kMaxBands);
     ASSERT_EQ(pool.Bands(), expected) << bands;
-    Tally tally(expected);
-    for (int run = 1; run <= 50; ++run) {
-      ASSERT_TRUE(pool.TryRun(&Tally::Count, &tally));
-      // TryRun returns only once every band has returned.
-      for (int band = 0; band < expected; ++band) ASSERT_EQ(tally.runs[size_t(band)].load(), run) << band;
+    // Fewer pieces than threads, as many, and more than twice as many.
+    for (int pieces : {0, 1, expected, 3 * expected + 1}) {
+      Tally tally(pieces);
+      for (int run = 1; run <= 50; ++run) {
+        ASSERT_TRUE(pool.TryRun(&Tally::Count, &tally, pieces));
+        // TryRun returns only once every piece has returned.
+        for (int piece = 0; piece < pieces; ++piece) {
+          ASSERT_EQ(tally.runs[size_t(piece)].load(), run) << bands << " bands, piece " << piece << " of " << pieces;
+        }
+      }
     }
   }
   EXPECT_GE(BandPool::Shared().Bands(), 1);
@@ -35,16 +40,16 @@ TEST(BandPool, RunsEveryBandOncePerRun) {
   EXPECT_EQ(&BandPool::Shared(), &BandPool::Shared());
 }
 
-// The bands of one run wait for each other here, which only works if they
-// run at once; and while they wait the pool is taken.
+// The pieces of one run wait for each other here, which only works if every
+// thread of the pool takes one at once; and while they wait the pool is taken.
 struct Meeting {
   BandPool* pool;
   std::atomic<int> arrived{0};
   bool othersRefused = false;
-  static void Meet(void* context, int band) {
+  static void Meet(void* context, int piece) {
     Meeting& m = *static_cast<Meeting*>(context);
-    if (band == 0) {
-      std::thread other([&] { m.othersRefused = !m.pool->TryRun(&Meet, &m); });
+    if (piece == 0) {
+      std::thread other([&] { m.othersRefused = !m.pool->TryRun(&Meet, &m, 1); });
       other.join();
     }
     m.arrived++;
@@ -52,11 +57,11 @@ struct Meeting {
   }
 };
 
-TEST(BandPool, BandsRunTogetherAndABusyPoolRefuses) {
+TEST(BandPool, ThreadsTakePiecesTogetherAndABusyPoolRefuses) {
   BandPool pool(4);
   Meeting meeting;
   meeting.pool = &pool;
-  ASSERT_TRUE(pool.TryRun(&Meeting::Meet, &meeting));
+  ASSERT_TRUE(pool.TryRun(&Meeting::Meet, &meeting, pool.Bands()));
   EXPECT_EQ(meeting.arrived.load(), 4);
   EXPECT_TRUE(meeting.othersRefused);
 }
