@@ -12,7 +12,7 @@
 #include "GearClamp.h"
 #include "LayerItem.h"
 #include "RandomPen.h"
-#include "SegmentPipe.h"
+#include "StrokeFeed.h"
 #include "clsApp.h"
 #include "clsMainWindow.h"
 
@@ -21,11 +21,6 @@ namespace {
 // How long the drawing thread waits for the window at a time before it looks whether it has
 // been asked to stop; the window thread may be waiting for it to end.
 const bigtime_t kLockPoll = 20000;
-
-// Segments stroked between two hand-overs of the layer's lock (one batch of the pipe), so that
-// a recomposition asked for during a long curve shows the part stroked so far without waiting
-// for all of it.
-const size_t kBatch = SegmentPipe::kBatch;
 
 void WriteField(BTextControl* field, int value)
 {
@@ -203,55 +198,20 @@ bool DrawingSession::_Stroke()
     pen->SetHighColor(colour);
     pen->SetPenSize(fPenSize);
 
-    // A thin pen is stroked on this thread alone, faster than one core computes the points, so
-    // the points get more threads. A thick pen is stroked by the painter on several cores,
-    // which then need them more than the points do: measured, more computing threads only
-    // slowed thick pens down.
-    SegmentPipe pipe(fCurve, fPenSize > 1 ? 1 : SegmentPipe::ComputingThreads());
-    const gear::Segment* batch = nullptr;
-    std::vector<BPoint> ends(2 * kBatch);
-    std::vector<rgb_color> colours(kBatch);
-    uint64 nextPoint = 0;
-    // The clock is read at every point; its second's drift is made again only when it changes.
-    std::time_t second = std::time(nullptr);
-    gear::RandomPen::Drifter drift(gear::RandomPen::SeedOf(second));
-    size_t count;
-    while (!fStop.load() && (count = pipe.Next(&batch)) > 0) {
-        size_t pending = 0;
-        for (; pending < count && !fStop.load(); pending++) {
-            const gear::Segment& segment = batch[pending];
-            if (fWindow->RandomPenOn()) {
-                // Every point moves the random pen's colour, the skipped ones included. The
-                // colour is the window's, which a pen command may have changed meanwhile.
-                rgb_color drifting = fWindow->Colour.load();
-                for (; nextPoint <= segment.point; nextPoint++) {
-                    const std::time_t now = std::time(nullptr);
-                    if (now != second) {
-                        second = now;
-                        drift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
-                    }
-                    gear::RandomPen::Channels drifted = drift({drifting.red, drifting.green, drifting.blue});
-                    drifting.red = drifted.red;
-                    drifting.green = drifted.green;
-                    drifting.blue = drifted.blue;
-                }
-                // The colour publishes nothing else, so it needs no ordering; a fenced store
-                // here, once a segment, costs as much as the drift itself.
-                fWindow->Colour.store(drifting, std::memory_order_relaxed);
-                colour = drifting;
-            } else {
-                nextPoint = segment.point + 1;
-            }
-            ends[2 * pending] = BPoint(segment.x0, segment.y0);
-            ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-            colours[pending] = colour;
-        }
+    // The points are computed, and then given their ends and colours, by threads of their own
+    // ahead of this one, so that only the stroke is left here.
+    StrokeFeed feed(fCurve, fWindow, colour, fStop);
+    while (!fStop.load()) {
+        const StrokeFeed::Batch* batch = feed.Next();
+        if (batch == nullptr)
+            break;
         // Each segment in the pen's colour at its point, as if the high colour were set before
         // each one; the view's high colour ends as the last one.
-        if (pending > 0)
-            pen->StrokeLines(ends.data(), colours.data(), int32(pending));
-        pen->SetHighColor(colour);
+        pen->StrokeLines(batch->ends.data(), batch->colours.data(), int32(batch->count));
+        pen->SetHighColor(batch->last);
         pen->Sync();
+        // The layer's lock is handed over after every batch, so that a recomposition asked for
+        // during a long curve shows the part stroked so far without waiting for all of it.
         pen->UnlockLooper();
         pen->LockLooper();
     }

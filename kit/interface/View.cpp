@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,9 +96,23 @@ private:
     std::atomic<long> fCount{0};
 };
 
-// Segments are handed to the painter this many at a time, the size of the drawing thread's
-// batches, so that a batch is one call that the painter's bands can share.
+// Segments are handed to the painter this many at a time: enough for its bands to share out,
+// few enough that a chunk stays in the caches.
 constexpr int32 kSegmentChunk = 4096;
+
+// The segments and colours of one chunk in the painter's form.
+struct SegmentChunk {
+    raster::Segment segments[kSegmentChunk];
+    uint32 colors[kSegmentChunk];
+};
+
+// Each stroking thread's two chunks, made on its first stroke: one is stroked while the next
+// is filled. On the stack they would be cleared at every call.
+SegmentChunk* ThreadChunks()
+{
+    thread_local std::unique_ptr<SegmentChunk[]> chunks(new SegmentChunk[2]);
+    return chunks.get();
+}
 
 }  // namespace
 
@@ -771,8 +787,8 @@ void BView::StrokeLines(const BPoint* points, const rgb_color* colors, int32 cou
 }
 
 // Every StrokeLines form hands over 4 floats per segment. They are translated into the
-// target's coordinates a chunk at a time, on the stack, so a long curve costs no allocation;
-// a chunk is stroked by the painter's shared bands.
+// target's coordinates a chunk at a time, so a long curve costs no allocation; each chunk is
+// stroked by the painter's shared bands while the next one is translated.
 void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 count, pattern p)
 {
     fPenLocation = BPoint(values[4 * (count - 1) + 2], values[4 * (count - 1) + 3]);
@@ -780,32 +796,45 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
     if (!_PrepareDraw(setup))
         return;
     raster::Painter painter(setup.surface);
-    uint32 color = _PenColor(p, setup.rgb32);
-    raster::Segment chunk[kSegmentChunk];
-    uint32 chunkColors[kSegmentChunk];
+    const uint32 color = _PenColor(p, setup.rgb32);
+    SegmentChunk* chunks = ThreadChunks();
     float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
-    for (int32 done = 0; done < count;) {
-        int32 n = std::min(kSegmentChunk, count - done);
+    // Fills chunk `into` with the segments from `first` on; returns how many.
+    auto translate = [&](SegmentChunk& into, int32 first) {
+        const int32 n = std::min(kSegmentChunk, count - first);
         for (int32 i = 0; i < n; i++) {
-            const float* v = values + 4 * size_t(done + i);
-            chunk[i] = raster::Segment{{v[0] + setup.dx, v[1] + setup.dy}, {v[2] + setup.dx, v[3] + setup.dy}};
+            const float* v = values + 4 * size_t(first + i);
+            into.segments[i] = raster::Segment{{v[0] + setup.dx, v[1] + setup.dy}, {v[2] + setup.dx, v[3] + setup.dy}};
             if (setup.window != NULL) {
-                minX = std::min({minX, chunk[i].from.x, chunk[i].to.x});
-                maxX = std::max({maxX, chunk[i].from.x, chunk[i].to.x});
-                minY = std::min({minY, chunk[i].from.y, chunk[i].to.y});
-                maxY = std::max({maxY, chunk[i].from.y, chunk[i].to.y});
+                minX = std::min({minX, into.segments[i].from.x, into.segments[i].to.x});
+                maxX = std::max({maxX, into.segments[i].from.x, into.segments[i].to.x});
+                minY = std::min({minY, into.segments[i].from.y, into.segments[i].to.y});
+                maxY = std::max({maxY, into.segments[i].from.y, into.segments[i].to.y});
             }
         }
         if (colors != NULL) {
             for (int32 i = 0; i < n; i++) {
-                const rgb_color& c = colors[done + i];
-                chunkColors[i] = raster::PackColor(c.red, c.green, c.blue, setup.rgb32 ? 255 : c.alpha);
+                const rgb_color& c = colors[first + i];
+                into.colors[i] = raster::PackColor(c.red, c.green, c.blue, setup.rgb32 ? 255 : c.alpha);
             }
-            painter.StrokeLines(chunk, chunkColors, size_t(n), fPenSize, &raster::BandPool::Shared());
-        } else {
-            painter.StrokeLines(chunk, size_t(n), fPenSize, color, &raster::BandPool::Shared());
         }
-        done += n;
+        return n;
+    };
+    int current = 0;
+    for (int32 first = 0, n = translate(chunks[0], 0); n > 0; current ^= 1) {
+        const int32 following = first + n;
+        int32 next = 0;
+        const std::function<void()> translateNext = [&] {
+            if (following < count)
+                next = translate(chunks[current ^ 1], following);
+        };
+        const SegmentChunk& chunk = chunks[current];
+        if (colors != NULL)
+            painter.StrokeLines(chunk.segments, chunk.colors, size_t(n), fPenSize, &raster::BandPool::Shared(), translateNext);
+        else
+            painter.StrokeLines(chunk.segments, size_t(n), fPenSize, color, &raster::BandPool::Shared(), translateNext);
+        first = following;
+        n = next;
     }
     if (setup.window != NULL) {
         float reach = std::max(fPenSize, 1.0f) / 2 + 1;

@@ -57,21 +57,29 @@ BandPool& BandPool::Shared() {
 }
 
 bool BandPool::TryRun(Work work, void* context, int pieces) {
-  std::unique_lock<std::mutex> running(fRunning, std::try_to_lock);
-  if (!running.owns_lock()) return false;
-  if (pieces <= 0) return true;
+  if (!TryStart(work, context, pieces)) return false;
+  Finish();
+  return true;
+}
+
+bool BandPool::TryStart(Work work, void* context, int pieces) {
+  if (!fRunning.try_lock()) return false;
   fWork = work;
   fContext = context;
-  fPieces = pieces;
+  fPieces = std::max(pieces, 0);
   fNext.store(0, std::memory_order_relaxed);
   fPending.store(fBands - 1, std::memory_order_relaxed);
   fGeneration.fetch_add(1, std::memory_order_release);
   fGeneration.notify_all();
+  return true;
+}
+
+void BandPool::Finish() {
   _TakePieces();
   for (int pending = fPending.load(std::memory_order_acquire); pending != 0;) {
     pending = AwaitChange(fPending, pending);
   }
-  return true;
+  fRunning.unlock();
 }
 
 void BandPool::_TakePieces() {

@@ -44,6 +44,14 @@ class BandPool {
   // going on.
   bool TryRun(Work work, void* context, int pieces);
 
+  // TryRun in two halves, so that the caller can do something else while
+  // the pool's threads begin: TryStart sets the pieces going and returns at
+  // once (false, with nothing run, when the pool is busy); Finish, which the
+  // same thread must call after a TryStart that succeeded, takes the pieces
+  // left and returns when every piece has returned.
+  bool TryStart(Work work, void* context, int pieces);
+  void Finish();
+
  private:
   void _Serve();
   // Takes pieces of the current run until none is left.

@@ -156,26 +156,32 @@ void Painter::StrokeLine(PointF from, PointF to, float penSize, uint32_t color) 
 }
 
 void Painter::StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
-                          BandPool* bands) const {
-  _StrokeLines(segments, nullptr, color, count, penSize, bands);
+                          BandPool* bands, const std::function<void()>& meanwhile) const {
+  _StrokeLines(segments, nullptr, color, count, penSize, bands, meanwhile);
 }
 
 void Painter::StrokeLines(const Segment* segments, const uint32_t* colors, size_t count,
-                          float penSize, BandPool* bands) const {
-  _StrokeLines(segments, colors, 0, count, penSize, bands);
+                          float penSize, BandPool* bands, const std::function<void()>& meanwhile) const {
+  _StrokeLines(segments, colors, 0, count, penSize, bands, meanwhile);
 }
 
 void Painter::_StrokeLines(const Segment* segments, const uint32_t* colors, uint32_t color,
-                           size_t count, float penSize, BandPool* bands) const {
+                           size_t count, float penSize, BandPool* bands,
+                           const std::function<void()>& meanwhile) const {
   const IntRect area = fTarget.DrawableRect();
-  if (!area.IsValid() || count == 0) return;
-  if (bands != nullptr && bands->Bands() > 1 && penSize > 1 && count >= kBandedFrom) {
+  if (area.IsValid() && count > 0 && bands != nullptr && bands->Bands() > 1 && penSize > 1 &&
+      count >= kBandedFrom) {
     BandedStroke stroke{fTarget, segments, colors, color, count, penSize, {}};
     const int pieces = bands->Bands() * kPiecesPerBand;
     SplitRows(area, segments, count, pieces, stroke.bands);
-    if (bands->TryRun(&BandedStroke::Run, &stroke, pieces)) return;
+    if (bands->TryStart(&BandedStroke::Run, &stroke, pieces)) {
+      if (meanwhile) meanwhile();
+      bands->Finish();
+      return;
+    }
   }
-  LineRasterizer(fTarget, area, penSize, color).Stroke(segments, colors, count);
+  if (meanwhile) meanwhile();
+  if (area.IsValid() && count > 0) LineRasterizer(fTarget, area, penSize, color).Stroke(segments, colors, count);
 }
 
 void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,

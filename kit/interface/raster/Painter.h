@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "BandPool.h"
 #include "IntRect.h"
@@ -89,13 +90,18 @@ class Painter {
   // it against a band. When the pool is busy with another thread's stroke,
   // the calling thread strokes alone. The call returns when every band is
   // done.
+  //
+  // `meanwhile`, when given, is run once on the calling thread while the
+  // pool's threads stroke (or before the stroke, when it is not shared out),
+  // so that the caller can get its next segments ready at the same time; it
+  // must touch neither these segments nor the target.
   void StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
-                   BandPool* bands = nullptr) const;
+                   BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
 
   // The same with segment k in colors[k]: exactly the pixels of StrokeLine on
   // each segment in turn with its own colour.
   void StrokeLines(const Segment* segments, const uint32_t* colors, size_t count, float penSize,
-                   BandPool* bands = nullptr) const;
+                   BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
 
   // Below this many segments a pool is not worth waking.
   static constexpr size_t kBandedFrom = 256;
@@ -128,7 +134,7 @@ class Painter {
  private:
   // Both StrokeLines: colors may be null, and then every segment is in color.
   void _StrokeLines(const Segment* segments, const uint32_t* colors, uint32_t color, size_t count,
-                    float penSize, BandPool* bands) const;
+                    float penSize, BandPool* bands, const std::function<void()>& meanwhile) const;
 
   Surface fTarget;
 };

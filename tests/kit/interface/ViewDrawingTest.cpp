@@ -133,10 +133,11 @@ TEST(ViewDrawing, StrokesMatchThePainterAndTheBatch)
 
 // A batch with a colour per segment paints what StrokeLine paints with each segment's colour
 // set as the high colour, in order; in a view placed inside its bitmap, long enough for the
-// painter's bands, on both colour spaces (B_RGB32 makes every pixel opaque).
+// painter's bands and for the view's chunks (the last one short), on both colour spaces
+// (B_RGB32 makes every pixel opaque).
 TEST(ViewDrawing, ColouredBatchEqualsStrokeLineInEachColour)
 {
-    const int32 segments = 1500;
+    const int32 segments = 9000;
     std::vector<BPoint> points;
     std::vector<rgb_color> colors;
     uint32 state = 12345;

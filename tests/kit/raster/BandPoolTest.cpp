@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,35 @@ TEST(BandPool, ThreadsTakePiecesTogetherAndABusyPoolRefuses) {
   ASSERT_TRUE(pool.TryRun(&Meeting::Meet, &meeting, pool.Bands()));
   EXPECT_EQ(meeting.arrived.load(), 4);
   EXPECT_TRUE(meeting.othersRefused);
+}
+
+// TryStart returns while the pieces are still going: here they wait for the
+// caller, who lets them go only after TryStart has returned; the pool stays
+// taken until Finish, which returns once every piece has.
+TEST(BandPool, StartReturnsAtOnceAndFinishWaitsForEveryPiece) {
+  BandPool pool(4);
+  std::atomic<bool> released{false};
+  std::atomic<int> done{0};
+  struct Context {
+    std::atomic<bool>* released;
+    std::atomic<int>* done;
+  } context{&released, &done};
+  auto wait = [](void* c, int) {
+    Context& context = *static_cast<Context*>(c);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!context.released->load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    (*context.done)++;
+  };
+  ASSERT_TRUE(pool.TryStart(wait, &context, 3));
+  EXPECT_EQ(done.load(), 0);
+  bool othersRefused = false;
+  std::thread other([&] { othersRefused = !pool.TryRun(wait, &context, 1); });
+  other.join();
+  EXPECT_TRUE(othersRefused);
+  released = true;
+  pool.Finish();
+  EXPECT_EQ(done.load(), 3);
+  EXPECT_TRUE(pool.TryRun(&Tally::Count, nullptr, 0));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -238,10 +239,14 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne) {
         SCOPED_TRACE(testing::Message() << (pool ? pool->Bands() : 0) << " bands");
         TestCanvas batch(200, 150), coloured(200, 150);
         batch.surface().clip = coloured.surface().clip = clip;
-        Painter(batch.surface()).StrokeLines(segments.data(), segments.size(), pen, kInk, pool);
-        Painter(coloured.surface()).StrokeLines(segments.data(), colours.data(), segments.size(), pen, pool);
+        // The caller's own work in the meantime runs once a call, whatever the road.
+        int meanwhile = 0;
+        const std::function<void()> count = [&] { ++meanwhile; };
+        Painter(batch.surface()).StrokeLines(segments.data(), segments.size(), pen, kInk, pool, count);
+        Painter(coloured.surface()).StrokeLines(segments.data(), colours.data(), segments.size(), pen, pool, count);
         ASSERT_EQ(single.pixels(), batch.pixels());
         ASSERT_EQ(multi.pixels(), coloured.pixels());
+        ASSERT_EQ(meanwhile, 2);
       }
     }
   }

@@ -1,0 +1,118 @@
+#include "StrokeFeed.h"
+
+#include <ctime>
+
+#include "RandomPen.h"
+#include "clsMainWindow.h"
+
+StrokeFeed::StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_color colour,
+    const std::atomic<bool>& stop)
+    : fPipe(curve, SegmentPipe::ComputingThreads())
+    , fWindow(window)
+    , fColour(colour)
+    , fStop(stop)
+{
+    for (Batch& batch : fBatches) {
+        batch.ends.resize(2 * SegmentPipe::kBatch);
+        batch.colours.resize(SegmentPipe::kBatch);
+    }
+    fThread = spawn_thread(_Feed, "Drawer feed", B_REAL_TIME_DISPLAY_PRIORITY, this);
+    if (fThread > 0)
+        resume_thread(fThread);
+    else
+        fEnded = true;
+}
+
+StrokeFeed::~StrokeFeed()
+{
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fQuit = true;
+    }
+    fChanged.notify_all();
+    if (fThread > 0) {
+        status_t ignored;
+        wait_for_thread(fThread, &ignored);
+    }
+}
+
+int32 StrokeFeed::_Feed(void* data)
+{
+    static_cast<StrokeFeed*>(data)->_Run();
+    return 0;
+}
+
+void StrokeFeed::_Run()
+{
+    rgb_color colour = fColour;
+    uint64 nextPoint = 0;
+    // The clock is read at every point; its second's drift is made again only when it changes.
+    std::time_t second = std::time(nullptr);
+    gear::RandomPen::Drifter drift(gear::RandomPen::SeedOf(second));
+    const gear::Segment* segments = nullptr;
+    for (uint64 made = 0;; made++) {
+        Batch& batch = fBatches[made % kDepth];
+        {
+            std::unique_lock<std::mutex> lock(fMutex);
+            // The batch handed out last is still being stroked, so its slot is not reused.
+            fChanged.wait(lock, [&] { return fQuit || made + 1 < fTaken + kDepth; });
+            if (fQuit)
+                return;
+        }
+        const size_t count = fStop.load() ? 0 : fPipe.Next(&segments);
+        size_t pending = 0;
+        for (; pending < count && !fStop.load(); pending++) {
+            const gear::Segment& segment = segments[pending];
+            if (fWindow->RandomPenOn()) {
+                // Every point moves the random pen's colour, the skipped ones included. The
+                // colour is the window's, which a pen command may have changed meanwhile.
+                rgb_color drifting = fWindow->Colour.load();
+                for (; nextPoint <= segment.point; nextPoint++) {
+                    const std::time_t now = std::time(nullptr);
+                    if (now != second) {
+                        second = now;
+                        drift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
+                    }
+                    gear::RandomPen::Channels drifted = drift({drifting.red, drifting.green, drifting.blue});
+                    drifting.red = drifted.red;
+                    drifting.green = drifted.green;
+                    drifting.blue = drifted.blue;
+                }
+                // The colour publishes nothing else, so it needs no ordering; a fenced store
+                // here, once a segment, costs as much as the drift itself.
+                fWindow->Colour.store(drifting, std::memory_order_relaxed);
+                colour = drifting;
+            } else {
+                nextPoint = segment.point + 1;
+            }
+            batch.ends[2 * pending] = BPoint(segment.x0, segment.y0);
+            batch.ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
+            batch.colours[pending] = colour;
+        }
+        batch.count = pending;
+        batch.last = colour;
+        const bool ended = count == 0 || pending < count;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            if (pending > 0)
+                fMade = made + 1;
+            fEnded = ended;
+        }
+        fChanged.notify_all();
+        if (ended)
+            return;
+    }
+}
+
+const StrokeFeed::Batch* StrokeFeed::Next()
+{
+    std::unique_lock<std::mutex> lock(fMutex);
+    fChanged.wait(lock, [&] { return fTaken < fMade || fEnded; });
+    if (fTaken == fMade)
+        return nullptr;
+    const Batch* batch = &fBatches[fTaken % kDepth];
+    fTaken++;
+    lock.unlock();
+    fChanged.notify_all();
+    return batch;
+}

@@ -1,0 +1,62 @@
+// Gets a curve's segments ready for the view on a thread of its own, between the threads that
+// compute them and the thread that strokes them, so that this work overlaps the stroking too:
+// each segment's ends as the view's points and its colour, the random pen's drift included.
+#ifndef GYRELLE_STROKEFEED_H
+#define GYRELLE_STROKEFEED_H
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include <GraphicsDefs.h>
+#include <OS.h>
+#include <Point.h>
+
+#include "SegmentPipe.h"
+
+class clsMainWindow;
+
+class StrokeFeed {
+public:
+    struct Batch {
+        std::vector<BPoint> ends;         // two a segment
+        std::vector<rgb_color> colours;   // one a segment
+        size_t count = 0;
+        rgb_color last = {0, 0, 0, 255};  // the pen's colour after the last point
+    };
+
+    // Starts feeding the segments of `curve`, the first in `colour`; `stop` ends the feed
+    // within one segment once it is raised.
+    StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_color colour,
+        const std::atomic<bool>& stop);
+    // Ends the feed, wherever it is, and waits for its thread.
+    ~StrokeFeed();
+    StrokeFeed(const StrokeFeed&) = delete;
+    StrokeFeed& operator=(const StrokeFeed&) = delete;
+
+    // The next batch, valid until the next call; null once the curve or the feed has ended.
+    const Batch* Next();
+
+private:
+    // Batches got ready ahead of the stroking thread.
+    static const int kDepth = 3;
+
+    static int32 _Feed(void* data);
+    void _Run();
+
+    SegmentPipe fPipe;
+    clsMainWindow* fWindow;
+    rgb_color fColour;
+    const std::atomic<bool>& fStop;
+    Batch fBatches[kDepth];
+    uint64 fMade = 0;      // batches made ready
+    uint64 fTaken = 0;     // batches handed out
+    bool fEnded = false;   // no batch follows the ones made
+    bool fQuit = false;    // the destructor asks the thread to end
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    thread_id fThread = -1;
+};
+
+#endif
