@@ -18,7 +18,7 @@
 class SegmentPipe {
 public:
     // Points a batch.
-    static const size_t kBatch = 16384;
+    static const size_t kBatch = 4096;
     // Batches computed ahead, so that an uneven batch on either side does not hold the other.
     static const int kDepth = 8;
 
