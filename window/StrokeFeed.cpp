@@ -9,8 +9,10 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_
     const std::atomic<bool>& stop)
     : fPipe(curve, SegmentPipe::ComputingThreads())
     , fWindow(window)
-    , fColour(colour)
     , fStop(stop)
+    , fColour(colour)
+    , fSecond(std::time(nullptr))
+    , fDrift(gear::RandomPen::SeedOf(fSecond))
 {
     for (Batch& batch : fBatches) {
         batch.ends.resize(2 * SegmentPipe::kBatch);
@@ -19,8 +21,6 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_
     fThread = spawn_thread(_Feed, "Drawer feed", B_REAL_TIME_DISPLAY_PRIORITY, this);
     if (fThread > 0)
         resume_thread(fThread);
-    else
-        fEnded = true;
 }
 
 StrokeFeed::~StrokeFeed()
@@ -44,12 +44,6 @@ int32 StrokeFeed::_Feed(void* data)
 
 void StrokeFeed::_Run()
 {
-    rgb_color colour = fColour;
-    uint64 nextPoint = 0;
-    // The clock is read at every point; its second's drift is made again only when it changes.
-    std::time_t second = std::time(nullptr);
-    gear::RandomPen::Drifter drift(gear::RandomPen::SeedOf(second));
-    const gear::Segment* segments = nullptr;
     for (uint64 made = 0;; made++) {
         Batch& batch = fBatches[made % kDepth];
         {
@@ -59,53 +53,67 @@ void StrokeFeed::_Run()
             if (fQuit)
                 return;
         }
-        const size_t count = fStop.load() ? 0 : fPipe.Next(&segments);
-        size_t pending = 0;
-        for (; pending < count && !fStop.load(); pending++) {
-            const gear::Segment& segment = segments[pending];
-            if (fWindow->RandomPenOn()) {
-                // Every point moves the random pen's colour, the skipped ones included. The
-                // colour is the window's, which a pen command may have changed meanwhile.
-                rgb_color drifting = fWindow->Colour.load();
-                for (; nextPoint <= segment.point; nextPoint++) {
-                    const std::time_t now = std::time(nullptr);
-                    if (now != second) {
-                        second = now;
-                        drift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
-                    }
-                    gear::RandomPen::Channels drifted = drift({drifting.red, drifting.green, drifting.blue});
-                    drifting.red = drifted.red;
-                    drifting.green = drifted.green;
-                    drifting.blue = drifted.blue;
-                }
-                // The colour publishes nothing else, so it needs no ordering; a fenced store
-                // here, once a segment, costs as much as the drift itself.
-                fWindow->Colour.store(drifting, std::memory_order_relaxed);
-                colour = drifting;
-            } else {
-                nextPoint = segment.point + 1;
-            }
-            batch.ends[2 * pending] = BPoint(segment.x0, segment.y0);
-            batch.ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-            batch.colours[pending] = colour;
-        }
-        batch.count = pending;
-        batch.last = colour;
-        const bool ended = count == 0 || pending < count;
+        const bool more = _Fill(batch);
         {
             std::lock_guard<std::mutex> lock(fMutex);
-            if (pending > 0)
+            if (batch.count > 0)
                 fMade = made + 1;
-            fEnded = ended;
+            fEnded = !more;
         }
         fChanged.notify_all();
-        if (ended)
+        if (!more)
             return;
     }
 }
 
+bool StrokeFeed::_Fill(Batch& batch)
+{
+    const gear::Segment* segments = nullptr;
+    const size_t count = fStop.load() ? 0 : fPipe.Next(&segments);
+    size_t pending = 0;
+    for (; pending < count && !fStop.load(); pending++) {
+        const gear::Segment& segment = segments[pending];
+        if (fWindow->RandomPenOn()) {
+            // Every point moves the random pen's colour, the skipped ones included. The colour
+            // is the window's, which a pen command may have changed meanwhile.
+            rgb_color drifting = fWindow->Colour.load();
+            for (; fNextPoint <= segment.point; fNextPoint++) {
+                const std::time_t now = std::time(nullptr);
+                if (now != fSecond) {
+                    fSecond = now;
+                    fDrift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
+                }
+                gear::RandomPen::Channels drifted = fDrift({drifting.red, drifting.green, drifting.blue});
+                drifting.red = drifted.red;
+                drifting.green = drifted.green;
+                drifting.blue = drifted.blue;
+            }
+            // The colour publishes nothing else, so it needs no ordering; a fenced store here,
+            // once a segment, costs as much as the drift itself.
+            fWindow->Colour.store(drifting, std::memory_order_relaxed);
+            fColour = drifting;
+        } else {
+            fNextPoint = segment.point + 1;
+        }
+        batch.ends[2 * pending] = BPoint(segment.x0, segment.y0);
+        batch.ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
+        batch.colours[pending] = fColour;
+    }
+    batch.count = pending;
+    batch.last = fColour;
+    return count > 0 && pending == count;
+}
+
 const StrokeFeed::Batch* StrokeFeed::Next()
 {
+    if (fThread <= 0) {
+        // Without a thread of its own the feed works here, a batch at a time.
+        Batch& batch = fBatches[0];
+        if (fEnded)
+            return nullptr;
+        fEnded = !_Fill(batch);
+        return batch.count > 0 ? &batch : nullptr;
+    }
     std::unique_lock<std::mutex> lock(fMutex);
     fChanged.wait(lock, [&] { return fTaken < fMade || fEnded; });
     if (fTaken == fMade)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <OS.h>
 #include <Point.h>
 
+#include "RandomPen.h"
 #include "SegmentPipe.h"
 
 class clsMainWindow;
@@ -44,11 +46,19 @@ private:
 
     static int32 _Feed(void* data);
     void _Run();
+    // Fills `batch` with the next segments; false once no batch follows.
+    bool _Fill(Batch& batch);
 
     SegmentPipe fPipe;
     clsMainWindow* fWindow;
-    rgb_color fColour;
     const std::atomic<bool>& fStop;
+    // The pen where the feed has got to: its colour, the next point it has not drifted over,
+    // and the clock second whose drift it uses. The clock is read at every point, but the
+    // second's drift is made again only when it changes.
+    rgb_color fColour;
+    uint64 fNextPoint = 0;
+    std::time_t fSecond;
+    gear::RandomPen::Drifter fDrift;
     Batch fBatches[kDepth];
     uint64 fMade = 0;      // batches made ready
     uint64 fTaken = 0;     // batches handed out

@@ -1,6 +1,13 @@
 // Drawing curves into layers, stopping them, and commands that come while one is drawn.
 #include <Button.h>
 
+#include <ctime>
+#include <vector>
+
+#include "GearCurve.h"
+#include "RandomPen.h"
+#include "SegmentGenerator.h"
+
 #include "AlertDriver.h"
 #include "ProgramFixture.h"
 
@@ -32,6 +39,40 @@ TEST_F(ProgramTest, DrawingTheDefaultsMakesARedLayer)
     EXPECT_TRUE(IsRed(ImagePixel(400, 250)));
     EXPECT_FALSE(IsRed(ImagePixel(250, 250)));
     ExpectConsistentStack();
+}
+
+// The random pen starts at the first colour of the clock second's seed and drifts once for
+// every point, in order, whatever threads compute, colour and stroke the segments: the pen's
+// colour after the defaults is the first colour drifted once per point. A drawing that
+// straddles a clock second is drawn again.
+TEST_F(ProgramTest, TheRandomPenDriftsOncePerPointFromItsFirstColour)
+{
+    std::vector<gear::Segment> batch(4096);
+    gear::SegmentGenerator generator(gear::GearCurve::Of(250, 200, 100, true));
+    uint64 points = 0;
+    while (size_t n = generator.NextBatch(batch.data(), batch.size()))
+        points = batch[n - 1].point + 1;
+    ASSERT_GT(points, 50000u);
+
+    ASSERT_TRUE(person.ClickView("random"));
+    for (int attempt = 0; attempt < 3; attempt++) {
+        const std::time_t before = std::time(nullptr);
+        DrawAndWait();
+        if (std::time(nullptr) != before)
+            continue;
+        const unsigned seed = gear::RandomPen::SeedOf(before);
+        gear::RandomPen::Channels expected = gear::RandomPen::FirstColour(seed);
+        const gear::RandomPen::Drifter drift(seed);
+        for (uint64 point = 0; point < points; point++)
+            expected = drift(expected);
+        const rgb_color pen = Locked([&] { return window->Colour.load(); });
+        EXPECT_EQ(pen.red, expected.red);
+        EXPECT_EQ(pen.green, expected.green);
+        EXPECT_EQ(pen.blue, expected.blue);
+        EXPECT_EQ(EntryLabel(attempt + 1), "Random");
+        return;
+    }
+    FAIL() << "every drawing straddled a clock second";
 }
 
 TEST_F(ProgramTest, ClampedValuesAreShownInTheFields)
