@@ -32,6 +32,16 @@ T AwaitChange(const std::atomic<T>& value, T old) {
   return now;
 }
 
+// The state of a run: its number, its next piece and its count of pieces.
+constexpr uint64_t kOnePiece = uint64_t(1) << 16;
+
+constexpr uint64_t Pack(uint32_t run, uint32_t next, uint32_t pieces) {
+  return uint64_t(run) << 32 | uint64_t(next) << 16 | pieces;
+}
+constexpr uint32_t RunOf(uint64_t state) { return uint32_t(state >> 32); }
+constexpr uint32_t NextOf(uint64_t state) { return uint32_t(state >> 16) & 0xFFFF; }
+constexpr uint32_t PiecesOf(uint64_t state) { return uint32_t(state) & 0xFFFF; }
+
 }  // namespace
 
 BandPool::BandPool(int bands) : fBands(std::clamp(bands, 1, kMaxBands)) {
@@ -40,7 +50,7 @@ BandPool::BandPool(int bands) : fBands(std::clamp(bands, 1, kMaxBands)) {
 }
 
 BandPool::~BandPool() {
-  fQuit = true;
+  fQuit.store(true, std::memory_order_relaxed);
   fGeneration.fetch_add(1, std::memory_order_release);
   fGeneration.notify_all();
   for (std::thread& thread : fThreads) thread.join();
@@ -66,25 +76,33 @@ bool BandPool::TryStart(Work work, void* context, int pieces) {
   if (!fRunning.try_lock()) return false;
   fWork = work;
   fContext = context;
-  fPieces = std::max(pieces, 0);
-  fNext.store(0, std::memory_order_relaxed);
-  fPending.store(fBands - 1, std::memory_order_relaxed);
-  fGeneration.fetch_add(1, std::memory_order_release);
+  fDone.store(0, std::memory_order_relaxed);
+  const uint32_t run = fGeneration.load(std::memory_order_relaxed) + 1;
+  fState.store(Pack(run, 0, uint32_t(std::clamp(pieces, 0, kMaxPieces))), std::memory_order_release);
+  fGeneration.store(run, std::memory_order_release);
   fGeneration.notify_all();
   return true;
 }
 
 void BandPool::Finish() {
-  _TakePieces();
-  for (int pending = fPending.load(std::memory_order_acquire); pending != 0;) {
-    pending = AwaitChange(fPending, pending);
-  }
+  const uint64_t state = fState.load(std::memory_order_relaxed);
+  _TakePieces(RunOf(state));
+  const int pieces = int(PiecesOf(state));
+  for (int done = fDone.load(std::memory_order_acquire); done != pieces;) done = AwaitChange(fDone, done);
   fRunning.unlock();
 }
 
-void BandPool::_TakePieces() {
-  for (int piece; (piece = fNext.fetch_add(1, std::memory_order_relaxed)) < fPieces;) {
-    fWork(fContext, piece);
+void BandPool::_TakePieces(uint32_t run) {
+  uint64_t state = fState.load(std::memory_order_acquire);
+  while (RunOf(state) == run && NextOf(state) < PiecesOf(state)) {
+    // On failure the state is reloaded: another thread took the piece, or a new run began.
+    if (!fState.compare_exchange_weak(state, state + kOnePiece, std::memory_order_acq_rel,
+                                      std::memory_order_acquire)) {
+      continue;
+    }
+    fWork(fContext, int(NextOf(state)));
+    if (fDone.fetch_add(1, std::memory_order_acq_rel) + 1 == int(PiecesOf(state))) fDone.notify_one();
+    state = fState.load(std::memory_order_acquire);
   }
 }
 
@@ -92,9 +110,8 @@ void BandPool::_Serve() {
   uint32_t seen = 0;
   for (;;) {
     seen = AwaitChange(fGeneration, seen);
-    if (fQuit) return;
-    _TakePieces();
-    if (fPending.fetch_sub(1, std::memory_order_acq_rel) == 1) fPending.notify_one();
+    if (fQuit.load(std::memory_order_relaxed)) return;
+    _TakePieces(seen);
   }
 }
 

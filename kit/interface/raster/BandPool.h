@@ -30,6 +30,7 @@ class BandPool {
   BandPool& operator=(const BandPool&) = delete;
 
   static constexpr int kMaxBands = 8;
+  static constexpr int kMaxPieces = 0xFFFF;
 
   // The pool of the process, made on first use and never ended: one thread
   // per core but one (left for whatever feeds the segments), at most kMaxBands.
@@ -38,9 +39,9 @@ class BandPool {
   // The threads that take pieces, the caller's included.
   int Bands() const { return fBands; }
 
-  // Runs work(context, piece) once for every piece from 0 to pieces - 1, at
-  // once on the pool's threads and the calling one, and returns when all
-  // have returned. False, with nothing run, while another thread's run is
+  // Runs work(context, piece) once for every piece from 0 to pieces - 1
+  // (at most kMaxPieces), at once on the pool's threads and the calling one,
+  // and returns when all have returned. False, with nothing run, while another thread's run is
   // going on.
   bool TryRun(Work work, void* context, int pieces);
 
@@ -54,23 +55,25 @@ class BandPool {
 
  private:
   void _Serve();
-  // Takes pieces of the current run until none is left.
-  void _TakePieces();
+  // Takes pieces of run `run` until none is left or another run has begun.
+  void _TakePieces(uint32_t run);
 
   const int fBands;
   std::mutex fRunning;  // held by the thread whose run is going on
   // Raised once per run (and once to end the threads); the workers wait for it to change.
   std::atomic<uint32_t> fGeneration{0};
-  // The pool's threads that have not left the current run yet. A run ends
-  // only when they all have, so none is still at one when the next begins.
-  std::atomic<int> fPending{0};
-  // The next piece of the current run to take.
-  std::atomic<int> fNext{0};
-  bool fQuit = false;
-  // The current run, written before fGeneration is raised.
+  // The current run's number, next piece and count of pieces in one word, so
+  // that a thread takes only pieces of the run it woke for: one that wakes
+  // late, after that run has ended, finds another number and takes nothing.
+  // A run thus ends once its pieces have, whether or not every thread has
+  // woken meanwhile.
+  std::atomic<uint64_t> fState{0};
+  // The pieces of the current run that have returned.
+  std::atomic<int> fDone{0};
+  std::atomic<bool> fQuit{false};
+  // The current run's work, written before its state.
   Work fWork = nullptr;
   void* fContext = nullptr;
-  int fPieces = 0;
   std::vector<std::thread> fThreads;
 };
 

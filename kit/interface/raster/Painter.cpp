@@ -76,7 +76,7 @@ void BlendRow(uint32_t* dest, const uint32_t* source, size_t count) {
 // more pieces than threads keep them all busy to the end, however unevenly
 // the work falls, while every piece more walks the whole batch once more.
 constexpr int kPiecesPerBand = 2;
-constexpr int kMaxPieces = BandPool::kMaxBands * kPiecesPerBand;
+constexpr int kStrokePieces = BandPool::kMaxBands * kPiecesPerBand;
 
 // One stroke shared out in bands of rows among the threads of a pool.
 struct BandedStroke {
@@ -86,7 +86,7 @@ struct BandedStroke {
   uint32_t color;
   size_t count;
   float penSize;
-  IntRect bands[kMaxPieces];  // empty for the bands that get no rows
+  IntRect bands[kStrokePieces];  // empty for the bands that get no rows
 
   static void Run(void* context, int band) {
     const BandedStroke& s = *static_cast<const BandedStroke*>(context);
