@@ -98,15 +98,19 @@ struct BandedStroke {
 // Cuts area into `count` bands of rows, each with about as many segments as
 // the others by the row of each segment's middle: a curve rarely covers the
 // rows evenly, and a stroke lasts as long as its busiest band. The rows are
-// counted in at most kBuckets groups, so that this costs no allocation.
+// counted in at most kBuckets groups, so that this costs no allocation. In a
+// long batch every fourth segment is counted: the thread that splits works
+// while the others wait, and a sample shares out the work as evenly.
 void SplitRows(const IntRect& area, const Segment* segments, size_t segmentCount, int count,
                IntRect* bands) {
   constexpr int64_t kBuckets = 256;
+  constexpr size_t kSampledFrom = 2048;
   const int64_t rows = area.Height();
   const int64_t buckets = std::min(kBuckets, rows);
   uint32_t histogram[kBuckets] = {};
   const float top = static_cast<float>(area.top), scale = static_cast<float>(buckets) / static_cast<float>(rows);
-  for (size_t i = 0; i < segmentCount; ++i) {
+  const size_t step = segmentCount >= kSampledFrom ? 4 : 1;
+  for (size_t i = 0; i < segmentCount; i += step) {
     const float at = ((segments[i].from.y + segments[i].to.y) * 0.5f - top) * scale;
     if (!(at == at)) continue;  // NaN: drawn nowhere
     ++histogram[static_cast<int64_t>(std::clamp(at, 0.0f, static_cast<float>(buckets - 1)))];
