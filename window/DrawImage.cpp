@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
-#include <vector>
 
 #include "InfoAlert.h"
 #include <RadioButton.h>
