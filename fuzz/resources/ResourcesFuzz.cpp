@@ -6,18 +6,9 @@
 #include <MemoryIO.h>
 #include <Resources.h>
 
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

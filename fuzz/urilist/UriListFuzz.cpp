@@ -5,19 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "FuzzCheck.h"
 
 namespace {
 
 constexpr std::string_view kHost = "fuzzhost";
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void CheckLocalPath(const std::string& path)
 {
