@@ -120,13 +120,13 @@ void Child::Stop()
 
 namespace {
 
-// Display numbers this kind of session takes; the XDND tests take 300 and above. Each session
-// starts at a place of its own in the range, given by its process id, and steps by a number
-// prime to the range's size, so that a number another test has just given back is rarely the
-// next one taken: a server that is still shutting down may hold a display's socket or lock.
+// The display numbers sessions take. Each session starts at a place of its own in the range,
+// given by its process id, and steps by a number prime to the range's size, so that a number
+// another test has just given back is rarely the next one taken: a server that is still
+// shutting down may hold a display's socket or lock.
 constexpr int kFirstNumber = 20;
-constexpr int kNumbers = 280;
-constexpr int kStep = 11;
+constexpr int kNumbers = 880;
+constexpr int kStep = 13;
 constexpr int kAttempts = 40;
 
 } // namespace

@@ -1,14 +1,13 @@
-// TestDisplay: a private Xvfb server for one test, and connections to it. The server is
-// started on a display number derived from the process id (the next one when that is taken)
-// and is killed with the test.
+// TestDisplay: a private X server for one test (an e2e::XSession), and connections to it.
 #ifndef GYRELLE_TEST_XDND_TEST_DISPLAY_H
 #define GYRELLE_TEST_XDND_TEST_DISPLAY_H
 
 #include <X11/Xlib.h>
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "XSession.h"
 
 class TestDisplay {
 public:
@@ -17,16 +16,13 @@ public:
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
-    bool IsRunning() const { return fServer > 0; }
-    const std::string& Name() const { return fName; }
+    bool IsRunning() const { return fSession.IsUp(); }
+    const std::string& Name() const { return fSession.Display(); }
     // A new connection, closed with the TestDisplay.
     Display* Open();
 
 private:
-    bool Start(int number);
-
-    pid_t fServer = -1;
-    std::string fName;
+    e2e::XSession fSession{1024, 768};
     std::vector<Display*> fConnections;
 };
 
