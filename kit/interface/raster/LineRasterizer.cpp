@@ -25,6 +25,8 @@ constexpr double kNearCentre = 1.0e-6;
 constexpr double kVectorReach = 1048576.0;  // 2^20
 constexpr double kVectorLength = 256;
 constexpr double kVectorRadius = 128;
+// A row with no pending span: every span is apart from it and covers it.
+constexpr int32_t kNoLeft = 0x3FFFFFFF, kNoRight = -0x3FFFFFFF;
 
 // floor and ceil for values already known to fit an int64, without libm.
 inline int64_t FloorToInt(double v) {
@@ -80,27 +82,27 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
       fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach &&
                   __builtin_cpu_supports("avx")) {}
 
-void LineRasterizer::Stroke(const Segment* segments, const uint32_t* colors, size_t count) {
+void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, size_t count) {
   if (fDrawNothing) return;
+  fDeferred = colors == nullptr;
   // A cheap first test, so that a band of a banded stroke passes over the
   // segments of other bands quickly (NaN fails it and is caught below).
   const float reach = static_cast<float>(std::max(fRadius, 0.5) + 1);
   const float top = static_cast<float>(fArea.top) - reach;
   const float bottom = static_cast<float>(fArea.bottom) + reach;
   for (size_t i = 0; i < count; ++i) {
-    const Segment& s = segments[i];
-    if (std::min(s.from.y, s.to.y) > bottom || std::max(s.from.y, s.to.y) < top) continue;
-    if (!std::isfinite(s.from.x) || !std::isfinite(s.from.y) || !std::isfinite(s.to.x) ||
-        !std::isfinite(s.to.y)) {
-      continue;
-    }
+    const float x0 = coordinates[4 * i], y0 = coordinates[4 * i + 1];
+    const float x1 = coordinates[4 * i + 2], y1 = coordinates[4 * i + 3];
+    if (std::min(y0, y1) > bottom || std::max(y0, y1) < top) continue;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) continue;
     if (colors != nullptr) fColor = colors[i];
     if (fThin) {
-      StrokeThin(s.from.x, s.from.y, s.to.x, s.to.y);
+      StrokeThin(x0, y0, x1, y1);
     } else {
-      StrokeThick(s.from.x, s.from.y, s.to.x, s.to.y);
+      StrokeThick(x0, y0, x1, y1);
     }
   }
+  Flush();
 }
 
 void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1) {
@@ -204,6 +206,9 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
       std::fabs(c.dx) < kVectorLength && std::fabs(c.dy) < kVectorLength) {
     SpansInVector(c, firstRow, rows);
   } else {
+    // Rare enough to be drawn at once, after what is pending.
+    Flush();
+    fHasDisc = false;
     SpansInDouble(c, firstRow, rows);
   }
 }
@@ -211,7 +216,7 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
 // Fills the span left..right of a row, first letting the exact test settle
 // ends that `near` says may be one pixel off.
 inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right,
-                                    bool near) {
+                                    bool near, bool deferred) {
   if (near) {
     const double j = row;
     if (Covers(c, left - 1.0, j)) {
@@ -227,66 +232,152 @@ inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left,
   }
   left = std::max(left, fArea.left);
   right = std::min(right, fArea.right);
-  if (left <= right) FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
+  if (left > right) return;
+  if (deferred) {
+    Deposit(row, left, right);
+  } else {
+    FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
+  }
 }
 
-// Four rows at a time in double precision, with the instructions of AVX, in
-// coordinates relative to the whole pixel at or before the segment's start.
+void LineRasterizer::Reserve(int64_t firstRow, int64_t lastRow) {
+  if (firstRow < fOrigin || lastRow - fOrigin >= kWindow) {
+    Flush();
+    fHasDisc = false;
+    fOrigin = firstRow - (kWindow - (lastRow - firstRow + 1)) / 2;
+  }
+  if (!fDeferred) return;
+  if (fPendingFirst > fPendingLast) fPendingFirst = firstRow, fPendingLast = firstRow - 1;
+  auto clear = [this](int64_t row) {
+    fPendingLeft[row - fOrigin] = kNoLeft;
+    fPendingRight[row - fOrigin] = kNoRight;
+  };
+  while (fPendingFirst > firstRow) clear(--fPendingFirst);
+  while (fPendingLast < lastRow) clear(++fPendingLast);
+}
+
+void LineRasterizer::Deposit(int64_t row, int32_t left, int32_t right) {
+  const int64_t at = row - fOrigin;
+  const int32_t oldLeft = fPendingLeft[at], oldRight = fPendingRight[at];
+  if (oldLeft <= oldRight) {
+    const uint32_t oldColor = fPendingColor[at];
+    if (oldColor == fColor && left <= oldRight + 1 && right >= oldLeft - 1) {
+      fPendingLeft[at] = std::min(left, oldLeft);
+      fPendingRight[at] = std::max(right, oldRight);
+      return;
+    }
+    uint32_t* const line = fTarget.Row(static_cast<int32_t>(row));
+    if (oldLeft < left) {
+      const int32_t end = std::min(oldRight, left - 1);
+      FillSpan(line + oldLeft, static_cast<size_t>(end - oldLeft + 1), oldColor);
+    }
+    if (oldRight > right) {
+      const int32_t start = std::max(oldLeft, right + 1);
+      FillSpan(line + start, static_cast<size_t>(oldRight - start + 1), oldColor);
+    }
+  }
+  fPendingLeft[at] = left;
+  fPendingRight[at] = right;
+  fPendingColor[at] = fColor;
+}
+
+void LineRasterizer::Flush() {
+  for (int64_t row = fPendingFirst; row <= fPendingLast; ++row) {
+    const int64_t at = row - fOrigin;
+    const int32_t left = fPendingLeft[at], right = fPendingRight[at];
+    if (left <= right) {
+      FillSpan(fTarget.Row(static_cast<int32_t>(row)) + left, static_cast<size_t>(right - left + 1),
+               fPendingColor[at]);
+    }
+  }
+  fPendingFirst = 1, fPendingLast = 0;
+}
+
+// Four rows at a time in double precision, with the instructions of AVX.
 // The arithmetic is that of SpansInDouble, so span ends are settled by the
 // same nearness test; a piece that misses a row yields NaN there (the root of
 // a negative number, or all bits set), and minpd/maxpd return their second
 // operand when the first is NaN, so missing pieces drop out without branches.
+//
+// A segment that starts where the last one ended takes its start disc from
+// the rows that one left (bit for bit what working it out again gives), and
+// the tangents are left out when no row lies between their ends, as with
+// the short segments of a curve. In a batch of one colour the spans go to the
+// pending ones, four rows at a time where each simply joins, replaces or
+// leaves its row's. (With a colour per segment they rarely join, and
+// settling each row's pending span would cost more than the pixels it
+// saves, so they are filled at once.)
 __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule& c, int64_t firstRow,
                                                                   size_t rows) {
-  const int64_t baseX = FloorToInt(c.x0), baseY = FloorToInt(c.y0);
-  const double ax = c.x0 - double(baseX), ay = c.y0 - double(baseY);
-  const double bx = c.x1 - double(baseX), by = c.y1 - double(baseY);
+  const int64_t lastRow = firstRow + static_cast<int64_t>(rows) - 1;
+  Reserve(firstRow, lastRow);
+  const bool startKnown = fHasDisc && c.x0 == fDiscX && c.y0 == fDiscY;
 
-  const __m256d x0 = _mm256_set1_pd(ax), y0 = _mm256_set1_pd(ay), x1 = _mm256_set1_pd(bx), y1 = _mm256_set1_pd(by);
+  const __m256d x0 = _mm256_set1_pd(c.x0), y0 = _mm256_set1_pd(c.y0), x1 = _mm256_set1_pd(c.x1), y1 = _mm256_set1_pd(c.y1);
   const __m256d radius2 = _mm256_set1_pd(fRadius2);
   const __m256d inf = _mm256_set1_pd(HUGE_VAL), minusInf = _mm256_set1_pd(-HUGE_VAL);
   // Clamping to half-integers beyond the area keeps far or missing ends
   // finite and away from pixel centres.
-  const __m256d clampLow = _mm256_set1_pd(double(fArea.left - baseX) - 2.5);
-  const __m256d clampHigh = _mm256_set1_pd(double(fArea.right - baseX) + 2.5);
+  const __m256d clampLow = _mm256_set1_pd(double(fArea.left) - 2.5);
+  const __m256d clampHigh = _mm256_set1_pd(double(fArea.right) + 2.5);
   const __m256d nearLow = _mm256_set1_pd(kNearCentre), nearHigh = _mm256_set1_pd(1 - kNearCentre);
-  const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(baseX));
   const __m128i areaLeft = _mm_set1_epi32(fArea.left), areaRight = _mm_set1_epi32(fArea.right);
   const __m128i minusOne = _mm_set1_epi32(-1);
+  const __m128i color = _mm_set1_epi32(static_cast<int32_t>(fColor));
 
   // The tangents: the segment moved by r along either normal, sharing its
   // slope; none when the segment is a point or flat.
+  bool tangents = false;
   __m256d edgeTop[2] = {inf, inf}, edgeBottom[2] = {minusInf, minusInf};
   __m256d edgeX[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()}, edgeSlope = _mm256_setzero_pd();
   if (c.length2 > 0 && c.dy != 0) {
     const double scale = fRadius / std::sqrt(c.length2);
     const double nx = -c.dy * scale, ny = c.dx * scale;
-    edgeSlope = _mm256_set1_pd(c.dx / c.dy);
+    const bool down = c.dy > 0;
     for (int e = 0; e < 2; ++e) {
       const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
-      const bool down = c.dy > 0;
-      edgeTop[e] = _mm256_set1_pd((down ? ay : by) + sy);
-      edgeBottom[e] = _mm256_set1_pd((down ? by : ay) + sy);
-      edgeX[e] = _mm256_set1_pd((down ? ax : bx) + sx);
+      const double top = (down ? c.y0 : c.y1) + sy, bottom = (down ? c.y1 : c.y0) + sy;
+      if (CeilToInt(top) > FloorToInt(bottom)) continue;
+      tangents = true;
+      edgeTop[e] = _mm256_set1_pd(top);
+      edgeBottom[e] = _mm256_set1_pd(bottom);
+      edgeX[e] = _mm256_set1_pd((down ? c.x0 : c.x1) + sx);
     }
+    if (tangents) edgeSlope = _mm256_set1_pd(c.dx / c.dy);
   }
 
-  __m256d j = _mm256_add_pd(_mm256_set1_pd(double(firstRow - baseY)), _mm256_set_pd(3, 2, 1, 0));
+  __m256d j = _mm256_add_pd(_mm256_set1_pd(double(firstRow)), _mm256_set_pd(3, 2, 1, 0));
   for (size_t k = 0; k < rows; k += 4, j = _mm256_add_pd(j, _mm256_set1_pd(4))) {
-    const __m256d d0 = _mm256_sub_pd(j, y0), d1 = _mm256_sub_pd(j, y1);
-    const __m256d h0 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d0, d0)));
+    const int64_t row = firstRow + static_cast<int64_t>(k);
+    const int64_t at = row - fOrigin;
+    const size_t lanes = std::min<size_t>(4, rows - k);
+    __m256d lowStart, highStart;
+    if (startKnown && row >= fDiscFirst && row + int64_t(lanes) - 1 <= fDiscLast) {
+      lowStart = _mm256_loadu_pd(fDiscLow + at);
+      highStart = _mm256_loadu_pd(fDiscHigh + at);
+    } else {
+      const __m256d d0 = _mm256_sub_pd(j, y0);
+      const __m256d h0 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d0, d0)));
+      lowStart = _mm256_sub_pd(x0, h0);
+      highStart = _mm256_add_pd(x0, h0);
+    }
+    const __m256d d1 = _mm256_sub_pd(j, y1);
     const __m256d h1 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d1, d1)));
-    __m256d low = _mm256_min_pd(_mm256_sub_pd(x0, h0), inf);
-    __m256d high = _mm256_max_pd(_mm256_add_pd(x0, h0), minusInf);
-    low = _mm256_min_pd(_mm256_sub_pd(x1, h1), low);
-    high = _mm256_max_pd(_mm256_add_pd(x1, h1), high);
-    for (int e = 0; e < 2; ++e) {
-      const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(j, edgeTop[e], _CMP_LT_OQ),
-                                           _mm256_cmp_pd(j, edgeBottom[e], _CMP_GT_OQ));
-      const __m256d x = _mm256_or_pd(
-          _mm256_add_pd(edgeX[e], _mm256_mul_pd(_mm256_sub_pd(j, edgeTop[e]), edgeSlope)), outside);
-      low = _mm256_min_pd(x, low);
-      high = _mm256_max_pd(x, high);
+    const __m256d lowEnd = _mm256_sub_pd(x1, h1), highEnd = _mm256_add_pd(x1, h1);
+    _mm256_storeu_pd(fDiscLow + at, lowEnd);
+    _mm256_storeu_pd(fDiscHigh + at, highEnd);
+
+    __m256d low = _mm256_min_pd(lowEnd, _mm256_min_pd(lowStart, inf));
+    __m256d high = _mm256_max_pd(highEnd, _mm256_max_pd(highStart, minusInf));
+    if (tangents) {
+      for (int e = 0; e < 2; ++e) {
+        const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(j, edgeTop[e], _CMP_LT_OQ),
+                                             _mm256_cmp_pd(j, edgeBottom[e], _CMP_GT_OQ));
+        const __m256d x = _mm256_or_pd(
+            _mm256_add_pd(edgeX[e], _mm256_mul_pd(_mm256_sub_pd(j, edgeTop[e]), edgeSlope)), outside);
+        low = _mm256_min_pd(x, low);
+        high = _mm256_max_pd(x, high);
+      }
     }
     low = _mm256_min_pd(_mm256_max_pd(low, clampLow), clampHigh);
     high = _mm256_min_pd(_mm256_max_pd(high, clampLow), clampHigh);
@@ -295,31 +386,70 @@ __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule&
     const __m256d nearEnd = _mm256_or_pd(
         _mm256_or_pd(_mm256_cmp_pd(gapLeft, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapLeft, nearHigh, _CMP_GT_OQ)),
         _mm256_or_pd(_mm256_cmp_pd(gapRight, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapRight, nearHigh, _CMP_GT_OQ)));
-    __m128i left = _mm_add_epi32(_mm256_cvttpd_epi32(ceilLow), offset);
-    __m128i right = _mm_add_epi32(_mm256_cvttpd_epi32(floorHigh), offset);
-    const int nearMask = _mm256_movemask_pd(nearEnd);
-    const size_t lanes = std::min<size_t>(4, rows - k);
-    const int64_t row = firstRow + static_cast<int64_t>(k);
-    alignas(16) int32_t start[4], count[4];
+    __m128i left = _mm256_cvttpd_epi32(ceilLow);
+    __m128i right = _mm256_cvttpd_epi32(floorHigh);
+    const int laneBits = (1 << lanes) - 1;
+    const int nearMask = _mm256_movemask_pd(nearEnd) & laneBits;
+    alignas(16) int32_t start[4], end[4];
     if (nearMask != 0) {  // rare: settle the ends one row at a time
       _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-      _mm_store_si128(reinterpret_cast<__m128i*>(count), right);
+      _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
       for (size_t lane = 0; lane < lanes; ++lane) {
-        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], count[lane], (nearMask >> lane) & 1);
+        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], end[lane], (nearMask >> lane) & 1, fDeferred);
       }
       continue;
     }
-    // Cut to the area and fill.
+    // Cut to the area.
     const __m128i before = _mm_cmpgt_epi32(areaLeft, left), after = _mm_cmpgt_epi32(right, areaRight);
     left = _mm_or_si128(_mm_and_si128(before, areaLeft), _mm_andnot_si128(before, left));
     right = _mm_or_si128(_mm_and_si128(after, areaRight), _mm_andnot_si128(after, right));
-    _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-    _mm_store_si128(reinterpret_cast<__m128i*>(count), _mm_sub_epi32(_mm_sub_epi32(right, left), minusOne));
-    uint8_t* line = fTarget.bits + row * intptr_t(fTarget.stride);
-    for (size_t lane = 0; lane < lanes; ++lane, line += fTarget.stride) {
-      if (count[lane] > 0) FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(count[lane]), fColor);
+    if (!fDeferred) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
+      _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
+      uint8_t* line = fTarget.bits + row * intptr_t(fTarget.stride);
+      for (size_t lane = 0; lane < lanes; ++lane, line += fTarget.stride) {
+        if (start[lane] <= end[lane]) {
+          FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(end[lane] - start[lane] + 1), fColor);
+        }
+      }
+      continue;
     }
+
+    // Each row's span against its pending one: it draws nothing (or its lane
+    // is past the last row), joins one of its colour that it touches, or
+    // covers it; else the row needs Deposit.
+    int32_t* const pendingLeft = fPendingLeft + at;
+    int32_t* const pendingRight = fPendingRight + at;
+    uint32_t* const pendingColor = fPendingColor + at;
+    const __m128i oldLeft = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pendingLeft));
+    const __m128i oldRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pendingRight));
+    const __m128i oldColor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pendingColor));
+    const __m128i pastLast = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(int32_t(lanes) - 1));
+    const __m128i none = _mm_or_si128(_mm_cmpgt_epi32(left, right), pastLast);
+    const __m128i apart = _mm_or_si128(_mm_cmpgt_epi32(left, _mm_sub_epi32(oldRight, minusOne)),
+                                       _mm_cmpgt_epi32(_mm_add_epi32(oldLeft, minusOne), right));
+    const __m128i join = _mm_andnot_si128(apart, _mm_cmpeq_epi32(oldColor, color));
+    const __m128i uncovered = _mm_or_si128(_mm_cmpgt_epi32(left, oldLeft), _mm_cmpgt_epi32(oldRight, right));
+    const __m128i simple = _mm_or_si128(_mm_or_si128(none, join), _mm_andnot_si128(uncovered, minusOne));
+    if (_mm_movemask_ps(_mm_castsi128_ps(simple)) != 0xF) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
+      _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
+      for (size_t lane = 0; lane < lanes; ++lane) {
+        if (start[lane] <= end[lane]) Deposit(row + int64_t(lane), start[lane], end[lane]);
+      }
+      continue;
+    }
+    __m128i newLeft = _mm_blendv_epi8(left, _mm_min_epi32(left, oldLeft), join);
+    __m128i newRight = _mm_blendv_epi8(right, _mm_max_epi32(right, oldRight), join);
+    newLeft = _mm_blendv_epi8(newLeft, oldLeft, none);
+    newRight = _mm_blendv_epi8(newRight, oldRight, none);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pendingLeft), newLeft);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pendingRight), newRight);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pendingColor), _mm_blendv_epi8(color, oldColor, none));
   }
+  fHasDisc = true;
+  fDiscX = c.x1, fDiscY = c.y1;
+  fDiscFirst = firstRow, fDiscLast = lastRow;
 }
 
 // One row at a time in doubles: wide pens, long segments, far coordinates.
@@ -367,7 +497,8 @@ void LineRasterizer::SpansInDouble(const Capsule& c, int64_t firstRow, size_t ro
     const double gapLeft = double(left) - low, gapRight = high - double(right);
     FillRow(c, static_cast<int32_t>(j), static_cast<int32_t>(left), static_cast<int32_t>(right),
             gapLeft < kNearCentre || gapLeft > 1 - kNearCentre || gapRight < kNearCentre ||
-                gapRight > 1 - kNearCentre);
+                gapRight > 1 - kNearCentre,
+            false);
   }
 }
 

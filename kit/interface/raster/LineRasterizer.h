@@ -19,9 +19,12 @@ class LineRasterizer {
  public:
   LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color);
 
-  // Strokes the segments in order, segment k in colors[k], or all of them in
-  // the rasterizer's colour when colors is null.
-  void Stroke(const Segment* segments, const uint32_t* colors, size_t count);
+  // Strokes the segments, four floats each (see Painter::StrokeLines), in
+  // order, segment k in colors[k], or all of them in the rasterizer's colour
+  // when colors is null. Every pixel is written when it returns; a
+  // rasterizer lives for one batch, on the stack of the thread that strokes
+  // (it holds some 28 KB of row tables).
+  void Stroke(const float* coordinates, const uint32_t* colors, size_t count);
 
  private:
   // A thick segment being drawn.
@@ -30,15 +33,36 @@ class LineRasterizer {
     double dx, dy, length2;
   };
 
+  // Rows near the pen are kept in a window of kWindow rows from fOrigin (see
+  // Reserve), padded so that four rows can always be read at once.
+  static constexpr int64_t kWindow = 1024;
+  static constexpr int64_t kPadding = 4;
+
   void StrokeThin(double x0, double y0, double x1, double y1);
   void StrokeThick(double x0, double y0, double x1, double y1);
-  // Work out and fill the spans of `rows` rows from firstRow.
+  // Work out the spans of `rows` rows from firstRow and fill them.
   void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
   void SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows);
   // Whether the centre of pixel (i, j) lies within the pen's radius of the
   // segment; exact whenever the products involved are (few-bit coordinates).
   bool Covers(const Capsule& c, double i, double j) const;
-  void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near);
+  // Settles the ends of a row's span if `near`, cuts it to the area and
+  // fills it, through the pending spans when `deferred`.
+  void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near, bool deferred);
+
+  // Pending spans. A span is not filled at once but kept for its row until a
+  // later one shows which of its pixels stay: one of the same colour that
+  // touches it joins it, any other first fills those of its pixels that the
+  // new one does not cover. Consecutive segments of a thick pen cover nearly
+  // the same pixels, so most are then never written more than once.
+  //
+  // Makes rows firstRow..lastRow part of the window, and of the pending rows
+  // when the spans are deferred.
+  void Reserve(int64_t firstRow, int64_t lastRow);
+  // Hands span left..right (already cut to the area) of a row in fColor over.
+  void Deposit(int64_t row, int32_t left, int32_t right);
+  // Fills every pending span.
+  void Flush();
 
   Surface fTarget;
   IntRect fArea;
@@ -48,6 +72,21 @@ class LineRasterizer {
   double fRadius;
   double fRadius2;
   bool fVectorRoad;
+  bool fDeferred = false;  // whether spans go through the pending ones
+
+  int64_t fOrigin = 0;
+  int64_t fPendingFirst = 1, fPendingLast = 0;  // rows that may hold a pending span
+  // The chord ends of the disc around the last segment's end, in the rows
+  // fDiscFirst..fDiscLast where that segment was drawn: the next segment
+  // starts there, and its own start disc is then the same.
+  bool fHasDisc = false;
+  double fDiscX = 0, fDiscY = 0;
+  int64_t fDiscFirst = 1, fDiscLast = 0;
+  double fDiscLow[kWindow + kPadding];
+  double fDiscHigh[kWindow + kPadding];
+  int32_t fPendingLeft[kWindow + kPadding];
+  int32_t fPendingRight[kWindow + kPadding];
+  uint32_t fPendingColor[kWindow + kPadding];
 };
 
 }  // namespace raster

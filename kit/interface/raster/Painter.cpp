@@ -81,7 +81,7 @@ constexpr int kStrokePieces = BandPool::kMaxBands * kPiecesPerBand;
 // One stroke shared out in bands of rows among the threads of a pool.
 struct BandedStroke {
   Surface target;
-  const Segment* segments;
+  const float* coordinates;
   const uint32_t* colors;
   uint32_t color;
   size_t count;
@@ -91,7 +91,7 @@ struct BandedStroke {
   static void Run(void* context, int band) {
     const BandedStroke& s = *static_cast<const BandedStroke*>(context);
     if (!s.bands[band].IsValid()) return;
-    LineRasterizer(s.target, s.bands[band], s.penSize, s.color).Stroke(s.segments, s.colors, s.count);
+    LineRasterizer(s.target, s.bands[band], s.penSize, s.color).Stroke(s.coordinates, s.colors, s.count);
   }
 };
 
@@ -101,7 +101,7 @@ struct BandedStroke {
 // counted in at most kBuckets groups, so that this costs no allocation. In a
 // long batch every fourth segment is counted: the thread that splits works
 // while the others wait, and a sample shares out the work as evenly.
-void SplitRows(const IntRect& area, const Segment* segments, size_t segmentCount, int count,
+void SplitRows(const IntRect& area, const float* coordinates, size_t segmentCount, int count,
                IntRect* bands) {
   constexpr int64_t kBuckets = 256;
   constexpr size_t kSampledFrom = 2048;
@@ -111,7 +111,7 @@ void SplitRows(const IntRect& area, const Segment* segments, size_t segmentCount
   const float top = static_cast<float>(area.top), scale = static_cast<float>(buckets) / static_cast<float>(rows);
   const size_t step = segmentCount >= kSampledFrom ? 4 : 1;
   for (size_t i = 0; i < segmentCount; i += step) {
-    const float at = ((segments[i].from.y + segments[i].to.y) * 0.5f - top) * scale;
+    const float at = ((coordinates[4 * i + 1] + coordinates[4 * i + 3]) * 0.5f - top) * scale;
     if (!(at == at)) continue;  // NaN: drawn nowhere
     ++histogram[static_cast<int64_t>(std::clamp(at, 0.0f, static_cast<float>(buckets - 1)))];
   }
@@ -159,25 +159,27 @@ void Painter::StrokeLine(PointF from, PointF to, float penSize, uint32_t color) 
   StrokeLines(&segment, 1, penSize, color);
 }
 
+static_assert(sizeof(Segment) == 4 * sizeof(float), "a segment is read as four floats");
+
 void Painter::StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
                           BandPool* bands, const std::function<void()>& meanwhile) const {
-  _StrokeLines(segments, nullptr, color, count, penSize, bands, meanwhile);
+  StrokeLines(&segments->from.x, nullptr, color, count, penSize, bands, meanwhile);
 }
 
 void Painter::StrokeLines(const Segment* segments, const uint32_t* colors, size_t count,
                           float penSize, BandPool* bands, const std::function<void()>& meanwhile) const {
-  _StrokeLines(segments, colors, 0, count, penSize, bands, meanwhile);
+  StrokeLines(&segments->from.x, colors, 0, count, penSize, bands, meanwhile);
 }
 
-void Painter::_StrokeLines(const Segment* segments, const uint32_t* colors, uint32_t color,
-                           size_t count, float penSize, BandPool* bands,
-                           const std::function<void()>& meanwhile) const {
+void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint32_t color,
+                          size_t count, float penSize, BandPool* bands,
+                          const std::function<void()>& meanwhile) const {
   const IntRect area = fTarget.DrawableRect();
   if (area.IsValid() && count > 0 && bands != nullptr && bands->Bands() > 1 && penSize > 1 &&
       count >= kBandedFrom) {
-    BandedStroke stroke{fTarget, segments, colors, color, count, penSize, {}};
+    BandedStroke stroke{fTarget, coordinates, colors, color, count, penSize, {}};
     const int pieces = bands->Bands() * kPiecesPerBand;
-    SplitRows(area, segments, count, pieces, stroke.bands);
+    SplitRows(area, coordinates, count, pieces, stroke.bands);
     if (bands->TryStart(&BandedStroke::Run, &stroke, pieces)) {
       if (meanwhile) meanwhile();
       bands->Finish();
@@ -185,7 +187,7 @@ void Painter::_StrokeLines(const Segment* segments, const uint32_t* colors, uint
     }
   }
   if (meanwhile) meanwhile();
-  if (area.IsValid() && count > 0) LineRasterizer(fTarget, area, penSize, color).Stroke(segments, colors, count);
+  if (area.IsValid() && count > 0) LineRasterizer(fTarget, area, penSize, color).Stroke(coordinates, colors, count);
 }
 
 void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,

@@ -103,6 +103,12 @@ class Painter {
   void StrokeLines(const Segment* segments, const uint32_t* colors, size_t count, float penSize,
                    BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
 
+  // Both of them with the segments given as four floats each (from.x, from.y,
+  // to.x, to.y), as a view holds them: segment k in colors[k], or every
+  // segment in `color` when colors is null.
+  void StrokeLines(const float* coordinates, const uint32_t* colors, uint32_t color, size_t count,
+                   float penSize, BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
+
   // Below this many segments a pool is not worth waking.
   static constexpr size_t kBandedFrom = 256;
 
@@ -132,10 +138,6 @@ class Painter {
                  BlitMode mode, uint32_t transparent = 0) const;
 
  private:
-  // Both StrokeLines: colors may be null, and then every segment is in color.
-  void _StrokeLines(const Segment* segments, const uint32_t* colors, uint32_t color, size_t count,
-                    float penSize, BandPool* bands, const std::function<void()>& meanwhile) const;
-
   Surface fTarget;
 };
 

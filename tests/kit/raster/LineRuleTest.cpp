@@ -211,13 +211,15 @@ TEST(LineRuleRandom, QuarterPixelSegmentsFollowTheRuleExactly) {
 // among the bands of pools of several sizes, give exactly the pixels of
 // stroking the segments one by one in order, where later segments cover
 // earlier ones. The segment sets spread over the canvas, crowd a few rows (so
-// that the rows are shared out very unevenly) or wander far outside the clip.
+// that the rows are shared out very unevenly), wander far outside the clip or
+// creep in steps of a twentieth of a pixel, as a curve's do.
 TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne) {
   struct SegmentSet {
     const char* name;
     float low, high, longest;
   };
-  const SegmentSet kSets[] = {{"spread", -20, 220, 3}, {"crowded", 60, 64, 2}, {"far", -400, 600, 40}};
+  const SegmentSet kSets[] = {{"spread", -20, 220, 3}, {"crowded", 60, 64, 2}, {"far", -400, 600, 40},
+                              {"creeping", 40, 120, 0.05f}};
   raster::BandPool pools[] = {raster::BandPool(1), raster::BandPool(2), raster::BandPool(3),
                               raster::BandPool(raster::BandPool::kMaxBands)};
   std::mt19937 random(77);
