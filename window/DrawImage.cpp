@@ -205,9 +205,15 @@ bool DrawingSession::_Stroke()
         if (batch == nullptr)
             break;
         // Each segment in the pen's colour at its point, as if the high colour were set before
-        // each one; the view's high colour ends as the last one.
-        pen->StrokeLines(batch->ends.data(), batch->colours.data(), int32(batch->count));
-        pen->SetHighColor(batch->last);
+        // each one; the view's high colour ends as the last one. A batch all in one colour is
+        // stroked in the high colour, which lets the view skip the colours.
+        if (batch->uniform) {
+            pen->SetHighColor(batch->last);
+            pen->StrokeLines(batch->ends.data(), int32(batch->count));
+        } else {
+            pen->StrokeLines(batch->ends.data(), batch->colours.data(), int32(batch->count));
+            pen->SetHighColor(batch->last);
+        }
         pen->Sync();
         // The layer's lock is handed over after every batch, so that a recomposition asked for
         // during a long curve shows the part stroked so far without waiting for all of it.

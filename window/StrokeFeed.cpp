@@ -71,6 +71,7 @@ bool StrokeFeed::_Fill(Batch& batch)
     const gear::Segment* segments = nullptr;
     const size_t count = fStop.load() ? 0 : fPipe.Next(&segments);
     size_t pending = 0;
+    batch.uniform = true;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
         if (fWindow->RandomPenOn()) {
@@ -92,6 +93,7 @@ bool StrokeFeed::_Fill(Batch& batch)
             // once a segment, costs as much as the drift itself.
             fWindow->Colour.store(drifting, std::memory_order_relaxed);
             fColour = drifting;
+            batch.uniform = false;
         } else {
             fNextPoint = segment.point + 1;
         }

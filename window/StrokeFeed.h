@@ -26,6 +26,7 @@ public:
         std::vector<rgb_color> colours;   // one a segment
         size_t count = 0;
         rgb_color last = {0, 0, 0, 255};  // the pen's colour after the last point
+        bool uniform = true;              // every segment is in `last`
     };
 
     // Starts feeding the segments of `curve`, the first in `colour`; `stop` ends the feed

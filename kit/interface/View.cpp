@@ -786,9 +786,10 @@ void BView::StrokeLines(const BPoint* points, const rgb_color* colors, int32 cou
     _StrokeSegments(&points->x, colors, count, B_SOLID_HIGH);
 }
 
-// Every StrokeLines form hands over 4 floats per segment. They are translated into the
-// target's coordinates a chunk at a time, so a long curve costs no allocation; each chunk is
-// stroked by the painter's shared bands while the next one is translated.
+// Every StrokeLines form hands over 4 floats per segment. Where the view's coordinates are not
+// the target's, they are translated a chunk at a time, so a long curve costs no allocation;
+// otherwise the painter reads them where they are. Colours are packed a chunk at a time too,
+// and each chunk is stroked by the painter's shared bands while the next one is got ready.
 void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 count, pattern p)
 {
     fPenLocation = BPoint(values[4 * (count - 1) + 2], values[4 * (count - 1) + 3]);
@@ -797,19 +798,26 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         return;
     raster::Painter painter(setup.surface);
     const uint32 color = _PenColor(p, setup.rgb32);
+    const bool inPlace = setup.dx == 0 && setup.dy == 0;
     SegmentChunk* chunks = ThreadChunks();
     float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
-    // Fills chunk `into` with the segments from `first` on; returns how many.
-    auto translate = [&](SegmentChunk& into, int32 first) {
+    // Gets the segments from `first` on ready in chunk `into`; returns how many.
+    auto prepare = [&](SegmentChunk& into, int32 first) {
         const int32 n = std::min(kSegmentChunk, count - first);
-        for (int32 i = 0; i < n; i++) {
-            const float* v = values + 4 * size_t(first + i);
-            into.segments[i] = raster::Segment{{v[0] + setup.dx, v[1] + setup.dy}, {v[2] + setup.dx, v[3] + setup.dy}};
-            if (setup.window != NULL) {
-                minX = std::min({minX, into.segments[i].from.x, into.segments[i].to.x});
-                maxX = std::max({maxX, into.segments[i].from.x, into.segments[i].to.x});
-                minY = std::min({minY, into.segments[i].from.y, into.segments[i].to.y});
-                maxY = std::max({maxY, into.segments[i].from.y, into.segments[i].to.y});
+        const float* v = values + 4 * size_t(first);
+        if (!inPlace) {
+            for (int32 i = 0; i < n; i++) {
+                into.segments[i] = raster::Segment{{v[4 * i] + setup.dx, v[4 * i + 1] + setup.dy},
+                    {v[4 * i + 2] + setup.dx, v[4 * i + 3] + setup.dy}};
+            }
+            v = &into.segments[0].from.x;
+        }
+        if (setup.window != NULL) {
+            for (int32 i = 0; i < 4 * n; i += 2) {
+                minX = std::min(minX, v[i]);
+                maxX = std::max(maxX, v[i]);
+                minY = std::min(minY, v[i + 1]);
+                maxY = std::max(maxY, v[i + 1]);
             }
         }
         if (colors != NULL) {
@@ -821,18 +829,17 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         return n;
     };
     int current = 0;
-    for (int32 first = 0, n = translate(chunks[0], 0); n > 0; current ^= 1) {
+    for (int32 first = 0, n = prepare(chunks[0], 0); n > 0; current ^= 1) {
         const int32 following = first + n;
         int32 next = 0;
-        const std::function<void()> translateNext = [&] {
+        const std::function<void()> prepareNext = [&] {
             if (following < count)
-                next = translate(chunks[current ^ 1], following);
+                next = prepare(chunks[current ^ 1], following);
         };
         const SegmentChunk& chunk = chunks[current];
-        if (colors != NULL)
-            painter.StrokeLines(chunk.segments, chunk.colors, size_t(n), fPenSize, &raster::BandPool::Shared(), translateNext);
-        else
-            painter.StrokeLines(chunk.segments, size_t(n), fPenSize, color, &raster::BandPool::Shared(), translateNext);
+        const float* coordinates = inPlace ? values + 4 * size_t(first) : &chunk.segments[0].from.x;
+        painter.StrokeLines(coordinates, colors != NULL ? chunk.colors : NULL, color, size_t(n), fPenSize,
+            &raster::BandPool::Shared(), prepareNext);
         first = following;
         n = next;
     }

@@ -132,7 +132,8 @@ TEST(ViewDrawing, StrokesMatchThePainterAndTheBatch)
 }
 
 // A batch with a colour per segment paints what StrokeLine paints with each segment's colour
-// set as the high colour, in order; in a view placed inside its bitmap, long enough for the
+// set as the high colour, in order; in a view placed inside its bitmap (whose points are
+// translated) and in one over all of it (whose points are read in place), long enough for the
 // painter's bands and for the view's chunks (the last one short), on both colour spaces
 // (B_RGB32 makes every pixel opaque).
 TEST(ViewDrawing, ColouredBatchEqualsStrokeLineInEachColour)
@@ -157,23 +158,26 @@ TEST(ViewDrawing, ColouredBatchEqualsStrokeLineInEachColour)
     }
     const rgb_color high = make_color(1, 2, 3);
     for (color_space space : {B_RGB32, B_RGBA32}) {
-        for (float pen : {1.0f, 2.0f, 3.0f, 10.0f}) {
-            Layer single(BRect(0, 0, 69, 59), space, BRect(4, 3, 63, 55));
-            Layer batch(BRect(0, 0, 69, 59), space, BRect(4, 3, 63, 55));
-            for (Layer* layer : {&single, &batch}) {
-                Fill(layer->Bitmap(), kMagic);
-                layer->View()->SetPenSize(pen);
+        for (const BRect& frame : {BRect(4, 3, 63, 55), BRect(0, 0, 69, 59)}) {
+            for (float pen : {1.0f, 2.0f, 3.0f, 10.0f}) {
+                Layer single(BRect(0, 0, 69, 59), space, frame);
+                Layer batch(BRect(0, 0, 69, 59), space, frame);
+                for (Layer* layer : {&single, &batch}) {
+                    Fill(layer->Bitmap(), kMagic);
+                    layer->View()->SetPenSize(pen);
+                }
+                for (int32 i = 0; i < segments; i++) {
+                    single.View()->SetHighColor(colors[size_t(i)]);
+                    single.View()->StrokeLine(points[2 * size_t(i)], points[2 * size_t(i) + 1]);
+                }
+                batch.View()->SetHighColor(high);
+                batch.View()->StrokeLines(points.data(), colors.data(), segments);
+                EXPECT_EQ(batch.View()->HighColor(), high);
+                EXPECT_EQ(batch.View()->PenLocation(), points.back());
+                ASSERT_EQ(memcmp(single.Bitmap().Bits(), batch.Bitmap().Bits(), size_t(single.Bitmap().BitsLength())), 0)
+                    << "pen " << pen << (space == B_RGB32 ? ", B_RGB32" : ", B_RGBA32") << ", view at "
+                    << frame.left << "," << frame.top;
             }
-            for (int32 i = 0; i < segments; i++) {
-                single.View()->SetHighColor(colors[size_t(i)]);
-                single.View()->StrokeLine(points[2 * size_t(i)], points[2 * size_t(i) + 1]);
-            }
-            batch.View()->SetHighColor(high);
-            batch.View()->StrokeLines(points.data(), colors.data(), segments);
-            EXPECT_EQ(batch.View()->HighColor(), high);
-            EXPECT_EQ(batch.View()->PenLocation(), points.back());
-            ASSERT_EQ(memcmp(single.Bitmap().Bits(), batch.Bitmap().Bits(), size_t(single.Bitmap().BitsLength())), 0)
-                << "pen " << pen << (space == B_RGB32 ? ", B_RGB32" : ", B_RGBA32");
         }
     }
 }
