@@ -40,25 +40,29 @@ std::string DrawKey(int pen, bool random)
 }
 
 // The points of the longest curve as the generator walks them, through the same inlined
-// formula, with nothing else: two sincos pairs a point.
+// formula, with nothing else: two sincos pairs a point. Returns the seconds taken.
+double WalkFloor(const gear::GearCurve& curve, std::uint64_t& points)
+{
+    const double end = curve.EndAngle();
+    const Clock::time_point start = Clock::now();
+    double sum = 0.0;
+    for (double deg = 0.0; deg <= end; deg = deg + 0.01) {
+        double x;
+        double y;
+        gear::function(&x, &y, curve.main_R, curve.int_R, curve.hole_P, deg);
+        sum += x + y;
+        ++points;
+    }
+    benchmark::DoNotOptimize(sum);
+    return Seconds(Clock::now() - start);
+}
+
 void BM_Floor(benchmark::State& state)
 {
     const gear::GearCurve curve = Longest();
-    const double end = curve.EndAngle();
     std::uint64_t points = 0;
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        double sum = 0.0;
-        for (double deg = 0.0; deg <= end; deg = deg + 0.01) {
-            double x;
-            double y;
-            gear::function(&x, &y, curve.main_R, curve.int_R, curve.hole_P, deg);
-            sum += x + y;
-            ++points;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    Timings::Record("floor", Seconds(Clock::now() - start) / double(state.iterations()));
+    for (auto _ : state)
+        Timings::Record("floor", WalkFloor(curve, points));
     state.SetItemsProcessed(int64_t(points));
     state.counters["points"] = double(points) / double(state.iterations());
 }
@@ -82,7 +86,10 @@ void BM_Generator(benchmark::State& state)
     Timings::AddRatio(state, "x_floor", seconds, "floor");
 }
 
-// Args: pen width, random pen (0 or 1).
+// Args: pen width, random pen (0 or 1). The host's speed can drift by more than the margins
+// that matter within seconds, so each drawing is paired with a floor walked just before it,
+// and x_floor is the median of the pairs' ratios (x_floor_apart divides by the floor's own
+// benchmark instead).
 void BM_DrawLongest(benchmark::State& state)
 {
     const int pen = int(state.range(0));
@@ -94,8 +101,12 @@ void BM_DrawLongest(benchmark::State& state)
     }
     program.SetCurve(kRing, kGear, kHole, false);
     program.SetPen(pen, random);
+    const gear::GearCurve curve = Longest();
+    const std::string pairs = DrawKey(pen, random) + "/paired";
     double total = 0;
     for (auto _ : state) {
+        std::uint64_t points = 0;
+        const double floor = WalkFloor(curve, points);
         std::optional<double> seconds = program.DrawAndWait();
         if (!seconds) {
             state.SkipWithError("the drawing did not end");
@@ -103,11 +114,13 @@ void BM_DrawLongest(benchmark::State& state)
         }
         state.SetIterationTime(*seconds);
         total += *seconds;
+        Timings::Record(pairs, *seconds / floor);
         program.Clear();
     }
     const double seconds = total / double(state.iterations());
     Timings::Record(DrawKey(pen, random), seconds);
-    Timings::AddRatio(state, "x_floor", seconds, "floor");
+    state.counters["x_floor"] = Timings::Median(pairs);
+    Timings::AddRatio(state, "x_floor_apart", seconds, "floor");
 }
 
 // Cairo, aliased, with round caps (our pen's shape): one sub-path a segment and one stroke
