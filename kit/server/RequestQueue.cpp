@@ -65,7 +65,10 @@ bool RequestQueue::RunPending()
             fDone.notify_all();
         }
     }
-    return true;
+    // Stopped while this batch ran: its wake may have been spent already, so the caller must
+    // not go on to wait for another.
+    std::lock_guard<std::mutex> lock(fLock);
+    return !(fStopped && fQueue.empty());
 }
 
 bool RequestQueue::IsIdle() const

@@ -64,6 +64,19 @@ TEST(RequestQueueTest, RunsRequestsInPushOrderPerThreadAndRunWaitsForItsRequest)
     EXPECT_FALSE(ranAfterStop);
 }
 
+// A request pushed just before the stop: the server wakes once for both, runs the request,
+// and must then learn that the queue is done rather than wait for a wake that has been spent.
+TEST(RequestQueueTest, BatchRunAfterTheStopEndsTheServerLoop)
+{
+    server::RequestQueue queue([] {});
+    queue.BindToCurrentThread();
+    bool ran = false;
+    queue.Push([&] { ran = true; });
+    queue.Stop();
+    EXPECT_FALSE(queue.RunPending());
+    EXPECT_TRUE(ran);
+}
+
 using ServerThreadsTest = HeadlessFixture;
 
 TEST_F(ServerThreadsTest, WindowsMadeFromManyThreadsAllArrive)
