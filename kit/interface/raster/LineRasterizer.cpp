@@ -25,8 +25,6 @@ constexpr double kNearCentre = 1.0e-6;
 constexpr double kVectorReach = 1048576.0;  // 2^20
 constexpr double kVectorLength = 256;
 constexpr double kVectorRadius = 128;
-// A row with no pending span: every span is apart from it and covers it.
-constexpr int32_t kNoLeft = 0x3FFFFFFF, kNoRight = -0x3FFFFFFF;
 
 // floor and ceil for values already known to fit an int64, without libm.
 inline int64_t FloorToInt(double v) {
@@ -84,7 +82,6 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
 
 void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, size_t count) {
   if (fDrawNothing) return;
-  fDeferred = colors == nullptr;
   // A cheap first test, so that a band of a banded stroke passes over the
   // segments of other bands quickly (NaN fails it and is caught below).
   const float reach = static_cast<float>(std::max(fRadius, 0.5) + 1);
@@ -102,7 +99,6 @@ void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, si
       StrokeThick(x0, y0, x1, y1);
     }
   }
-  Flush();
 }
 
 void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1) {
@@ -206,8 +202,6 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
       std::fabs(c.dx) < kVectorLength && std::fabs(c.dy) < kVectorLength) {
     SpansInVector(c, firstRow, rows);
   } else {
-    // Rare enough to be drawn at once, after what is pending.
-    Flush();
     fHasDisc = false;
     SpansInDouble(c, firstRow, rows);
   }
@@ -216,7 +210,7 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
 // Fills the span left..right of a row, first letting the exact test settle
 // ends that `near` says may be one pixel off.
 inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right,
-                                    bool near, bool deferred) {
+                                    bool near) {
   if (near) {
     const double j = row;
     if (Covers(c, left - 1.0, j)) {
@@ -233,64 +227,14 @@ inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left,
   left = std::max(left, fArea.left);
   right = std::min(right, fArea.right);
   if (left > right) return;
-  if (deferred) {
-    Deposit(row, left, right);
-  } else {
-    FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
-  }
+  FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
 }
 
 void LineRasterizer::Reserve(int64_t firstRow, int64_t lastRow) {
   if (firstRow < fOrigin || lastRow - fOrigin >= kWindow) {
-    Flush();
     fHasDisc = false;
     fOrigin = firstRow - (kWindow - (lastRow - firstRow + 1)) / 2;
   }
-  if (!fDeferred) return;
-  if (fPendingFirst > fPendingLast) fPendingFirst = firstRow, fPendingLast = firstRow - 1;
-  auto clear = [this](int64_t row) {
-    fPendingLeft[row - fOrigin] = kNoLeft;
-    fPendingRight[row - fOrigin] = kNoRight;
-  };
-  while (fPendingFirst > firstRow) clear(--fPendingFirst);
-  while (fPendingLast < lastRow) clear(++fPendingLast);
-}
-
-void LineRasterizer::Deposit(int64_t row, int32_t left, int32_t right) {
-  const int64_t at = row - fOrigin;
-  const int32_t oldLeft = fPendingLeft[at], oldRight = fPendingRight[at];
-  if (oldLeft <= oldRight) {
-    const uint32_t oldColor = fPendingColor[at];
-    if (oldColor == fColor && left <= oldRight + 1 && right >= oldLeft - 1) {
-      fPendingLeft[at] = std::min(left, oldLeft);
-      fPendingRight[at] = std::max(right, oldRight);
-      return;
-    }
-    uint32_t* const line = fTarget.Row(static_cast<int32_t>(row));
-    if (oldLeft < left) {
-      const int32_t end = std::min(oldRight, left - 1);
-      FillSpan(line + oldLeft, static_cast<size_t>(end - oldLeft + 1), oldColor);
-    }
-    if (oldRight > right) {
-      const int32_t start = std::max(oldLeft, right + 1);
-      FillSpan(line + start, static_cast<size_t>(oldRight - start + 1), oldColor);
-    }
-  }
-  fPendingLeft[at] = left;
-  fPendingRight[at] = right;
-  fPendingColor[at] = fColor;
-}
-
-void LineRasterizer::Flush() {
-  for (int64_t row = fPendingFirst; row <= fPendingLast; ++row) {
-    const int64_t at = row - fOrigin;
-    const int32_t left = fPendingLeft[at], right = fPendingRight[at];
-    if (left <= right) {
-      FillSpan(fTarget.Row(static_cast<int32_t>(row)) + left, static_cast<size_t>(right - left + 1),
-               fPendingColor[at]);
-    }
-  }
-  fPendingFirst = 1, fPendingLast = 0;
 }
 
 // Four rows at a time in double precision, with the instructions of AVX.
@@ -302,11 +246,7 @@ void LineRasterizer::Flush() {
 // A segment that starts where the last one ended takes its start disc from
 // the rows that one left (bit for bit what working it out again gives), and
 // the tangents are left out when no row lies between their ends, as with
-// the short segments of a curve. In a batch of one colour the spans go to the
-// pending ones, four rows at a time where each simply joins, replaces or
-// leaves its row's. (With a colour per segment they rarely join, and
-// settling each row's pending span would cost more than the pixels it
-// saves, so they are filled at once.)
+// the short segments of a curve.
 __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule& c, int64_t firstRow,
                                                                   size_t rows) {
   const int64_t lastRow = firstRow + static_cast<int64_t>(rows) - 1;
@@ -322,8 +262,6 @@ __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule&
   const __m256d clampHigh = _mm256_set1_pd(double(fArea.right) + 2.5);
   const __m256d nearLow = _mm256_set1_pd(kNearCentre), nearHigh = _mm256_set1_pd(1 - kNearCentre);
   const __m128i areaLeft = _mm_set1_epi32(fArea.left), areaRight = _mm_set1_epi32(fArea.right);
-  const __m128i minusOne = _mm_set1_epi32(-1);
-  const __m128i color = _mm_set1_epi32(static_cast<int32_t>(fColor));
 
   // The tangents: the segment moved by r along either normal, sharing its
   // slope; none when the segment is a point or flat.
@@ -395,7 +333,7 @@ __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule&
       _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
       _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
       for (size_t lane = 0; lane < lanes; ++lane) {
-        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], end[lane], (nearMask >> lane) & 1, fDeferred);
+        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], end[lane], (nearMask >> lane) & 1);
       }
       continue;
     }
@@ -403,49 +341,14 @@ __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule&
     const __m128i before = _mm_cmpgt_epi32(areaLeft, left), after = _mm_cmpgt_epi32(right, areaRight);
     left = _mm_or_si128(_mm_and_si128(before, areaLeft), _mm_andnot_si128(before, left));
     right = _mm_or_si128(_mm_and_si128(after, areaRight), _mm_andnot_si128(after, right));
-    if (!fDeferred) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-      _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
-      uint8_t* line = fTarget.bits + row * intptr_t(fTarget.stride);
-      for (size_t lane = 0; lane < lanes; ++lane, line += fTarget.stride) {
-        if (start[lane] <= end[lane]) {
-          FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(end[lane] - start[lane] + 1), fColor);
-        }
+    _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
+    _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
+    uint8_t* line = fTarget.bits + row * intptr_t(fTarget.stride);
+    for (size_t lane = 0; lane < lanes; ++lane, line += fTarget.stride) {
+      if (start[lane] <= end[lane]) {
+        FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(end[lane] - start[lane] + 1), fColor);
       }
-      continue;
     }
-
-    // Each row's span against its pending one: it draws nothing (or its lane
-    // is past the last row), joins one of its colour that it touches, or
-    // covers it; else the row needs Deposit.
-    int32_t* const pendingLeft = fPendingLeft + at;
-    int32_t* const pendingRight = fPendingRight + at;
-    uint32_t* const pendingColor = fPendingColor + at;
-    const __m128i oldLeft = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pendingLeft));
-    const __m128i oldRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pendingRight));
-    const __m128i oldColor = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pendingColor));
-    const __m128i pastLast = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(int32_t(lanes) - 1));
-    const __m128i none = _mm_or_si128(_mm_cmpgt_epi32(left, right), pastLast);
-    const __m128i apart = _mm_or_si128(_mm_cmpgt_epi32(left, _mm_sub_epi32(oldRight, minusOne)),
-                                       _mm_cmpgt_epi32(_mm_add_epi32(oldLeft, minusOne), right));
-    const __m128i join = _mm_andnot_si128(apart, _mm_cmpeq_epi32(oldColor, color));
-    const __m128i uncovered = _mm_or_si128(_mm_cmpgt_epi32(left, oldLeft), _mm_cmpgt_epi32(oldRight, right));
-    const __m128i simple = _mm_or_si128(_mm_or_si128(none, join), _mm_andnot_si128(uncovered, minusOne));
-    if (_mm_movemask_ps(_mm_castsi128_ps(simple)) != 0xF) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-      _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
-      for (size_t lane = 0; lane < lanes; ++lane) {
-        if (start[lane] <= end[lane]) Deposit(row + int64_t(lane), start[lane], end[lane]);
-      }
-      continue;
-    }
-    __m128i newLeft = _mm_blendv_epi8(left, _mm_min_epi32(left, oldLeft), join);
-    __m128i newRight = _mm_blendv_epi8(right, _mm_max_epi32(right, oldRight), join);
-    newLeft = _mm_blendv_epi8(newLeft, oldLeft, none);
-    newRight = _mm_blendv_epi8(newRight, oldRight, none);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pendingLeft), newLeft);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pendingRight), newRight);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pendingColor), _mm_blendv_epi8(color, oldColor, none));
   }
   fHasDisc = true;
   fDiscX = c.x1, fDiscY = c.y1;
@@ -497,8 +400,7 @@ void LineRasterizer::SpansInDouble(const Capsule& c, int64_t firstRow, size_t ro
     const double gapLeft = double(left) - low, gapRight = high - double(right);
     FillRow(c, static_cast<int32_t>(j), static_cast<int32_t>(left), static_cast<int32_t>(right),
             gapLeft < kNearCentre || gapLeft > 1 - kNearCentre || gapRight < kNearCentre ||
-                gapRight > 1 - kNearCentre,
-            false);
+                gapRight > 1 - kNearCentre);
   }
 }
 

@@ -23,7 +23,7 @@ class LineRasterizer {
   // order, segment k in colors[k], or all of them in the rasterizer's colour
   // when colors is null. Every pixel is written when it returns; a
   // rasterizer lives for one batch, on the stack of the thread that strokes
-  // (it holds some 28 KB of row tables).
+  // (it holds some 16 KB of row tables).
   void Stroke(const float* coordinates, const uint32_t* colors, size_t count);
 
  private:
@@ -47,22 +47,11 @@ class LineRasterizer {
   // segment; exact whenever the products involved are (few-bit coordinates).
   bool Covers(const Capsule& c, double i, double j) const;
   // Settles the ends of a row's span if `near`, cuts it to the area and
-  // fills it, through the pending spans when `deferred`.
-  void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near, bool deferred);
-
-  // Pending spans. A span is not filled at once but kept for its row until a
-  // later one shows which of its pixels stay: one of the same colour that
-  // touches it joins it, any other first fills those of its pixels that the
-  // new one does not cover. Consecutive segments of a thick pen cover nearly
-  // the same pixels, so most are then never written more than once.
-  //
-  // Makes rows firstRow..lastRow part of the window, and of the pending rows
-  // when the spans are deferred.
+  // fills it.
+  void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near);
+  // Makes rows firstRow..lastRow part of the window, moving it (and
+  // forgetting the last disc) when they are not.
   void Reserve(int64_t firstRow, int64_t lastRow);
-  // Hands span left..right (already cut to the area) of a row in fColor over.
-  void Deposit(int64_t row, int32_t left, int32_t right);
-  // Fills every pending span.
-  void Flush();
 
   Surface fTarget;
   IntRect fArea;
@@ -72,10 +61,8 @@ class LineRasterizer {
   double fRadius;
   double fRadius2;
   bool fVectorRoad;
-  bool fDeferred = false;  // whether spans go through the pending ones
 
   int64_t fOrigin = 0;
-  int64_t fPendingFirst = 1, fPendingLast = 0;  // rows that may hold a pending span
   // The chord ends of the disc around the last segment's end, in the rows
   // fDiscFirst..fDiscLast where that segment was drawn: the next segment
   // starts there, and its own start disc is then the same.
@@ -84,9 +71,6 @@ class LineRasterizer {
   int64_t fDiscFirst = 1, fDiscLast = 0;
   double fDiscLow[kWindow + kPadding];
   double fDiscHigh[kWindow + kPadding];
-  int32_t fPendingLeft[kWindow + kPadding];
-  int32_t fPendingRight[kWindow + kPadding];
-  uint32_t fPendingColor[kWindow + kPadding];
 };
 
 }  // namespace raster
