@@ -855,7 +855,7 @@ void BView::FillRect(BRect rect, pattern p)
     if (!_PrepareDraw(setup))
         return;
     BRect target = rect.OffsetByCopy(setup.dx, setup.dy);
-    raster::Painter(setup.surface).FillRect(CoveredPixels(target), _PenColor(p, setup.rgb32));
+    raster::Painter(setup.surface).FillRect(CoveredPixels(target), _PenColor(p, setup.rgb32), &raster::BandPool::Shared());
     _FinishDraw(setup, target);
 }
 
@@ -916,7 +916,8 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
     // caller that holds it (a view drawing its own bitmap) keeps it.
     bool locked = !bitmap->IsLocked() && const_cast<BBitmap*>(bitmap)->Lock();
     if (sourcePixels.Width() == targetPixels.Width() && sourcePixels.Height() == targetPixels.Height()) {
-        painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode, B_TRANSPARENT_MAGIC_RGBA32);
+        painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode, B_TRANSPARENT_MAGIC_RGBA32,
+                     &raster::BandPool::Shared());
     } else if (mode != raster::BlitMode::kBlend) {
         painter.ScaleBlit(from, sourcePixels, targetPixels, mode, B_TRANSPARENT_MAGIC_RGBA32);
     } else {
@@ -931,7 +932,8 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
             scaled.clip = raster::IntRect{visible.left - targetPixels.left, visible.top - targetPixels.top,
                                           visible.right - targetPixels.left, visible.bottom - targetPixels.top};
             raster::Painter(scaled).ScaleBlit(from, sourcePixels, scaled.Bounds(), raster::BlitMode::kCopy);
-            painter.Blit(scaled, scaled.clip, visible.left, visible.top, raster::BlitMode::kBlend);
+            painter.Blit(scaled, scaled.clip, visible.left, visible.top, raster::BlitMode::kBlend, 0,
+                         &raster::BandPool::Shared());
         }
     }
     if (locked)

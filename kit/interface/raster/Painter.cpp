@@ -72,6 +72,30 @@ void BlendRow(uint32_t* dest, const uint32_t* source, size_t count) {
   for (; i < count; ++i) dest[i] = BlendPixel(dest[i], source[i], source[i] >> 24);
 }
 
+// Runs rows(first, last) over rows top..bottom, each `width` pixels long:
+// with a pool and enough pixels, in equal bands of rows at once on its
+// threads (the rows being independent, the pixels are the same), else at
+// once on this one.
+template <typename Rows>
+void ShareRows(BandPool* bands, int64_t top, int64_t bottom, size_t width, const Rows& rows) {
+  struct Banded {
+    const Rows& rows;
+    int64_t top, height;
+    int pieces;
+
+    static void Run(void* context, int piece) {
+      const Banded& b = *static_cast<const Banded*>(context);
+      b.rows(b.top + b.height * piece / b.pieces, b.top + b.height * (piece + 1) / b.pieces - 1);
+    }
+  };
+  const int64_t height = bottom - top + 1;
+  if (bands != nullptr && bands->Bands() > 1 && width * static_cast<size_t>(height) >= Painter::kBandedPixelsFrom) {
+    Banded banded{rows, top, height, static_cast<int>(std::min<int64_t>(bands->Bands(), height))};
+    if (bands->TryRun(&Banded::Run, &banded, banded.pieces)) return;
+  }
+  rows(top, bottom);
+}
+
 // Each thread of a pool gets this many pieces of a stroke on average: a few
 // more pieces than threads keep them all busy to the end, however unevenly
 // the work falls, while every piece more walks the whole batch once more.
@@ -147,11 +171,13 @@ bool Overlaps(const Surface& a, const Surface& b) {
 
 }  // namespace
 
-void Painter::FillRect(const IntRect& rect, uint32_t color) const {
+void Painter::FillRect(const IntRect& rect, uint32_t color, BandPool* bands) const {
   const IntRect r = rect.Intersect(fTarget.DrawableRect());
   if (!r.IsValid()) return;
   const size_t count = static_cast<size_t>(r.Width());
-  for (int32_t y = r.top; y <= r.bottom; ++y) FillSpan(fTarget.Row(y) + r.left, count, color);
+  ShareRows(bands, r.top, r.bottom, count, [&](int64_t first, int64_t last) {
+    for (int64_t y = first; y <= last; ++y) FillSpan(fTarget.Row(static_cast<int32_t>(y)) + r.left, count, color);
+  });
 }
 
 void Painter::StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const {
@@ -191,7 +217,7 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
 }
 
 void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,
-                   BlitMode mode, uint32_t transparent) const {
+                   BlitMode mode, uint32_t transparent, BandPool* bands) const {
   // Work in target coordinates: the source rectangle moved to (x, y), cut to
   // the target's drawable area and to where the source has pixels.
   const int64_t shiftX = int64_t(x) - sourceRect.left;
@@ -226,21 +252,23 @@ void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, 
     inputLeft = 0;
   }
 
-  for (int64_t row = top; row <= bottom; ++row) {
-    uint32_t* dest = fTarget.Row(static_cast<int32_t>(row)) + left;
-    const uint32_t* src = input.Row(static_cast<int32_t>(inputTop + (row - top))) + inputLeft;
-    switch (mode) {
-      case BlitMode::kCopy:
-        std::memcpy(dest, src, count * 4);
-        break;
-      case BlitMode::kOver:
-        OverRow(dest, src, count, transparent);
-        break;
-      case BlitMode::kBlend:
-        BlendRow(dest, src, count);
-        break;
+  ShareRows(bands, top, bottom, count, [&](int64_t first, int64_t last) {
+    for (int64_t row = first; row <= last; ++row) {
+      uint32_t* dest = fTarget.Row(static_cast<int32_t>(row)) + left;
+      const uint32_t* src = input.Row(static_cast<int32_t>(inputTop + (row - top))) + inputLeft;
+      switch (mode) {
+        case BlitMode::kCopy:
+          std::memcpy(dest, src, count * 4);
+          break;
+        case BlitMode::kOver:
+          OverRow(dest, src, count, transparent);
+          break;
+        case BlitMode::kBlend:
+          BlendRow(dest, src, count);
+          break;
+      }
     }
-  }
+  });
 }
 
 void Painter::ScaleBlit(const Surface& source, const IntRect& sourceRect, const IntRect& destRect,

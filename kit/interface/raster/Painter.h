@@ -69,8 +69,9 @@ class Painter {
 
   const Surface& Target() const { return fTarget; }
 
-  // Sets every pixel of rect (inclusive) within the clip to color.
-  void FillRect(const IntRect& rect, uint32_t color) const;
+  // Sets every pixel of rect (inclusive) within the clip to color; with a
+  // pool, a large rectangle is shared out among its threads in bands of rows.
+  void FillRect(const IntRect& rect, uint32_t color, BandPool* bands = nullptr) const;
 
   // Strokes one segment with the rule above.
   void StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const;
@@ -116,9 +117,14 @@ class Painter {
   // bounds) so that sourceRect's top-left pixel lands on (x, y) of the target,
   // combining them by `mode`; `transparent` is the skipped value of kOver and
   // is ignored otherwise. The source may be the target itself, with
-  // overlapping rectangles (scrolling).
+  // overlapping rectangles (scrolling). With a pool, a large blit is shared
+  // out as FillRect's rectangle is.
   void Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,
-            BlitMode mode, uint32_t transparent = 0) const;
+            BlitMode mode, uint32_t transparent = 0, BandPool* bands = nullptr) const;
+
+  // Below this many pixels a fill or blit is not worth sharing out: waking
+  // the pool costs about what writing them does.
+  static constexpr size_t kBandedPixelsFrom = 65536;
 
   // Stretches the pixels of `source` inside sourceRect (cut to the source's
   // bounds) over destRect of the target, each axis scaled on its own (no

@@ -1,4 +1,5 @@
 // Painter: fills and clipping, the three blit modes, and the scaled blit.
+#include <BandPool.h>
 #include <Painter.h>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,47 @@ TEST(Blit, OntoItselfBehavesAsIfTheSourceWereCopiedFirst) {
       Painter(expected.surface()).Blit(before.surface(), rect, rect.left + dx, rect.top + dy, mode, 0);
       Painter(actual.surface()).Blit(actual.surface(), rect, rect.left + dx, rect.top + dy, mode, 0);
       ASSERT_EQ(actual.pixels(), expected.pixels()) << dx << "," << dy;
+    }
+  }
+}
+
+// Large fills and blits shared out among the bands of pools of several sizes
+// give the pixels of one thread: every mode, a clip, a surface onto itself,
+// and a rectangle of fewer rows than threads.
+TEST(Blit, SharedOutAmongBandsGivesThePixelsOfOneThread) {
+  constexpr uint32_t kKey = 0x77FF00FF;
+  struct Area {
+    int32_t width, height;
+    IntRect clip;
+  };
+  const Area kAreas[] = {{420, 330, {0, 0, 419, 329}}, {420, 330, {7, 3, 400, 311}}, {70000, 3, {0, 0, 69999, 2}}};
+  raster::BandPool pools[] = {raster::BandPool(2), raster::BandPool(3), raster::BandPool(raster::BandPool::kMaxBands)};
+  std::mt19937 random(21);
+  for (const Area& area : kAreas) {
+    TestCanvas source = RandomCanvas(random, area.width, area.height);
+    for (int32_t y = 0; y < area.height; ++y) {
+      for (int32_t x = 0; x < area.width; ++x) {
+        if (random() % 3 == 0) source.Set(x, y, kKey);
+      }
+    }
+    const TestCanvas before = RandomCanvas(random, area.width, area.height);
+    for (raster::BandPool& pool : pools) {
+      for (BlitMode mode : {BlitMode::kCopy, BlitMode::kOver, BlitMode::kBlend}) {
+        TestCanvas alone = before, shared = before;
+        alone.surface().clip = shared.surface().clip = area.clip;
+        Painter(alone.surface()).Blit(source.surface(), source.surface().Bounds(), 2, 1, mode, kKey);
+        Painter(shared.surface()).Blit(source.surface(), source.surface().Bounds(), 2, 1, mode, kKey, &pool);
+        ASSERT_EQ(shared.pixels(), alone.pixels()) << area.width << " x " << pool.Bands() << " bands";
+        // Onto itself, moved down and left.
+        Painter(alone.surface()).Blit(alone.surface(), alone.surface().Bounds(), -3, 1, mode, kKey);
+        Painter(shared.surface()).Blit(shared.surface(), shared.surface().Bounds(), -3, 1, mode, kKey, &pool);
+        ASSERT_EQ(shared.pixels(), alone.pixels()) << area.width << " x " << pool.Bands() << " bands, onto itself";
+      }
+      TestCanvas alone = before, shared = before;
+      alone.surface().clip = shared.surface().clip = area.clip;
+      Painter(alone.surface()).FillRect(IntRect{-5, 1, area.width + 5, area.height - 1}, kInk);
+      Painter(shared.surface()).FillRect(IntRect{-5, 1, area.width + 5, area.height - 1}, kInk, &pool);
+      ASSERT_EQ(shared.pixels(), alone.pixels()) << area.width << " x " << pool.Bands() << " bands, fill";
     }
   }
 }
