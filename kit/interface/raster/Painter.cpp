@@ -76,6 +76,13 @@ void BlendRow(uint32_t* dest, const uint32_t* source, size_t count) {
 // with a pool and enough pixels, in equal bands of rows at once on its
 // threads (the rows being independent, the pixels are the same), else at
 // once on this one.
+//
+// Each thread gets four bands on average: a thread held up (by the host, or
+// by memory another core is reading) then holds up nobody for long. Side by
+// side on 20 layers, one band per thread was a quarter slower, and eight a
+// little slower than four.
+constexpr int kRowPiecesPerBand = 4;
+
 template <typename Rows>
 void ShareRows(BandPool* bands, int64_t top, int64_t bottom, size_t width, const Rows& rows) {
   struct Banded {
@@ -90,7 +97,7 @@ void ShareRows(BandPool* bands, int64_t top, int64_t bottom, size_t width, const
   };
   const int64_t height = bottom - top + 1;
   if (bands != nullptr && bands->Bands() > 1 && width * static_cast<size_t>(height) >= Painter::kBandedPixelsFrom) {
-    Banded banded{rows, top, height, static_cast<int>(std::min<int64_t>(bands->Bands(), height))};
+    Banded banded{rows, top, height, static_cast<int>(std::min<int64_t>(kRowPiecesPerBand * bands->Bands(), height))};
     if (bands->TryRun(&Banded::Run, &banded, banded.pieces)) return;
   }
   rows(top, bottom);
