@@ -202,7 +202,6 @@ void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
       std::fabs(c.dx) < kVectorLength && std::fabs(c.dy) < kVectorLength) {
     SpansInVector(c, firstRow, rows);
   } else {
-    fHasDisc = false;
     SpansInDouble(c, firstRow, rows);
   }
 }
@@ -226,96 +225,66 @@ inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left,
   }
   left = std::max(left, fArea.left);
   right = std::min(right, fArea.right);
-  if (left > right) return;
-  FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
+  if (left <= right) FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
 }
 
-void LineRasterizer::Reserve(int64_t firstRow, int64_t lastRow) {
-  if (firstRow < fOrigin || lastRow - fOrigin >= kWindow) {
-    fHasDisc = false;
-    fOrigin = firstRow - (kWindow - (lastRow - firstRow + 1)) / 2;
-  }
-}
-
-// Four rows at a time in double precision, with the instructions of AVX.
+// Four rows at a time in double precision, with the instructions of AVX, in
+// coordinates relative to the whole pixel at or before the segment's start.
 // The arithmetic is that of SpansInDouble, so span ends are settled by the
 // same nearness test; a piece that misses a row yields NaN there (the root of
 // a negative number, or all bits set), and minpd/maxpd return their second
 // operand when the first is NaN, so missing pieces drop out without branches.
-//
-// A segment that starts where the last one ended takes its start disc from
-// the rows that one left (bit for bit what working it out again gives), and
-// the tangents are left out when no row lies between their ends, as with
-// the short segments of a curve.
 __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule& c, int64_t firstRow,
                                                                   size_t rows) {
-  const int64_t lastRow = firstRow + static_cast<int64_t>(rows) - 1;
-  Reserve(firstRow, lastRow);
-  const bool startKnown = fHasDisc && c.x0 == fDiscX && c.y0 == fDiscY;
+  const int64_t baseX = FloorToInt(c.x0), baseY = FloorToInt(c.y0);
+  const double ax = c.x0 - double(baseX), ay = c.y0 - double(baseY);
+  const double bx = c.x1 - double(baseX), by = c.y1 - double(baseY);
 
-  const __m256d x0 = _mm256_set1_pd(c.x0), y0 = _mm256_set1_pd(c.y0), x1 = _mm256_set1_pd(c.x1), y1 = _mm256_set1_pd(c.y1);
+  const __m256d x0 = _mm256_set1_pd(ax), y0 = _mm256_set1_pd(ay), x1 = _mm256_set1_pd(bx), y1 = _mm256_set1_pd(by);
   const __m256d radius2 = _mm256_set1_pd(fRadius2);
   const __m256d inf = _mm256_set1_pd(HUGE_VAL), minusInf = _mm256_set1_pd(-HUGE_VAL);
   // Clamping to half-integers beyond the area keeps far or missing ends
   // finite and away from pixel centres.
-  const __m256d clampLow = _mm256_set1_pd(double(fArea.left) - 2.5);
-  const __m256d clampHigh = _mm256_set1_pd(double(fArea.right) + 2.5);
+  const __m256d clampLow = _mm256_set1_pd(double(fArea.left - baseX) - 2.5);
+  const __m256d clampHigh = _mm256_set1_pd(double(fArea.right - baseX) + 2.5);
   const __m256d nearLow = _mm256_set1_pd(kNearCentre), nearHigh = _mm256_set1_pd(1 - kNearCentre);
+  const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(baseX));
   const __m128i areaLeft = _mm_set1_epi32(fArea.left), areaRight = _mm_set1_epi32(fArea.right);
+  const __m128i minusOne = _mm_set1_epi32(-1);
 
   // The tangents: the segment moved by r along either normal, sharing its
   // slope; none when the segment is a point or flat.
-  bool tangents = false;
   __m256d edgeTop[2] = {inf, inf}, edgeBottom[2] = {minusInf, minusInf};
   __m256d edgeX[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()}, edgeSlope = _mm256_setzero_pd();
   if (c.length2 > 0 && c.dy != 0) {
     const double scale = fRadius / std::sqrt(c.length2);
     const double nx = -c.dy * scale, ny = c.dx * scale;
-    const bool down = c.dy > 0;
+    edgeSlope = _mm256_set1_pd(c.dx / c.dy);
     for (int e = 0; e < 2; ++e) {
       const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
-      const double top = (down ? c.y0 : c.y1) + sy, bottom = (down ? c.y1 : c.y0) + sy;
-      if (CeilToInt(top) > FloorToInt(bottom)) continue;
-      tangents = true;
-      edgeTop[e] = _mm256_set1_pd(top);
-      edgeBottom[e] = _mm256_set1_pd(bottom);
-      edgeX[e] = _mm256_set1_pd((down ? c.x0 : c.x1) + sx);
+      const bool down = c.dy > 0;
+      edgeTop[e] = _mm256_set1_pd((down ? ay : by) + sy);
+      edgeBottom[e] = _mm256_set1_pd((down ? by : ay) + sy);
+      edgeX[e] = _mm256_set1_pd((down ? ax : bx) + sx);
     }
-    if (tangents) edgeSlope = _mm256_set1_pd(c.dx / c.dy);
   }
 
-  __m256d j = _mm256_add_pd(_mm256_set1_pd(double(firstRow)), _mm256_set_pd(3, 2, 1, 0));
+  __m256d j = _mm256_add_pd(_mm256_set1_pd(double(firstRow - baseY)), _mm256_set_pd(3, 2, 1, 0));
   for (size_t k = 0; k < rows; k += 4, j = _mm256_add_pd(j, _mm256_set1_pd(4))) {
-    const int64_t row = firstRow + static_cast<int64_t>(k);
-    const int64_t at = row - fOrigin;
-    const size_t lanes = std::min<size_t>(4, rows - k);
-    __m256d lowStart, highStart;
-    if (startKnown && row >= fDiscFirst && row + int64_t(lanes) - 1 <= fDiscLast) {
-      lowStart = _mm256_loadu_pd(fDiscLow + at);
-      highStart = _mm256_loadu_pd(fDiscHigh + at);
-    } else {
-      const __m256d d0 = _mm256_sub_pd(j, y0);
-      const __m256d h0 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d0, d0)));
-      lowStart = _mm256_sub_pd(x0, h0);
-      highStart = _mm256_add_pd(x0, h0);
-    }
-    const __m256d d1 = _mm256_sub_pd(j, y1);
+    const __m256d d0 = _mm256_sub_pd(j, y0), d1 = _mm256_sub_pd(j, y1);
+    const __m256d h0 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d0, d0)));
     const __m256d h1 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d1, d1)));
-    const __m256d lowEnd = _mm256_sub_pd(x1, h1), highEnd = _mm256_add_pd(x1, h1);
-    _mm256_storeu_pd(fDiscLow + at, lowEnd);
-    _mm256_storeu_pd(fDiscHigh + at, highEnd);
-
-    __m256d low = _mm256_min_pd(lowEnd, _mm256_min_pd(lowStart, inf));
-    __m256d high = _mm256_max_pd(highEnd, _mm256_max_pd(highStart, minusInf));
-    if (tangents) {
-      for (int e = 0; e < 2; ++e) {
-        const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(j, edgeTop[e], _CMP_LT_OQ),
-                                             _mm256_cmp_pd(j, edgeBottom[e], _CMP_GT_OQ));
-        const __m256d x = _mm256_or_pd(
-            _mm256_add_pd(edgeX[e], _mm256_mul_pd(_mm256_sub_pd(j, edgeTop[e]), edgeSlope)), outside);
-        low = _mm256_min_pd(x, low);
-        high = _mm256_max_pd(x, high);
-      }
+    __m256d low = _mm256_min_pd(_mm256_sub_pd(x0, h0), inf);
+    __m256d high = _mm256_max_pd(_mm256_add_pd(x0, h0), minusInf);
+    low = _mm256_min_pd(_mm256_sub_pd(x1, h1), low);
+    high = _mm256_max_pd(_mm256_add_pd(x1, h1), high);
+    for (int e = 0; e < 2; ++e) {
+      const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(j, edgeTop[e], _CMP_LT_OQ),
+                                           _mm256_cmp_pd(j, edgeBottom[e], _CMP_GT_OQ));
+      const __m256d x = _mm256_or_pd(
+          _mm256_add_pd(edgeX[e], _mm256_mul_pd(_mm256_sub_pd(j, edgeTop[e]), edgeSlope)), outside);
+      low = _mm256_min_pd(x, low);
+      high = _mm256_max_pd(x, high);
     }
     low = _mm256_min_pd(_mm256_max_pd(low, clampLow), clampHigh);
     high = _mm256_min_pd(_mm256_max_pd(high, clampLow), clampHigh);
@@ -324,35 +293,31 @@ __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule&
     const __m256d nearEnd = _mm256_or_pd(
         _mm256_or_pd(_mm256_cmp_pd(gapLeft, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapLeft, nearHigh, _CMP_GT_OQ)),
         _mm256_or_pd(_mm256_cmp_pd(gapRight, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapRight, nearHigh, _CMP_GT_OQ)));
-    __m128i left = _mm256_cvttpd_epi32(ceilLow);
-    __m128i right = _mm256_cvttpd_epi32(floorHigh);
-    const int laneBits = (1 << lanes) - 1;
-    const int nearMask = _mm256_movemask_pd(nearEnd) & laneBits;
-    alignas(16) int32_t start[4], end[4];
+    __m128i left = _mm_add_epi32(_mm256_cvttpd_epi32(ceilLow), offset);
+    __m128i right = _mm_add_epi32(_mm256_cvttpd_epi32(floorHigh), offset);
+    const int nearMask = _mm256_movemask_pd(nearEnd);
+    const size_t lanes = std::min<size_t>(4, rows - k);
+    const int64_t row = firstRow + static_cast<int64_t>(k);
+    alignas(16) int32_t start[4], count[4];
     if (nearMask != 0) {  // rare: settle the ends one row at a time
       _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-      _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
+      _mm_store_si128(reinterpret_cast<__m128i*>(count), right);
       for (size_t lane = 0; lane < lanes; ++lane) {
-        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], end[lane], (nearMask >> lane) & 1);
+        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], count[lane], (nearMask >> lane) & 1);
       }
       continue;
     }
-    // Cut to the area.
+    // Cut to the area and fill.
     const __m128i before = _mm_cmpgt_epi32(areaLeft, left), after = _mm_cmpgt_epi32(right, areaRight);
     left = _mm_or_si128(_mm_and_si128(before, areaLeft), _mm_andnot_si128(before, left));
     right = _mm_or_si128(_mm_and_si128(after, areaRight), _mm_andnot_si128(after, right));
     _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-    _mm_store_si128(reinterpret_cast<__m128i*>(end), right);
+    _mm_store_si128(reinterpret_cast<__m128i*>(count), _mm_sub_epi32(_mm_sub_epi32(right, left), minusOne));
     uint8_t* line = fTarget.bits + row * intptr_t(fTarget.stride);
     for (size_t lane = 0; lane < lanes; ++lane, line += fTarget.stride) {
-      if (start[lane] <= end[lane]) {
-        FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(end[lane] - start[lane] + 1), fColor);
-      }
+      if (count[lane] > 0) FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(count[lane]), fColor);
     }
   }
-  fHasDisc = true;
-  fDiscX = c.x1, fDiscY = c.y1;
-  fDiscFirst = firstRow, fDiscLast = lastRow;
 }
 
 // One row at a time in doubles: wide pens, long segments, far coordinates.
