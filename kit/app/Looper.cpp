@@ -8,6 +8,7 @@
 #include "MessengerPrivate.h"
 
 #include <AppDefs.h>
+#include <Check.h>
 #include <Message.h>
 #include <MessageFilter.h>
 
@@ -103,7 +104,10 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 {
     if (message == nullptr)
         return B_BAD_VALUE;
-    if (handler != nullptr && handler->Looper() != this)
+    if (!KIT_CHECK(handler == nullptr || handler->Looper() == this,
+                   "BLooper::PostMessage: handler \"%s\" is not a handler of looper \"%s\"; "
+                   "post to it through its own looper or a BMessenger",
+                   kit::CheckName(handler->Name()), kit::CheckName(Name())))
         return B_MISMATCHED_VALUES;
     BMessage* copy = new BMessage(*message);
     kit::MessageAccess::PrepareForPost(copy, kit::MessengerAccess::ReturnAddressFor(replyTo), false);
@@ -225,7 +229,9 @@ void BLooper::_DeleteQueue()
 
 void BLooper::AddHandler(BHandler* handler)
 {
-    if (handler == nullptr || handler->Looper() != nullptr)
+    if (handler == nullptr
+        || !KIT_CHECK(handler->Looper() == nullptr, "BLooper::AddHandler: handler \"%s\" already belongs to a looper",
+                      kit::CheckName(handler->Name())))
         return;
     handler->fLooper.store(this, std::memory_order_release);
     LooperRegistry::Get().SetHandlerLooper(kit::HandlerAccess::Token(handler), this);

@@ -2,6 +2,9 @@
 
 #include <View.h>
 
+#include "DrawingTarget.h"
+#include "ViewRoot.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +15,37 @@ namespace {
 constexpr int64 kMaxBitmapBytes = int64(1) << 30;
 
 }  // namespace
+
+namespace kit {
+
+// A bitmap's pixels as its views draw into them: one device pixel a view pixel, drawn at
+// once, with nothing to present and nothing painted on its own.
+class BitmapTarget final : public DrawingTarget {
+public:
+    explicit BitmapTarget(const BBitmap& bitmap)
+        : fBitmap(bitmap)
+    {
+    }
+
+    raster::Surface Surface() const override
+    {
+        BRect bounds = fBitmap.Bounds();
+        return raster::Surface::Wrap(fBitmap.Bits(), bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1,
+                                     fBitmap.BytesPerRow());
+    }
+    int32 Scale() const override { return 1; }
+    bool KeepsAlpha() const override { return fBitmap.ColorSpace() != B_RGB32; }
+    bool IsLockedByCaller() const override { return fBitmap.IsLocked(); }
+    std::string LockName() const override { return "its bitmap"; }
+    bool TracksChanges() const override { return false; }
+    void PixelsChanged(const raster::IntRect&) override {}
+    void Invalidate(BRect) override {}
+
+private:
+    const BBitmap& fBitmap;
+};
+
+}  // namespace kit
 
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
     : fLock("bitmap")
@@ -64,10 +98,9 @@ void BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 by
     memset(fBits.get(), (flags & B_BITMAP_CLEAR_TO_WHITE) != 0 ? 0xFF : 0x00, size_t(fBitsLength));
     fBounds = BRect(0, 0, float(w - 1), float(h - 1));
     if ((flags & B_BITMAP_ACCEPTS_VIEWS) != 0) {
-        fRootView = new BView(fBounds, NULL, B_FOLLOW_NONE, 0);
+        fTarget = std::make_unique<kit::BitmapTarget>(*this);
+        fRootView = new kit::ViewRoot(fBounds, NULL, this, *fTarget, this);
         fRootView->SetViewColor(B_TRANSPARENT_COLOR);
-        fRootView->fIsRoot = true;
-        fRootView->_Attach(NULL, this);
     }
     fInitStatus = B_OK;
 }
@@ -77,7 +110,6 @@ BBitmap::~BBitmap()
     if (fRootView != NULL) {
         while (fRootView->CountChildren() > 0)
             fRootView->RemoveChild(fRootView->ChildAt(0));
-        fRootView->_Detach(false);
         delete fRootView;
     }
 }
@@ -142,18 +174,14 @@ BView* BBitmap::FindView(const char* name) const
 {
     if (fRootView == NULL || name == NULL)
         return NULL;
-    for (BView* child : fRootView->fChildren) {
-        if (BView* found = child->FindView(name))
-            return found;
-    }
-    return NULL;
+    return fRootView->FindView(name);
 }
 
 BView* BBitmap::FindView(BPoint point) const
 {
     if (fRootView == NULL)
         return NULL;
-    return BView::_TopViewAt(fRootView, point);
+    return fRootView->ViewAt(point);
 }
 
 bool BBitmap::Lock()

@@ -11,6 +11,11 @@
 
 class BView;
 
+namespace kit {
+class ViewRoot;
+class BitmapTarget;
+}
+
 // Bitmap flags.
 const uint32 B_BITMAP_CLEAR_TO_WHITE = 0x00000001;
 const uint32 B_BITMAP_ACCEPTS_VIEWS = 0x00000002;
@@ -88,8 +93,6 @@ public:
     BLocker* Locker() const { return &fLock; }
 
 private:
-    friend class BView;
-
     status_t LockOwnerWithTimeout(bigtime_t timeout) override;
     void UnlockOwner() override;
     void _Init(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow);
@@ -101,6 +104,7 @@ private:
     int32 fBytesPerRow = 0;
     int32 fBitsLength = 0;
     std::unique_ptr<uint8[]> fBits;
-    BView* fRootView = NULL;  // the parent of the attached views; frame = bounds
+    std::unique_ptr<kit::BitmapTarget> fTarget;  // what the attached views draw into
+    kit::ViewRoot* fRootView = NULL;  // the parent of the attached views; frame = bounds
     mutable BLocker fLock;
 };

@@ -1,10 +1,12 @@
 #include <View.h>
 
 #include <Bitmap.h>
+#include <Check.h>
 #include <DisplayServer.h>
 #include <Message.h>
 #include <Window.h>
 
+#include "DrawingTarget.h"
 #include "raster/FontFace.h"
 #include "raster/Painter.h"
 
@@ -96,6 +98,22 @@ private:
     std::atomic<long> fCount{0};
 };
 
+// The part `visible` of the device rectangle `target` that `source` of `from` fills at
+// `scale`, each source pixel a scale x scale block.
+std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRect& source,
+                               const raster::IntRect& target, const raster::IntRect& visible, int32 scale)
+{
+    const int32 width = int32(visible.Width());
+    std::vector<uint32> blocks(size_t(width) * size_t(visible.Height()));
+    for (int32 y = visible.top; y <= visible.bottom; y++) {
+        const uint32_t* row = from.Row(source.top + (y - target.top) / scale);
+        uint32* out = blocks.data() + size_t(y - visible.top) * size_t(width);
+        for (int32 x = visible.left; x <= visible.right; x++)
+            *out++ = row[source.left + (x - target.left) / scale];
+    }
+    return blocks;
+}
+
 // Segments are handed to the painter this many at a time: enough for its bands to share out,
 // few enough that a chunk stays in the caches.
 constexpr int32 kSegmentChunk = 4096;
@@ -116,14 +134,24 @@ SegmentChunk* ThreadChunks()
 
 }  // namespace
 
-// Where a drawing call paints: the target surface clipped to what the view may
-// touch, and the offset from the view's coordinates to the target's.
+// Where a drawing call paints: the target's device pixels clipped to what the view may
+// touch, and the map from the view's coordinates to device pixels: offset by (dx, dy) into
+// the target's view units, then `scale` device pixels a unit, the centre of view pixel x
+// landing on the centre of the device pixels it covers.
 struct BView::DrawSetup {
     raster::Surface surface;
+    kit::DrawingTarget* target = NULL;
     float dx = 0;
     float dy = 0;
-    BWindow* window = NULL;
-    bool rgb32 = true;
+    int32 scale = 1;
+    bool keepAlpha = false;
+
+    float X(float x) const { return (x + dx) * float(scale) + float(scale - 1) / 2; }
+    float Y(float y) const { return (y + dy) * float(scale) + float(scale - 1) / 2; }
+    // The device pixels of a rectangle of the view's coordinates, by the pixels whose
+    // centres it holds (rounded: by its rounded edges).
+    raster::IntRect Covered(BRect rect) const;
+    raster::IntRect Rounded(BRect rect) const;
 };
 
 // #pragma mark - allocation
@@ -296,14 +324,22 @@ BView* BView::FindView(const char* name) const
 
 void BView::AddChild(BView* child, BView* before)
 {
-    if (child == NULL || child == this || child->fParent != NULL || child->fWindow != NULL
-        || child->fBitmap != NULL || child->fIsRoot)
+    if (!KIT_CHECK(child != NULL && child != this, "BView::AddChild: \"%s\" was given %s to add",
+                   kit::CheckName(Name()), child == NULL ? "no view" : "itself"))
+        return;
+    if (!KIT_CHECK(child->fParent == NULL && child->fTarget == NULL && !child->fIsRoot,
+                   "BView::AddChild: view \"%s\" already has a parent; remove it from there first",
+                   kit::CheckName(child->Name())))
         return;
     auto at = std::find(fChildren.begin(), fChildren.end(), before);
+    // A `before` that is no child of this view adds at the end, as NULL does.
+    (void)KIT_CHECK(before == NULL || at != fChildren.end(),
+                    "BView::AddChild: the view to add \"%s\" before is not a child of \"%s\"",
+                    kit::CheckName(child->Name()), kit::CheckName(Name()));
     fChildren.insert(at, child);
     child->fParent = this;
-    if (fWindow != NULL || fBitmap != NULL)
-        child->_Attach(fWindow, fBitmap);
+    if (fTarget != NULL)
+        child->_Attach(fWindow, fBitmap, fTarget, GetLockOwner());
     child->_LinkHandlers();
     if (fWindow != NULL || fBitmap != NULL) {
         if (fWindow != NULL) {
@@ -334,16 +370,16 @@ bool BView::RemoveSelf()
     return fParent != NULL && fParent->RemoveChild(this);
 }
 
-void BView::_Attach(BWindow* window, BBitmap* bitmap)
+void BView::_Attach(BWindow* window, BBitmap* bitmap, kit::DrawingTarget* target, kit::LockOwner* lockOwner)
 {
     fWindow = window;
     fBitmap = bitmap;
+    fTarget = target;
     if (window != NULL)
         window->AddHandler(this);
-    if (bitmap != NULL)
-        SetLockOwner(bitmap);
+    SetLockOwner(lockOwner);
     for (BView* child : fChildren)
-        child->_Attach(window, bitmap);
+        child->_Attach(window, bitmap, target, lockOwner);
 }
 
 // A view passes what it does not handle to its parent; a top view of a window
@@ -389,6 +425,7 @@ void BView::_Detach(bool callHooks)
     SetLockOwner(NULL);
     fWindow = NULL;
     fBitmap = NULL;
+    fTarget = NULL;
 }
 
 // #pragma mark - geometry
@@ -695,65 +732,71 @@ void BView::GetFontHeight(font_height* height) const
 
 // #pragma mark - drawing
 
-bool BView::_PrepareDraw(DrawSetup& setup) const
+raster::IntRect BView::DrawSetup::Covered(BRect rect) const
 {
-    if (fWindow != NULL) {
-        if (!fWindow->fBackBuffer)
-            return false;
-        setup.surface = raster::Surface::Wrap(fWindow->fBackBuffer.get(), fWindow->fBackWidth,
-                                              fWindow->fBackHeight, fWindow->fBackWidth * 4);
-        setup.window = fWindow;
-        setup.rgb32 = true;
-    } else if (fBitmap != NULL) {
-        setup.surface = raster::Surface::Wrap(fBitmap->Bits(), int32(fBitmap->Bounds().IntegerWidth()) + 1,
-                                              int32(fBitmap->Bounds().IntegerHeight()) + 1,
-                                              fBitmap->BytesPerRow());
-        setup.rgb32 = fBitmap->ColorSpace() == B_RGB32;
-    } else {
+    return kit::DevicePixels(CoveredPixels(rect.OffsetByCopy(dx, dy)), scale);
+}
+
+raster::IntRect BView::DrawSetup::Rounded(BRect rect) const
+{
+    return kit::DevicePixels(RoundedPixels(rect.OffsetByCopy(dx, dy)), scale);
+}
+
+bool BView::_PrepareDraw(DrawSetup& setup, const char* call) const
+{
+    if (fTarget == NULL || IsHidden())
         return false;
-    }
-    if (IsHidden())
+    // Drawing unlocked races whoever else draws into or reads the same pixels.
+    (void)KIT_CHECK(fTarget->IsLockedByCaller(),
+                    "BView::%s: view \"%s\" draws while %s is not locked by the calling thread", call,
+                    kit::CheckName(Name()), fTarget->LockName().c_str());
+    setup.target = fTarget;
+    setup.surface = fTarget->Surface();
+    if (setup.surface.bits == NULL)
         return false;
-    raster::IntRect clip = CoveredPixels(_VisibleRectInTarget());
-    if (setup.window != NULL && setup.window->fInUpdate)
-        clip = clip.Intersect(CoveredPixels(setup.window->fUpdateClip));
-    setup.surface.clip = clip.Intersect(setup.surface.Bounds());
-    if (!setup.surface.clip.IsValid())
-        return false;
+    setup.scale = fTarget->Scale();
+    setup.keepAlpha = fTarget->KeepsAlpha();
     BPoint offset = _OffsetInTarget();
     setup.dx = offset.x;
     setup.dy = offset.y;
-    return true;
+    raster::IntRect visible = kit::DevicePixels(CoveredPixels(_VisibleRectInTarget()), setup.scale);
+    setup.surface.clip = setup.surface.DrawableRect().Intersect(visible);
+    return setup.surface.clip.IsValid();
 }
 
-// Tells the window which pixels of its back buffer changed outside an update,
-// so that it presents them.
-void BView::_FinishDraw(const DrawSetup& setup, BRect surfaceRect) const
+// Tells the target which device pixels (those `deviceRect` reaches, within the clip) changed.
+void BView::_FinishDraw(const DrawSetup& setup, BRect deviceRect) const
 {
-    if (setup.window == NULL || setup.window->fInUpdate)
-        return;
-    raster::IntRect changed = CoveredPixels(surfaceRect).Intersect(setup.surface.clip);
+    raster::IntRect changed = CoveredPixels(deviceRect).Intersect(setup.surface.clip);
     if (changed.IsValid())
-        setup.window->_MarkChanged(ToBRect(changed));
+        setup.target->PixelsChanged(changed);
 }
 
-uint32 BView::_PenColor(pattern p, bool rgb32) const
+uint32 BView::_PenColor(pattern p, bool keepAlpha) const
 {
     const rgb_color& color = IsLowPattern(p) ? fLowColor : fHighColor;
-    return raster::PackColor(color.red, color.green, color.blue, rgb32 ? 255 : color.alpha);
+    return raster::PackColor(color.red, color.green, color.blue, keepAlpha ? color.alpha : 255);
+}
+
+// A pen of size 1 or less is the thin line; at a finer scale it covers the device pixels of
+// the view pixels the thin line would.
+static float DevicePenSize(float penSize, int32 scale)
+{
+    return scale == 1 ? penSize : std::max(penSize, 1.0f) * float(scale);
 }
 
 void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 {
     fPenLocation = end;
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "StrokeLine"))
         return;
-    raster::PointF from{start.x + setup.dx, start.y + setup.dy};
-    raster::PointF to{end.x + setup.dx, end.y + setup.dy};
-    raster::Painter(setup.surface).StrokeLine(from, to, fPenSize, _PenColor(p, setup.rgb32));
-    if (setup.window != NULL) {
-        float reach = std::max(fPenSize, 1.0f) / 2 + 1;
+    raster::PointF from{setup.X(start.x), setup.Y(start.y)};
+    raster::PointF to{setup.X(end.x), setup.Y(end.y)};
+    const float pen = DevicePenSize(fPenSize, setup.scale);
+    raster::Painter(setup.surface).StrokeLine(from, to, pen, _PenColor(p, setup.keepAlpha));
+    if (setup.target->TracksChanges()) {
+        float reach = std::max(pen, 1.0f) / 2 + 1;
         _FinishDraw(setup, BRect(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
                                  std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach));
     }
@@ -794,11 +837,13 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
 {
     fPenLocation = BPoint(values[4 * (count - 1) + 2], values[4 * (count - 1) + 3]);
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "StrokeLines"))
         return;
     raster::Painter painter(setup.surface);
-    const uint32 color = _PenColor(p, setup.rgb32);
-    const bool inPlace = setup.dx == 0 && setup.dy == 0;
+    const uint32 color = _PenColor(p, setup.keepAlpha);
+    const float pen = DevicePenSize(fPenSize, setup.scale);
+    const bool inPlace = setup.dx == 0 && setup.dy == 0 && setup.scale == 1;
+    const bool tracked = setup.target->TracksChanges();
     SegmentChunk* chunks = ThreadChunks();
     float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
     // Gets the segments from `first` on ready in chunk `into`; returns how many.
@@ -807,12 +852,12 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         const float* v = values + 4 * size_t(first);
         if (!inPlace) {
             for (int32 i = 0; i < n; i++) {
-                into.segments[i] = raster::Segment{{v[4 * i] + setup.dx, v[4 * i + 1] + setup.dy},
-                    {v[4 * i + 2] + setup.dx, v[4 * i + 3] + setup.dy}};
+                into.segments[i] = raster::Segment{{setup.X(v[4 * i]), setup.Y(v[4 * i + 1])},
+                    {setup.X(v[4 * i + 2]), setup.Y(v[4 * i + 3])}};
             }
             v = &into.segments[0].from.x;
         }
-        if (setup.window != NULL) {
+        if (tracked) {
             for (int32 i = 0; i < 4 * n; i += 2) {
                 minX = std::min(minX, v[i]);
                 maxX = std::max(maxX, v[i]);
@@ -823,7 +868,7 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         if (colors != NULL) {
             for (int32 i = 0; i < n; i++) {
                 const rgb_color& c = colors[first + i];
-                into.colors[i] = raster::PackColor(c.red, c.green, c.blue, setup.rgb32 ? 255 : c.alpha);
+                into.colors[i] = raster::PackColor(c.red, c.green, c.blue, setup.keepAlpha ? c.alpha : 255);
             }
         }
         return n;
@@ -838,13 +883,13 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         };
         const SegmentChunk& chunk = chunks[current];
         const float* coordinates = inPlace ? values + 4 * size_t(first) : &chunk.segments[0].from.x;
-        painter.StrokeLines(coordinates, colors != NULL ? chunk.colors : NULL, color, size_t(n), fPenSize,
+        painter.StrokeLines(coordinates, colors != NULL ? chunk.colors : NULL, color, size_t(n), pen,
             &raster::BandPool::Shared(), prepareNext);
         first = following;
         n = next;
     }
-    if (setup.window != NULL) {
-        float reach = std::max(fPenSize, 1.0f) / 2 + 1;
+    if (tracked) {
+        float reach = std::max(pen, 1.0f) / 2 + 1;
         _FinishDraw(setup, BRect(minX - reach, minY - reach, maxX + reach, maxY + reach));
     }
 }
@@ -852,11 +897,11 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
 void BView::FillRect(BRect rect, pattern p)
 {
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "FillRect"))
         return;
-    BRect target = rect.OffsetByCopy(setup.dx, setup.dy);
-    raster::Painter(setup.surface).FillRect(CoveredPixels(target), _PenColor(p, setup.rgb32), &raster::BandPool::Shared());
-    _FinishDraw(setup, target);
+    raster::IntRect pixels = setup.Covered(rect);
+    raster::Painter(setup.surface).FillRect(pixels, _PenColor(p, setup.keepAlpha), &raster::BandPool::Shared());
+    _FinishDraw(setup, ToBRect(pixels));
 }
 
 void BView::StrokeRect(BRect rect, pattern p)
@@ -901,16 +946,16 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
     if (bitmap == NULL || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid())
         return;
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "DrawBitmap"))
         return;
     raster::Surface from = raster::Surface::Wrap(bitmap->Bits(), int32(bitmap->Bounds().IntegerWidth()) + 1,
                                                  int32(bitmap->Bounds().IntegerHeight()) + 1,
                                                  bitmap->BytesPerRow());
     raster::IntRect sourcePixels = RoundedPixels(source);
-    BRect target = destination.OffsetByCopy(setup.dx, setup.dy);
-    raster::IntRect targetPixels = RoundedPixels(target);
+    raster::IntRect targetPixels = setup.Rounded(destination);
     raster::Painter painter(setup.surface);
     raster::BlitMode mode = BlitModeOf(fDrawingMode);
+    const int32 scale = setup.scale;
 
     // Another thread may be drawing into the source: copy under its lock. A
     // caller that holds it (a view drawing its own bitmap) keeps it.
@@ -918,6 +963,17 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
     if (sourcePixels.Width() == targetPixels.Width() && sourcePixels.Height() == targetPixels.Height()) {
         painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode, B_TRANSPARENT_MAGIC_RGBA32,
                      &raster::BandPool::Shared());
+    } else if (sourcePixels.Width() * scale == targetPixels.Width()
+               && sourcePixels.Height() * scale == targetPixels.Height()) {
+        // Drawn at its own size on a finer target: each pixel becomes a block, unsmoothed.
+        raster::IntRect visible = targetPixels.Intersect(setup.surface.DrawableRect());
+        if (visible.IsValid()) {
+            std::vector<uint32> blocks = Replicated(from, sourcePixels, targetPixels, visible, scale);
+            raster::Surface replicated = raster::Surface::Wrap(blocks.data(), int32(visible.Width()),
+                                                               int32(visible.Height()), int32(visible.Width()) * 4);
+            painter.Blit(replicated, replicated.Bounds(), visible.left, visible.top, mode, B_TRANSPARENT_MAGIC_RGBA32,
+                         &raster::BandPool::Shared());
+        }
     } else if (mode != raster::BlitMode::kBlend) {
         painter.ScaleBlit(from, sourcePixels, targetPixels, mode, B_TRANSPARENT_MAGIC_RGBA32);
     } else {
@@ -963,17 +1019,21 @@ void BView::DrawString(const char* string, int32 length, BPoint where)
     if (string == NULL || length <= 0 || face == NULL)
         return;
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "DrawString"))
         return;
     std::string_view text(string, size_t(length));
-    float x = where.x + setup.dx;
-    float baseline = where.y + setup.dy;
-    face->DrawString(setup.surface, x, baseline, text, fFont.Size(), _PenColor(B_SOLID_HIGH, setup.rgb32));
-    if (setup.window != NULL) {
-        raster::FontMetrics metrics = face->Metrics(fFont.Size());
-        float width = face->StringWidth(text, fFont.Size());
+    // On a finer target the text is rendered at the finer size, from the whole view pixel
+    // its origin rounds to.
+    const float scale = float(setup.scale);
+    const float size = fFont.Size() * scale;
+    float x = std::floor(where.x + setup.dx + 0.5f) * scale;
+    float baseline = std::floor(where.y + setup.dy + 0.5f) * scale;
+    face->DrawString(setup.surface, x, baseline, text, size, _PenColor(B_SOLID_HIGH, setup.keepAlpha));
+    if (setup.target->TracksChanges()) {
+        raster::FontMetrics metrics = face->Metrics(size);
+        float width = face->StringWidth(text, size);
         // Glyphs may overhang their advance a little on both sides.
-        float slack = fFont.Size() / 2 + 2;
+        float slack = size / 2 + 2;
         _FinishDraw(setup, BRect(x - slack, baseline - metrics.ascent - 2, x + width + slack,
                                  baseline + metrics.descent + 2));
     }
@@ -981,7 +1041,7 @@ void BView::DrawString(const char* string, int32 length, BPoint where)
 
 void BView::Invalidate(BRect rect)
 {
-    if (fWindow == NULL || !rect.IsValid() || IsHidden())
+    if (fTarget == NULL || !rect.IsValid() || IsHidden())
         return;
     BRect part = rect & Bounds();
     if (!part.IsValid())
@@ -989,7 +1049,7 @@ void BView::Invalidate(BRect rect)
     BRect inWindow(ConvertToWindow(part.LeftTop()), ConvertToWindow(part.RightBottom()));
     inWindow = inWindow & _VisibleRectInTarget();
     if (inWindow.IsValid())
-        fWindow->_Invalidate(inWindow);
+        fTarget->Invalidate(inWindow);
 }
 
 void BView::Invalidate()
@@ -999,8 +1059,48 @@ void BView::Invalidate()
 
 void BView::_InvalidateAll()
 {
-    if (fWindow != NULL && !IsHidden())
-        fWindow->_Invalidate(_VisibleRectInTarget());
+    if (fTarget != NULL && !IsHidden())
+        fTarget->Invalidate(_VisibleRectInTarget());
+}
+
+// Paints this view and its subtree within `rect` (the target's view units), in the order
+// the header describes.
+void BView::_Paint(BRect rect, bool fillBackground)
+{
+    if (fHidden)
+        return;
+    BRect visible = _VisibleRectInTarget() & rect;
+    if (!visible.IsValid())
+        return;
+    if (fillBackground)
+        _FillViewColor(visible);
+    bool drawsItself = (fFlags & B_WILL_DRAW) != 0 && !fIsRoot;
+    BRect local(ConvertFromWindow(visible.LeftTop()), ConvertFromWindow(visible.RightBottom()));
+    if (drawsItself)
+        Draw(local);
+    for (BView* child : fChildren) {
+        if ((child->fFlags & B_WILL_DRAW) == 0 && !child->fHidden) {
+            BRect area = child->_VisibleRectInTarget() & rect;
+            if (area.IsValid())
+                child->_FillViewColor(area);
+        }
+    }
+    for (size_t i = 0; i < fChildren.size(); i++) {
+        BView* child = fChildren[i];
+        child->_Paint(rect, (child->fFlags & B_WILL_DRAW) != 0);
+    }
+    if (drawsItself && (fFlags & B_DRAW_ON_CHILDREN) != 0)
+        DrawAfterChildren(local);
+}
+
+// Fills `area` (the target's view units) with the view colour, unless it is transparent.
+void BView::_FillViewColor(BRect area)
+{
+    if (fViewColor == B_TRANSPARENT_COLOR || fTarget == NULL)
+        return;
+    raster::IntRect pixels = kit::DevicePixels(CoveredPixels(area), fTarget->Scale());
+    raster::Painter(fTarget->Surface())
+        .FillRect(pixels, raster::PackColor(fViewColor.red, fViewColor.green, fViewColor.blue, 255));
 }
 
 void BView::Flush() const

@@ -18,6 +18,12 @@ class BBitmap;
 class BMessage;
 class BWindow;
 
+namespace kit {
+class DrawingTarget;
+class LockOwner;
+class ViewRoot;
+}
+
 
 // Event masks of SetMouseEventMask.
 enum {
@@ -254,24 +260,25 @@ public:
     // to a bitmap that bitmap's own lock.
 
 private:
-    friend class BWindow;
-    friend class BBitmap;
+    friend class kit::ViewRoot;
     struct DrawSetup;
 
-    bool _PrepareDraw(DrawSetup& setup) const;
-    void _FinishDraw(const DrawSetup& setup, BRect surfaceRect) const;
+    bool _PrepareDraw(DrawSetup& setup, const char* call) const;
+    void _FinishDraw(const DrawSetup& setup, BRect targetRect) const;
     // Both StrokeLines forms; colors null strokes every segment in the colour of p.
     void _StrokeSegments(const float* coordinates, const rgb_color* colors, int32 count, pattern p);
-    uint32 _PenColor(pattern p, bool rgb32) const;
+    uint32 _PenColor(pattern p, bool keepAlpha) const;
     static BView* _TopViewAt(const BView* parent, BPoint where);
     BPoint _OffsetInTarget() const;  // from this view's coordinates to its target's
     BRect _VisibleRectInTarget() const;
-    void _Attach(BWindow* window, BBitmap* bitmap);
+    void _Attach(BWindow* window, BBitmap* bitmap, kit::DrawingTarget* target, kit::LockOwner* lockOwner);
     void _CallAttached();
     void _Detach(bool callHooks);
     void _LinkHandlers();
     void _ParentResized(float dx, float dy);
     void _InvalidateAll();
+    void _Paint(BRect rect, bool fillBackground);
+    void _FillViewColor(BRect area);
 
     BRect fFrame;
     BPoint fBoundsOrigin;
@@ -281,7 +288,8 @@ private:
     std::vector<BView*> fChildren;
     BWindow* fWindow = NULL;
     BBitmap* fBitmap = NULL;
-    bool fIsRoot = false;  // the hidden parent of a window's or a bitmap's top views
+    kit::DrawingTarget* fTarget = NULL;  // the window's or the bitmap's, while attached
+    bool fIsRoot = false;  // a kit::ViewRoot
     bool fHidden = false;
     rgb_color fViewColor;
     rgb_color fHighColor;

@@ -10,8 +10,8 @@
 #include <OS.h>
 #include <View.h>
 
-#include "DirtyRegion.h"
-#include "raster/Painter.h"
+#include "ViewRoot.h"
+#include "WindowSurface.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,30 +31,6 @@ namespace {
 // its thread was not dispatching (another thread held the lock, or a filter took
 // the message): the window's thread then paints and presents.
 constexpr uint32 kMsgUpdate = '_KUP';
-
-// The largest back buffer side; a window beyond it shows nothing rather than
-// asking for an absurd amount of memory.
-constexpr int32 kMaxSide = 16384;
-
-// Outward: every pixel the rectangle touches.
-raster::IntRect TouchedPixels(BRect rect)
-{
-    if (!rect.IsValid())
-        return raster::IntRect{};
-    auto clamp = [](double v) { return int32(std::clamp(v, -1e9, 1e9)); };
-    return raster::IntRect{clamp(std::floor(rect.left)), clamp(std::floor(rect.top)), clamp(std::ceil(rect.right)),
-                           clamp(std::ceil(rect.bottom))};
-}
-
-BRect ToBRect(const raster::IntRect& r)
-{
-    return BRect(float(r.left), float(r.top), float(r.right), float(r.bottom));
-}
-
-uint32 PackOpaque(rgb_color color)
-{
-    return raster::PackColor(color.red, color.green, color.blue, 255);
-}
 
 WindowKind KindOf(window_look look, window_feel feel)
 {
@@ -156,14 +132,10 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     fFeel = feel;
     fFlags = flags;
     fWorkspaces = workspace;
-    fInvalid = std::make_unique<kit::DirtyRegion>();
-    fChanged = std::make_unique<kit::DirtyRegion>();
-
-    fTopView = new BView(Bounds(), NULL, B_FOLLOW_ALL, B_WILL_DRAW);
-    fTopView->fIsRoot = true;
+    fSurface = std::make_unique<kit::WindowSurface>(*this, 1, [this] { _RequestUpdate(); });
+    fSurface->Resize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+    fTopView = new kit::ViewRoot(Bounds(), this, NULL, *fSurface, NULL);
     fTopView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-    fTopView->_Attach(this, NULL);
-    _ResizeBackBuffer(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 
     WindowParams params;
     params.frame = frame;
@@ -191,7 +163,6 @@ BWindow::~BWindow()
         fTopView->RemoveChild(child);
         delete child;
     }
-    fTopView->_Detach(false);
     delete fTopView;
     delete fPulseRunner;
     if (fServerId != 0)
@@ -223,7 +194,7 @@ void BWindow::Show()
     if (fShowLevel == 0) {
         // The first frame is painted before the window appears, so it never
         // shows an empty picture.
-        _Invalidate(Bounds());
+        fSurface->Invalidate(Bounds());
         _PaintInvalid();
         _Present();
         if (fServerId != 0)
@@ -390,26 +361,21 @@ BView* BWindow::ChildAt(int32 index) const
 
 BView* BWindow::FindView(const char* name) const
 {
-    if (name == NULL)
-        return NULL;
-    for (BView* child : fTopView->fChildren) {
-        if (BView* found = child->FindView(name))
-            return found;
-    }
-    return NULL;
+    return fTopView->FindView(name);
 }
 
 BView* BWindow::FindView(BPoint point) const
 {
-    return BView::_TopViewAt(fTopView, point);
+    return fTopView->ViewAt(point);
 }
 
 // Every view below `parent` in tree order (a parent before its children,
 // siblings in order); only shown B_NAVIGABLE ones when `navigable`.
 void BWindow::_CollectViews(BView* parent, std::vector<BView*>* views, bool navigable) const
 {
-    for (BView* child : parent->fChildren) {
-        if (navigable && child->fHidden)
+    for (int32 i = 0; i < parent->CountChildren(); i++) {
+        BView* child = parent->ChildAt(i);
+        if (navigable && child->IsHidden())
             continue;
         if (!navigable || (child->Flags() & B_NAVIGABLE) != 0)
             views->push_back(child);
@@ -430,7 +396,7 @@ bool BWindow::_HasView(BView* view) const
 void BWindow::_ViewRemoved(BView* view)
 {
     auto inside = [view](BView* candidate) {
-        for (BView* v = candidate; v != NULL; v = v->fParent) {
+        for (BView* v = candidate; v != NULL; v = v->Parent()) {
             if (v == view)
                 return true;
         }
@@ -450,7 +416,7 @@ void BWindow::_ViewRemoved(BView* view)
 
 void BWindow::_ViewHidden(BView* view)
 {
-    for (BView* v = fCaptureView; v != NULL; v = v->fParent) {
+    for (BView* v = fCaptureView; v != NULL; v = v->Parent()) {
         if (v == view) {
             fCaptureView = NULL;
             break;
@@ -472,44 +438,6 @@ void BWindow::_SetDefaultButton(BButton* button, BView* asView)
 
 // #pragma mark - updates
 
-void BWindow::_ResizeBackBuffer(int32 width, int32 height)
-{
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        fBackBuffer.reset();
-        fBackWidth = fBackHeight = 0;
-        return;
-    }
-    if (width == fBackWidth && height == fBackHeight && fBackBuffer)
-        return;
-    fBackBuffer.reset(new (std::nothrow) uint8[size_t(width) * size_t(height) * 4]);
-    if (!fBackBuffer) {
-        fBackWidth = fBackHeight = 0;
-        return;
-    }
-    fBackWidth = width;
-    fBackHeight = height;
-    raster::Surface surface = raster::Surface::Wrap(fBackBuffer.get(), width, height, width * 4);
-    raster::Painter(surface).FillRect(surface.Bounds(), PackOpaque(ui_color(B_PANEL_BACKGROUND_COLOR)));
-}
-
-void BWindow::_Invalidate(BRect windowRect)
-{
-    raster::IntRect pixels = TouchedPixels(windowRect).Intersect(raster::IntRect{0, 0, fBackWidth - 1, fBackHeight - 1});
-    if (!pixels.IsValid())
-        return;
-    fInvalid->Include(pixels);
-    _RequestUpdate();
-}
-
-void BWindow::_MarkChanged(BRect windowRect)
-{
-    raster::IntRect pixels = TouchedPixels(windowRect).Intersect(raster::IntRect{0, 0, fBackWidth - 1, fBackHeight - 1});
-    if (!pixels.IsValid())
-        return;
-    fChanged->Include(pixels);
-    _RequestUpdate();
-}
-
 // The window's thread paints and presents after every message it dispatches.
 // Work that arrives otherwise (another thread drawing with the lock held, a
 // message a filter swallowed) needs a message of its own to be seen.
@@ -525,7 +453,7 @@ void BWindow::_RequestUpdate()
 
 bool BWindow::NeedsUpdate() const
 {
-    return !fInvalid->IsEmpty();
+    return fSurface->NeedsPainting();
 }
 
 bool BWindow::HasPendingUpdate() const
@@ -533,7 +461,7 @@ bool BWindow::HasPendingUpdate() const
     // A hidden window shows nothing; what it has to paint waits for its next Show.
     if (IsHidden())
         return false;
-    return !fInvalid->IsEmpty() || !fChanged->IsEmpty() || fUpdateRequested;
+    return fSurface->HasWork() || fUpdateRequested;
 }
 
 void BWindow::UpdateIfNeeded()
@@ -555,77 +483,13 @@ void BWindow::EnableUpdates()
 
 void BWindow::_PaintInvalid()
 {
-    if (fUpdatesDisabled > 0 || !fBackBuffer)
-        return;
-    // A Draw() may invalidate again; a few rounds settle any sane view, and a
-    // view that invalidates itself on every Draw() waits for the next message.
-    for (int round = 0; round < 3 && !fInvalid->IsEmpty(); round++) {
-        std::vector<raster::IntRect> rects = fInvalid->Rects();
-        fInvalid->Clear();
-        for (const raster::IntRect& rect : rects) {
-            _PaintRegion(ToBRect(rect));
-            fChanged->Include(rect);
-        }
-    }
-}
-
-void BWindow::_PaintRegion(BRect rect)
-{
-    fInUpdate = true;
-    fUpdateClip = rect;
-    _PaintView(fTopView, rect, true);
-    fInUpdate = false;
-}
-
-// Paints one view and its subtree within `rect` (window coordinates), in the
-// order the BView header describes.
-void BWindow::_PaintView(BView* view, BRect rect, bool fillBackground)
-{
-    if (view->fHidden)
-        return;
-    BRect visible = view->_VisibleRectInTarget() & rect;
-    if (!visible.IsValid())
-        return;
-    raster::Surface surface = raster::Surface::Wrap(fBackBuffer.get(), fBackWidth, fBackHeight, fBackWidth * 4);
-    raster::Painter painter(surface);
-    auto fill = [&](BView* v, BRect area) {
-        if (v->fViewColor != B_TRANSPARENT_COLOR) {
-            raster::IntRect pixels{int32(std::ceil(area.left)), int32(std::ceil(area.top)),
-                                   int32(std::floor(area.right)), int32(std::floor(area.bottom))};
-            painter.FillRect(pixels, PackOpaque(v->fViewColor));
-        }
-    };
-    if (fillBackground)
-        fill(view, visible);
-    bool drawsItself = (view->fFlags & B_WILL_DRAW) != 0 && !view->fIsRoot;
-    BRect local(view->ConvertFromWindow(visible.LeftTop()), view->ConvertFromWindow(visible.RightBottom()));
-    if (drawsItself)
-        view->Draw(local);
-    for (BView* child : view->fChildren) {
-        if ((child->fFlags & B_WILL_DRAW) == 0 && !child->fHidden) {
-            BRect area = child->_VisibleRectInTarget() & rect;
-            if (area.IsValid())
-                fill(child, area);
-        }
-    }
-    for (size_t i = 0; i < view->fChildren.size(); i++) {
-        BView* child = view->fChildren[i];
-        _PaintView(child, rect, (child->fFlags & B_WILL_DRAW) != 0);
-    }
-    if (drawsItself && (view->fFlags & B_DRAW_ON_CHILDREN) != 0)
-        view->DrawAfterChildren(local);
+    if (fUpdatesDisabled == 0)
+        fSurface->PaintInvalid(*fTopView);
 }
 
 void BWindow::_Present()
 {
-    if (fChanged->IsEmpty() || fServerId == 0 || !fBackBuffer)
-        return;
-    std::vector<ServerRect> rects;
-    for (const raster::IntRect& r : fChanged->Rects())
-        rects.push_back(ServerRect{r.left, r.top, r.right, r.bottom});
-    fChanged->Clear();
-    DisplayServer::Default().Present(fServerId, fBackBuffer.get(), fBackWidth, fBackHeight, fBackWidth * 4,
-                                     rects.data(), int32(rects.size()));
+    fSurface->Present(fServerId);
 }
 
 void BWindow::Flush() const
@@ -883,9 +747,9 @@ void BWindow::_Resize(float width, float height)
 {
     fFrame.right = fFrame.left + width;
     fFrame.bottom = fFrame.top + height;
-    _ResizeBackBuffer(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1);
+    fSurface->Resize(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1);
     fTopView->ResizeTo(width, height);
-    _Invalidate(Bounds());
+    fSurface->Invalidate(Bounds());
 }
 
 void BWindow::_HandleResized(BMessage* message)

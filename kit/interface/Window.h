@@ -18,7 +18,8 @@ class BMessageRunner;
 class BView;
 
 namespace kit {
-class DirtyRegion;
+class ViewRoot;
+class WindowSurface;
 }
 
 // A window is a looper. Its thread starts at the first Show(); messages posted
@@ -154,19 +155,16 @@ public:
     bool HasPendingUpdate() const;
 
 private:
+    // Views set the focus and the pointer capture, read the pointer, and tell the window of
+    // views that leave, hide or want pulses.
     friend class BView;
     struct Shortcut;
 
     void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
                uint32 workspace, window_type type);
     void _SetDefaultButton(BButton* button, BView* asView);
-    void _ResizeBackBuffer(int32 width, int32 height);
-    void _Invalidate(BRect windowRect);   // needs painting (window coordinates)
-    void _MarkChanged(BRect windowRect);  // painted outside an update; needs presenting
     void _RequestUpdate();
     void _PaintInvalid();
-    void _PaintRegion(BRect rect);
-    void _PaintView(BView* view, BRect rect, bool fillBackground);
     void _Present();
     void _HandleMouse(BMessage* message);
     void _HandleKeyDown(BMessage* message);
@@ -198,11 +196,10 @@ private:
     int32 fDispatching = 0;  // > 0 while the window's thread is in DispatchMessage
     bool fActive = false;
     int32 fUpdatesDisabled = 0;
-    bool fInUpdate = false;
-    BRect fUpdateClip;  // during an update: the rectangle being painted
     bool fUpdateRequested = false;  // an internal update message is queued
 
-    BView* fTopView = NULL;  // the parent of the window's top views; frame = bounds
+    std::unique_ptr<kit::WindowSurface> fSurface;  // the back buffer the views draw into
+    kit::ViewRoot* fTopView = NULL;  // the parent of the window's top views; frame = bounds
     BView* fFocus = NULL;
     BView* fMouseView = NULL;     // the view the pointer was last over
     BView* fCaptureView = NULL;   // the view that captured the pointer
@@ -211,11 +208,6 @@ private:
     BButton* fDefaultButton = NULL;
     BView* fDefaultButtonView = NULL;
     std::vector<std::unique_ptr<Shortcut>> fShortcuts;
-
-    std::unique_ptr<uint8[]> fBackBuffer;
-    int32 fBackWidth = 0, fBackHeight = 0;
-    std::unique_ptr<kit::DirtyRegion> fInvalid;  // to paint
-    std::unique_ptr<kit::DirtyRegion> fChanged;  // painted, to present
 
     bigtime_t fPulseRate = 500000;
     BMessageRunner* fPulseRunner = NULL;

@@ -3,6 +3,7 @@
 #include "Recorder.h"
 
 #include <AppDefs.h>
+#include <CheckRecorder.h>
 #include <Handler.h>
 #include <Looper.h>
 #include <Message.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -159,7 +161,16 @@ TEST(Looper, TargetsHandlersFiltersAndTheChain)
     EXPECT_TRUE(looper->RemoveHandler(a));
     EXPECT_FALSE(looper->RemoveHandler(looper));
     EXPECT_EQ(a->Looper(), nullptr);
-    EXPECT_EQ(looper->PostMessage('lost', a), B_MISMATCHED_VALUES);
+    {
+        kit::CheckRecorder checks;
+        EXPECT_EQ(looper->PostMessage('lost', a), B_MISMATCHED_VALUES);
+        if (kit::kChecksEnabled) {
+            ASSERT_EQ(checks.Messages().size(), 1u);
+            EXPECT_EQ(checks.Messages()[0], "BLooper::PostMessage: handler \"a\" is not a handler of looper \"" +
+                                                std::string(kit::CheckName(looper->Name())) + "\"; post to it through its own "
+                                                "looper or a BMessenger");
+        }
+    }
     looper->Unlock();
     EXPECT_EQ(toA.SendMessage('lost'), B_OK);  // the looper is there; the handler is not
     looper->PostMessage('end ');

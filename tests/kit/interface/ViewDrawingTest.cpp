@@ -1,6 +1,7 @@
 // Drawing through a view attached to a bitmap: where pixels land, which colour
 // they take, and how DrawBitmap combines pixels in each mode.
 #include <Bitmap.h>
+#include <CheckRecorder.h>
 #include <View.h>
 
 #include <Painter.h>
@@ -53,6 +54,42 @@ private:
     BBitmap fBitmap;
     BView* fView;
 };
+
+// Every drawing call of a view in a bitmap that the calling thread has not locked is
+// reported by name in a checked build.
+TEST(ViewDrawing, DrawingOnAnUnlockedBitmapIsReported)
+{
+    if (!kit::kChecksEnabled)
+        GTEST_SKIP() << "a release build does not check";
+    BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32, true);
+    BView* view = new BView(bitmap.Bounds(), "pen", B_FOLLOW_NONE, 0);
+    bitmap.AddChild(view);
+    BBitmap source(BRect(0, 0, 1, 1), B_RGB32);
+    const BPoint points[2] = {BPoint(0, 0), BPoint(5, 5)};
+    {
+        kit::CheckRecorder checks;
+        view->FillRect(BRect(0, 0, 3, 3));
+        view->StrokeLine(BPoint(0, 0), BPoint(9, 9));
+        view->StrokeLines(points, 1);
+        view->DrawBitmap(&source);
+        view->DrawString("x", BPoint(1, 8));
+        std::vector<std::string> expected;
+        for (const char* call : {"FillRect", "StrokeLine", "StrokeLines", "DrawBitmap", "DrawString"}) {
+            expected.push_back(std::string("BView::") + call
+                               + ": view \"pen\" draws while its bitmap is not locked by the calling thread");
+        }
+        EXPECT_EQ(checks.Messages(), expected);
+    }
+    {
+        kit::CheckRecorder checks;
+        ASSERT_TRUE(bitmap.Lock());
+        view->FillRect(BRect(0, 0, 3, 3));
+        bitmap.Unlock();
+        EXPECT_TRUE(checks.Messages().empty());
+    }
+    bitmap.RemoveChild(view);
+    delete view;
+}
 
 TEST(ViewDrawing, FillRectCoversBothEdges)
 {

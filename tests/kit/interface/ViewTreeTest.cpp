@@ -1,6 +1,7 @@
 // The view tree: geometry conventions, ownership, resizing modes and which view
 // lies on top at a point.
 #include <Bitmap.h>
+#include <CheckRecorder.h>
 #include <InterfaceDefs.h>
 #include <View.h>
 
@@ -43,8 +44,16 @@ TEST(ViewTree, ChildrenOrderNamesAndOwnership)
     EXPECT_EQ(parent->FindView("parent"), parent);
     EXPECT_EQ(parent->FindView("none"), nullptr);
 
-    parent->AddChild(a);  // already a child: refused
-    EXPECT_EQ(parent->CountChildren(), 3);
+    {
+        // A child added twice is refused, and a checked build says why.
+        kit::CheckRecorder checks;
+        parent->AddChild(a);
+        EXPECT_EQ(parent->CountChildren(), 3);
+        if (kit::kChecksEnabled) {
+            EXPECT_EQ(checks.Messages(), std::vector<std::string>{
+                "BView::AddChild: view \"a\" already has a parent; remove it from there first"});
+        }
+    }
 
     EXPECT_TRUE(b->RemoveSelf());
     EXPECT_EQ(b->Parent(), nullptr);
