@@ -132,7 +132,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     fFeel = feel;
     fFlags = flags;
     fWorkspaces = workspace;
-    fSurface = std::make_unique<kit::WindowSurface>(*this, 1, [this] { _RequestUpdate(); });
+    fSurface = std::make_unique<kit::WindowSurface>(*this, server.Scale(), [this] { _RequestUpdate(); });
     fSurface->Resize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
     fTopView = new kit::ViewRoot(Bounds(), this, NULL, *fSurface, NULL);
     fTopView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));

@@ -62,6 +62,8 @@ public:
     virtual status_t Open(std::string& error) = 0;
     // The whole screen, origin at 0, 0.
     virtual BRect ScreenFrame() const = 0;
+    // The whole-number scale the desktop asks programs to draw at (ScreenScale.h); after Open.
+    virtual int32 DesktopScale() const = 0;
     // Where events go from now on; set once, before the server thread starts.
     virtual void SetListener(BackendListener& listener) = 0;
 

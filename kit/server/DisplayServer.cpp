@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "RequestQueue.h"
+#include "ScaledBackend.h"
 #include "WindowRegistry.h"
 #include "headless/HeadlessBackend.h"
 #include "headless/HeadlessScreen.h"
@@ -9,6 +10,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,21 +46,27 @@ void DisplayServer::UseHeadless(int32 screenWidth, int32 screenHeight)
 }
 
 DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
-    : fBackend(std::move(backend))
 {
+    std::string error;
+    const bool opened = backend->Open(error) == B_OK;
+    auto* headless = dynamic_cast<server::HeadlessBackend*>(backend.get());
+    // A desktop at a finer scale sees every window at that scale; the kit keeps its pixels.
+    fScale = opened ? std::max(backend->DesktopScale(), 1) : 1;
+    if (fScale > 1)
+        fBackend = std::make_unique<server::ScaledBackend>(std::move(backend), fScale);
+    else
+        fBackend = std::move(backend);
     server::Backend* raw = fBackend.get();
     fQueue = std::make_unique<server::RequestQueue>([raw] { raw->Wake(); });
     fWindows = std::make_unique<server::WindowRegistry>(*fBackend, fNextId);
-
-    std::string error;
-    if (fBackend->Open(error) != B_OK) {
+    if (!opened) {
         fInitError = error.empty() ? "the display could not be opened" : error;
         fQueue->Stop();
         return;
     }
     fScreenFrame = fBackend->ScreenFrame();
     fBackend->SetListener(*fWindows);
-    if (auto* headless = dynamic_cast<server::HeadlessBackend*>(fBackend.get()))
+    if (headless != nullptr)
         fHeadless.reset(new HeadlessScreen(*this, *headless));
     fThread = std::thread([this] { ServerLoop(); });
 }
@@ -150,6 +158,11 @@ void DisplayServer::Sync()
 BRect DisplayServer::ScreenFrame() const
 {
     return fScreenFrame;
+}
+
+int32 DisplayServer::Scale() const
+{
+    return fScale;
 }
 
 void DisplayServer::SetClipboardText(const std::string& text)

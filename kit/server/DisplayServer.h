@@ -141,6 +141,9 @@ public:
     void Sync();
 
     BRect ScreenFrame() const;
+    // Device pixels a pixel of the kit, along each axis: the desktop's scale. Windows are
+    // placed and sized, and input comes, in the kit's pixels; frames come at this scale.
+    int32 Scale() const;
 
     // The clipboard: the X11 CLIPBOARD selection (text as UTF8_STRING), an in-process
     // one when headless. SetClipboardText returns once the clipboard is ours. ClipboardText
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<HeadlessScreen> fHeadless;
     std::string fInitError;
     BRect fScreenFrame;
+    int32 fScale = 1;
     std::atomic<uint32> fNextId{1};
     std::thread fThread;
 };

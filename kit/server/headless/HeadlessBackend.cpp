@@ -2,6 +2,7 @@
 
 #include "EntryPaths.h"
 #include "FrameCopy.h"
+#include "ScreenScale.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,12 @@ status_t HeadlessBackend::Open(std::string& error)
 BRect HeadlessBackend::ScreenFrame() const
 {
     return BRect(0, 0, float(fWidth - 1), float(fHeight - 1));
+}
+
+// The scale the environment asks for, as on a desktop without an X resource database.
+int32 HeadlessBackend::DesktopScale() const
+{
+    return ScreenScaleFromEnvironment("");
 }
 
 void HeadlessBackend::SetListener(BackendListener& listener)

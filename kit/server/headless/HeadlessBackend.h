@@ -30,6 +30,7 @@ public:
 
     status_t Open(std::string& error) override;
     BRect ScreenFrame() const override;
+    int32 DesktopScale() const override;
     void SetListener(BackendListener& listener) override;
     void CreateWindow(uint32 id, const WindowParams& params) override;
     void DestroyWindow(uint32 id) override;

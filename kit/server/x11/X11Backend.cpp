@@ -6,10 +6,13 @@
 #include "X11Keyboard.h"
 #include "X11Window.h"
 
+#include "ScreenScale.h"
+
 #include <AppDefs.h>
 #include <OS.h>
 
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace server {
 
@@ -185,6 +189,23 @@ status_t X11Backend::Open(std::string& error)
 BRect X11Backend::ScreenFrame() const
 {
     return BRect(0, 0, float(fWidth - 1), float(fHeight - 1));
+}
+
+// The Xft.dpi resource, as GTK and Qt read it from the resource database on the root window.
+int32 X11Backend::DesktopScale() const
+{
+    std::string dpi;
+    if (const char* resources = XResourceManagerString(fConnection.display)) {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value;
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
+                dpi.assign(value.addr, strnlen(value.addr, value.size));
+            XrmDestroyDatabase(database);
+        }
+    }
+    return ScreenScaleFromEnvironment(dpi);
 }
 
 void X11Backend::SetListener(BackendListener& listener)
