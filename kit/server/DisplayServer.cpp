@@ -20,13 +20,15 @@ std::atomic<bool> sUseHeadless{false};
 std::atomic<int32> sHeadlessWidth{1280};
 std::atomic<int32> sHeadlessHeight{800};
 
-std::unique_ptr<server::Backend> ChooseBackend()
+// The program's server, on the screen chosen once, as it starts: the headless one when
+// UseHeadless() or GYRELLE_BACKEND=headless asks for it, else X11 on $DISPLAY.
+DisplayServer* StartServer()
 {
     const char* choice = std::getenv("GYRELLE_BACKEND");
     if (sUseHeadless || (choice != nullptr && std::strcmp(choice, "headless") == 0))
-        return std::make_unique<server::HeadlessBackend>(sHeadlessWidth, sHeadlessHeight);
+        return new DisplayServer(std::make_unique<server::HeadlessBackend>(sHeadlessWidth, sHeadlessHeight));
     const char* display = std::getenv("DISPLAY");
-    return std::make_unique<server::X11Backend>(display != nullptr ? display : "");
+    return new DisplayServer(std::make_unique<server::X11Backend>(display != nullptr ? display : ""));
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ std::unique_ptr<server::Backend> ChooseBackend()
 DisplayServer& DisplayServer::Default()
 {
     // Never destroyed: windows may still talk to the server while the process exits.
-    static DisplayServer* sServer = new DisplayServer(ChooseBackend());
+    static DisplayServer* sServer = StartServer();
     return *sServer;
 }
 
@@ -46,10 +48,20 @@ void DisplayServer::UseHeadless(int32 screenWidth, int32 screenHeight)
 }
 
 DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
+    : DisplayServer(std::move(backend), nullptr)
+{
+}
+
+DisplayServer::DisplayServer(std::unique_ptr<server::HeadlessBackend> backend)
+    : DisplayServer(std::unique_ptr<server::Backend>(backend.get()), backend.get())
+{
+    backend.release();
+}
+
+DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless)
 {
     std::string error;
     const bool opened = backend->Open(error) == B_OK;
-    auto* headless = dynamic_cast<server::HeadlessBackend*>(backend.get());
     // A desktop at a finer scale sees every window at that scale; the kit keeps its pixels.
     fScale = opened ? std::max(backend->DesktopScale(), 1) : 1;
     if (fScale > 1)
@@ -67,7 +79,7 @@ DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
     fScreenFrame = fBackend->ScreenFrame();
     fBackend->SetListener(*fWindows);
     if (headless != nullptr)
-        fHeadless.reset(new HeadlessScreen(*this, *headless));
+        fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
     fThread = std::thread([this] { ServerLoop(); });
 }
 

@@ -48,6 +48,7 @@ class HeadlessScreen;
 
 namespace server {
 class Backend;
+class HeadlessBackend;
 class RequestQueue;
 class WindowRegistry;
 }
@@ -106,7 +107,9 @@ public:
 
     // A server of its own on `backend` (tests and benchmarks); starts its thread. The
     // destructor stops the thread and closes the backend; windows still registered vanish.
+    // On a headless backend the server offers its control API, Headless().
     explicit DisplayServer(std::unique_ptr<server::Backend> backend);
+    explicit DisplayServer(std::unique_ptr<server::HeadlessBackend> backend);
     ~DisplayServer();
     DisplayServer(const DisplayServer&) = delete;
     DisplayServer& operator=(const DisplayServer&) = delete;
@@ -165,8 +168,7 @@ public:
     bool IsIdle() const;
 
 private:
-    friend class HeadlessScreen;
-
+    DisplayServer(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless);
     void ServerLoop();
 
     std::unique_ptr<server::Backend> fBackend;

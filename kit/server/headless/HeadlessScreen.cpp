@@ -20,8 +20,11 @@ uint32 HeadlessImage::Pixel(int32 x, int32 y) const
     return uint32(p[3]) << 24 | uint32(p[2]) << 16 | uint32(p[1]) << 8 | uint32(p[0]);
 }
 
-HeadlessScreen::HeadlessScreen(DisplayServer& server, server::HeadlessBackend& backend)
-    : fServer(server),
+HeadlessScreen::HeadlessScreen(server::RequestQueue& queue, const server::WindowRegistry& windows,
+                               std::atomic<uint32>& nextId, server::HeadlessBackend& backend)
+    : fQueue(queue),
+      fWindows(windows),
+      fNextId(nextId),
       fBackend(backend)
 {
 }
@@ -31,7 +34,7 @@ HeadlessScreen::HeadlessScreen(DisplayServer& server, server::HeadlessBackend& b
 void HeadlessScreen::MouseMove(BPoint screen, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, modifiers, when] {
+    fQueue.Push([this, screen, modifiers, when] {
         fBackend.InjectPointer(server::BackendEvent::Type::MouseMoved, screen, 0, 0, modifiers, when);
     });
 }
@@ -39,7 +42,7 @@ void HeadlessScreen::MouseMove(BPoint screen, uint32 modifiers)
 void HeadlessScreen::MouseDown(BPoint screen, uint32 buttons, int32 clicks, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, buttons, clicks, modifiers, when] {
+    fQueue.Push([this, screen, buttons, clicks, modifiers, when] {
         fBackend.InjectPointer(server::BackendEvent::Type::MouseDown, screen, buttons, clicks, modifiers, when);
     });
 }
@@ -47,7 +50,7 @@ void HeadlessScreen::MouseDown(BPoint screen, uint32 buttons, int32 clicks, uint
 void HeadlessScreen::MouseUp(BPoint screen, uint32 buttons, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, buttons, modifiers, when] {
+    fQueue.Push([this, screen, buttons, modifiers, when] {
         fBackend.InjectPointer(server::BackendEvent::Type::MouseUp, screen, buttons, 0, modifiers, when);
     });
 }
@@ -55,7 +58,7 @@ void HeadlessScreen::MouseUp(BPoint screen, uint32 buttons, uint32 modifiers)
 void HeadlessScreen::Wheel(float deltaX, float deltaY, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, deltaX, deltaY, modifiers, when] {
+    fQueue.Push([this, deltaX, deltaY, modifiers, when] {
         fBackend.InjectWheel(deltaX, deltaY, modifiers, when);
     });
 }
@@ -65,7 +68,7 @@ void HeadlessScreen::PushKey(bool down, const std::string& bytes, int32 key, uin
     if (rawChar < 0)
         rawChar = bytes.empty() ? 0 : std::tolower(static_cast<unsigned char>(bytes[0]));
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, down, bytes, key, modifiers, rawChar, when] {
+    fQueue.Push([this, down, bytes, key, modifiers, rawChar, when] {
         fBackend.InjectKey(down, bytes, key, rawChar, modifiers, when);
     });
 }
@@ -90,7 +93,7 @@ BRect HeadlessScreen::Frame() const
 std::vector<HeadlessWindow> HeadlessScreen::Windows() const
 {
     std::vector<HeadlessWindow> windows;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         for (const auto& window : fBackend.Stack()) {
             HeadlessWindow info;
             info.id = window->id;
@@ -100,7 +103,7 @@ std::vector<HeadlessWindow> HeadlessScreen::Windows() const
             info.visible = window->visible;
             info.active = window->id == fBackend.ActiveWindow();
             info.peer = window->peer;
-            if (const WindowParams* params = fServer.fWindows->Find(window->id))
+            if (const WindowParams* params = fWindows.Find(window->id))
                 info.target = params->target;
             windows.push_back(std::move(info));
         }
@@ -111,14 +114,14 @@ std::vector<HeadlessWindow> HeadlessScreen::Windows() const
 uint32 HeadlessScreen::ActiveWindow() const
 {
     uint32 active = 0;
-    fServer.fQueue->Run([&] { active = fBackend.ActiveWindow(); });
+    fQueue.Run([&] { active = fBackend.ActiveWindow(); });
     return active;
 }
 
 HeadlessImage HeadlessScreen::ReadFrame(uint32 id) const
 {
     HeadlessImage image;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         if (const server::HeadlessBackend::Window* window = fBackend.Find(id))
             image = window->image;
     });
@@ -128,7 +131,7 @@ HeadlessImage HeadlessScreen::ReadFrame(uint32 id) const
 HeadlessImage HeadlessScreen::Screenshot() const
 {
     HeadlessImage image;
-    fServer.fQueue->Run([&] { image = fBackend.Compose(); });
+    fQueue.Run([&] { image = fBackend.Compose(); });
     return image;
 }
 
@@ -139,21 +142,21 @@ status_t HeadlessScreen::WriteScreenshot(const std::string& path) const
 
 bool HeadlessScreen::IsIdle() const
 {
-    return fServer.IsIdle();
+    return fQueue.IsIdle();
 }
 
 // #pragma mark - Peers
 
 uint32 HeadlessScreen::AddFolderPeer(const FolderPeer& peer)
 {
-    const uint32 id = fServer.fNextId++;
-    fServer.fQueue->Run([&] { fBackend.AddPeer(id, peer); });
+    const uint32 id = fNextId++;
+    fQueue.Run([&] { fBackend.AddPeer(id, peer); });
     return id;
 }
 
 void HeadlessScreen::RemoveFolderPeer(uint32 id)
 {
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         const server::HeadlessBackend::Window* window = fBackend.Find(id);
         if (window != nullptr && window->peer)
             fBackend.DestroyWindow(id);
@@ -163,13 +166,13 @@ void HeadlessScreen::RemoveFolderPeer(uint32 id)
 void HeadlessScreen::DropFiles(BPoint screen, const std::vector<std::string>& paths)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, paths, when] { fBackend.InjectFileDrop(screen, paths, when); });
+    fQueue.Push([this, screen, paths, when] { fBackend.InjectFileDrop(screen, paths, when); });
 }
 
 int32 HeadlessScreen::FolderPeerDrops(uint32 id) const
 {
     int32 drops = 0;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         const server::HeadlessBackend::Window* window = fBackend.Find(id);
         if (window != nullptr && window->peer)
             drops = window->drops;
@@ -180,7 +183,7 @@ int32 HeadlessScreen::FolderPeerDrops(uint32 id) const
 HeadlessDrag HeadlessScreen::LastDrag() const
 {
     HeadlessDrag drag;
-    fServer.fQueue->Run([&] { drag = fBackend.LastDrag(); });
+    fQueue.Run([&] { drag = fBackend.LastDrag(); });
     return drag;
 }
 

@@ -19,11 +19,14 @@
 #include <AppDefs.h>
 #include <DisplayServer.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 namespace server {
 class HeadlessBackend;
+class RequestQueue;
+class WindowRegistry;
 }
 
 // 4 bytes a pixel, blue green red alpha, width * 4 bytes a row.
@@ -116,13 +119,17 @@ public:
     // The last drag session started.
     HeadlessDrag LastDrag() const;
 
-private:
-    friend class DisplayServer;
-    HeadlessScreen(DisplayServer& server, server::HeadlessBackend& backend);
+    // Made by the display server that runs on `backend`, from its request queue, its windows
+    // and the counter of its window ids.
+    HeadlessScreen(server::RequestQueue& queue, const server::WindowRegistry& windows, std::atomic<uint32>& nextId,
+                   server::HeadlessBackend& backend);
 
+private:
     void PushKey(bool down, const std::string& bytes, int32 key, uint32 modifiers, int32 rawChar);
 
-    DisplayServer& fServer;
+    server::RequestQueue& fQueue;
+    const server::WindowRegistry& fWindows;
+    std::atomic<uint32>& fNextId;
     server::HeadlessBackend& fBackend;
 };
 
