@@ -610,46 +610,6 @@ status_t BMessage::AddBool(const char* name, bool value)
 {
     return _AddValue<uint8>(name, B_BOOL_TYPE, value ? 1 : 0);
 }
-status_t BMessage::AddInt8(const char* name, int8 value)
-{
-    return _AddValue(name, B_INT8_TYPE, value);
-}
-status_t BMessage::AddInt16(const char* name, int16 value)
-{
-    return _AddValue(name, B_INT16_TYPE, value);
-}
-status_t BMessage::AddInt32(const char* name, int32 value)
-{
-    return _AddValue(name, B_INT32_TYPE, value);
-}
-status_t BMessage::AddInt64(const char* name, int64 value)
-{
-    return _AddValue(name, B_INT64_TYPE, value);
-}
-status_t BMessage::AddUInt8(const char* name, uint8 value)
-{
-    return _AddValue(name, B_UINT8_TYPE, value);
-}
-status_t BMessage::AddUInt16(const char* name, uint16 value)
-{
-    return _AddValue(name, B_UINT16_TYPE, value);
-}
-status_t BMessage::AddUInt32(const char* name, uint32 value)
-{
-    return _AddValue(name, B_UINT32_TYPE, value);
-}
-status_t BMessage::AddUInt64(const char* name, uint64 value)
-{
-    return _AddValue(name, B_UINT64_TYPE, value);
-}
-status_t BMessage::AddFloat(const char* name, float value)
-{
-    return _AddValue(name, B_FLOAT_TYPE, value);
-}
-status_t BMessage::AddDouble(const char* name, double value)
-{
-    return _AddValue(name, B_DOUBLE_TYPE, value);
-}
 status_t BMessage::AddString(const char* name, const char* string)
 {
     return AddString(name, std::string(string != nullptr ? string : ""));
@@ -661,14 +621,6 @@ status_t BMessage::AddString(const char* name, const std::string& string)
 status_t BMessage::AddPointer(const char* name, const void* pointer)
 {
     return _AddValue<uint64>(name, B_POINTER_TYPE, uint64(uintptr_t(pointer)));
-}
-status_t BMessage::AddPoint(const char* name, BPoint point)
-{
-    return _AddValue(name, B_POINT_TYPE, point);
-}
-status_t BMessage::AddRect(const char* name, BRect rect)
-{
-    return _AddValue(name, B_RECT_TYPE, rect);
 }
 status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 {
@@ -702,7 +654,12 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
     return status;
 }
 
-#define GY_FIND_VALUE(Name, T, Type)                                                                 \
+// Adding, finding and replacing items of the types held by value, one set per type.
+#define GY_VALUE_TYPE(Name, T, Type)                                                                 \
+    status_t BMessage::Add##Name(const char* name, T value)                                          \
+    {                                                                                                \
+        return _AddValue(name, Type, value);                                                         \
+    }                                                                                                \
     status_t BMessage::Find##Name(const char* name, T* value) const                                  \
     {                                                                                                \
         return _FindValue(name, Type, 0, value);                                                     \
@@ -720,19 +677,19 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
         return _ReplaceValue(name, Type, index, value);                                              \
     }
 
-GY_FIND_VALUE(Int8, int8, B_INT8_TYPE)
-GY_FIND_VALUE(Int16, int16, B_INT16_TYPE)
-GY_FIND_VALUE(Int32, int32, B_INT32_TYPE)
-GY_FIND_VALUE(Int64, int64, B_INT64_TYPE)
-GY_FIND_VALUE(UInt8, uint8, B_UINT8_TYPE)
-GY_FIND_VALUE(UInt16, uint16, B_UINT16_TYPE)
-GY_FIND_VALUE(UInt32, uint32, B_UINT32_TYPE)
-GY_FIND_VALUE(UInt64, uint64, B_UINT64_TYPE)
-GY_FIND_VALUE(Float, float, B_FLOAT_TYPE)
-GY_FIND_VALUE(Double, double, B_DOUBLE_TYPE)
-GY_FIND_VALUE(Point, BPoint, B_POINT_TYPE)
-GY_FIND_VALUE(Rect, BRect, B_RECT_TYPE)
-#undef GY_FIND_VALUE
+GY_VALUE_TYPE(Int8, int8, B_INT8_TYPE)
+GY_VALUE_TYPE(Int16, int16, B_INT16_TYPE)
+GY_VALUE_TYPE(Int32, int32, B_INT32_TYPE)
+GY_VALUE_TYPE(Int64, int64, B_INT64_TYPE)
+GY_VALUE_TYPE(UInt8, uint8, B_UINT8_TYPE)
+GY_VALUE_TYPE(UInt16, uint16, B_UINT16_TYPE)
+GY_VALUE_TYPE(UInt32, uint32, B_UINT32_TYPE)
+GY_VALUE_TYPE(UInt64, uint64, B_UINT64_TYPE)
+GY_VALUE_TYPE(Float, float, B_FLOAT_TYPE)
+GY_VALUE_TYPE(Double, double, B_DOUBLE_TYPE)
+GY_VALUE_TYPE(Point, BPoint, B_POINT_TYPE)
+GY_VALUE_TYPE(Rect, BRect, B_RECT_TYPE)
+#undef GY_VALUE_TYPE
 
 status_t BMessage::FindBool(const char* name, bool* value) const
 {
