@@ -99,7 +99,7 @@ void BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 by
     fBounds = BRect(0, 0, float(w - 1), float(h - 1));
     if ((flags & B_BITMAP_ACCEPTS_VIEWS) != 0) {
         fTarget = std::make_unique<kit::BitmapTarget>(*this);
-        fRootView = new kit::ViewRoot(fBounds, NULL, this, *fTarget, this);
+        fRootView = new kit::ViewRoot(fBounds, *this, *fTarget, *this);
         fRootView->SetViewColor(B_TRANSPARENT_COLOR);
     }
     fInitStatus = B_OK;

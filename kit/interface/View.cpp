@@ -7,6 +7,7 @@
 #include <Window.h>
 
 #include "DrawingTarget.h"
+#include "WindowPort.h"
 #include "raster/FontFace.h"
 #include "raster/Painter.h"
 
@@ -232,13 +233,13 @@ void BView::MakeFocus(bool focus)
     if (fWindow == NULL)
         return;
     if (focus) {
-        if (fWindow->fFocus == this)
+        if (fPort->Focus() == this)
             return;
-        if (BView* previous = fWindow->fFocus)
+        if (BView* previous = fPort->Focus())
             previous->MakeFocus(false);
-        fWindow->fFocus = this;
-    } else if (fWindow->fFocus == this) {
-        fWindow->fFocus = NULL;
+        fPort->SetFocus(this);
+    } else if (fPort->Focus() == this) {
+        fPort->SetFocus(NULL);
     }
 }
 
@@ -266,8 +267,8 @@ void BView::SetFlags(uint32 flags)
     fFlags = flags;
     if ((changed & B_WILL_DRAW) != 0)
         _InvalidateAll();
-    if ((changed & B_PULSE_NEEDED) != 0 && fWindow != NULL)
-        fWindow->_UpdatePulse();
+    if ((changed & B_PULSE_NEEDED) != 0 && fPort != NULL)
+        fPort->PulseWantsChanged();
 }
 
 void BView::SetResizingMode(uint32 mode)
@@ -339,13 +340,13 @@ void BView::AddChild(BView* child, BView* before)
     fChildren.insert(at, child);
     child->fParent = this;
     if (fTarget != NULL)
-        child->_Attach(fWindow, fBitmap, fTarget, GetLockOwner());
+        child->_Attach(Attachment{fWindow, fBitmap, fTarget, fPort, GetLockOwner()});
     child->_LinkHandlers();
     if (fWindow != NULL || fBitmap != NULL) {
         if (fWindow != NULL) {
             child->_CallAttached();
             child->_InvalidateAll();
-            fWindow->_UpdatePulse();
+            fPort->PulseWantsChanged();
         }
     }
 }
@@ -356,7 +357,7 @@ bool BView::RemoveChild(BView* child)
         return false;
     if (child->fWindow != NULL) {
         child->_InvalidateAll();
-        child->fWindow->_ViewRemoved(child);
+        child->fPort->ViewRemoved(child);
     }
     child->_Detach(true);
     fChildren.erase(std::find(fChildren.begin(), fChildren.end(), child));
@@ -370,16 +371,17 @@ bool BView::RemoveSelf()
     return fParent != NULL && fParent->RemoveChild(this);
 }
 
-void BView::_Attach(BWindow* window, BBitmap* bitmap, kit::DrawingTarget* target, kit::LockOwner* lockOwner)
+void BView::_Attach(const Attachment& to)
 {
-    fWindow = window;
-    fBitmap = bitmap;
-    fTarget = target;
-    if (window != NULL)
-        window->AddHandler(this);
-    SetLockOwner(lockOwner);
+    fWindow = to.window;
+    fBitmap = to.bitmap;
+    fTarget = to.target;
+    fPort = to.port;
+    if (fWindow != NULL)
+        fWindow->AddHandler(this);
+    SetLockOwner(to.lockOwner);
     for (BView* child : fChildren)
-        child->_Attach(window, bitmap, target, lockOwner);
+        child->_Attach(to);
 }
 
 // A view passes what it does not handle to its parent; a top view of a window
@@ -426,6 +428,7 @@ void BView::_Detach(bool callHooks)
     fWindow = NULL;
     fBitmap = NULL;
     fTarget = NULL;
+    fPort = NULL;
 }
 
 // #pragma mark - geometry
@@ -518,7 +521,7 @@ void BView::Hide()
     _InvalidateAll();
     fHidden = true;
     if (fWindow != NULL)
-        fWindow->_ViewHidden(this);
+        fPort->ViewHidden(this);
 }
 
 void BView::Show()
@@ -540,7 +543,7 @@ bool BView::IsHidden() const
 
 bool BView::IsFocus() const
 {
-    return fWindow != NULL && fWindow->fFocus == this;
+    return fPort != NULL && fPort->Focus() == this;
 }
 
 // #pragma mark - coordinates
@@ -1127,17 +1130,17 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
         return;
     }
     if (location != NULL)
-        *location = ConvertFromWindow(fWindow->fMouseWhere);
+        *location = ConvertFromWindow(fPort->MouseWhere());
     if (buttons != NULL)
-        *buttons = fWindow->fMouseButtons;
+        *buttons = fPort->MouseButtons();
 }
 
 status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
 {
-    if (fWindow == NULL || fWindow->fMouseButtons == 0)
+    if (fPort == NULL || fPort->MouseButtons() == 0)
         return B_ERROR;
     if ((mask & B_POINTER_EVENTS) != 0)
-        fWindow->fCaptureView = this;
+        fPort->CapturePointer(this);
     return B_OK;
 }
 
@@ -1195,6 +1198,6 @@ void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
             }
         }
     }
-    BPoint pointer = ConvertFromWindow(fWindow->fMouseWhere);
+    BPoint pointer = ConvertFromWindow(fPort->MouseWhere());
     DragMessage(message, outline, B_OP_ALPHA, pointer - dragRect.LeftTop(), replyTo);
 }

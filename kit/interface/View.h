@@ -22,6 +22,7 @@ namespace kit {
 class DrawingTarget;
 class LockOwner;
 class ViewRoot;
+class WindowPort;
 }
 
 
@@ -262,6 +263,15 @@ public:
 private:
     friend class kit::ViewRoot;
     struct DrawSetup;
+    // What a view tree is attached to: the window (with its port) or the bitmap, what it draws
+    // into and whose lock it draws under.
+    struct Attachment {
+        BWindow* window;
+        BBitmap* bitmap;
+        kit::DrawingTarget* target;
+        kit::WindowPort* port;
+        kit::LockOwner* lockOwner;
+    };
 
     bool _PrepareDraw(DrawSetup& setup, const char* call) const;
     void _FinishDraw(const DrawSetup& setup, BRect targetRect) const;
@@ -271,7 +281,7 @@ private:
     static BView* _TopViewAt(const BView* parent, BPoint where);
     BPoint _OffsetInTarget() const;  // from this view's coordinates to its target's
     BRect _VisibleRectInTarget() const;
-    void _Attach(BWindow* window, BBitmap* bitmap, kit::DrawingTarget* target, kit::LockOwner* lockOwner);
+    void _Attach(const Attachment& to);
     void _CallAttached();
     void _Detach(bool callHooks);
     void _LinkHandlers();
@@ -289,6 +299,7 @@ private:
     BWindow* fWindow = NULL;
     BBitmap* fBitmap = NULL;
     kit::DrawingTarget* fTarget = NULL;  // the window's or the bitmap's, while attached
+    kit::WindowPort* fPort = NULL;       // the window's, while in one
     bool fIsRoot = false;  // a kit::ViewRoot
     bool fHidden = false;
     rgb_color fViewColor;

@@ -2,12 +2,18 @@
 
 namespace kit {
 
-ViewRoot::ViewRoot(
-    BRect bounds, BWindow* window, BBitmap* bitmap, DrawingTarget& target, LockOwner* lockOwner)
+ViewRoot::ViewRoot(BRect bounds, BWindow& window, WindowPort& port, DrawingTarget& target)
     : BView(bounds, nullptr, B_FOLLOW_ALL, B_WILL_DRAW)
 {
     fIsRoot = true;
-    _Attach(window, bitmap, &target, lockOwner);
+    _Attach(Attachment{&window, nullptr, &target, &port, nullptr});
+}
+
+ViewRoot::ViewRoot(BRect bounds, BBitmap& bitmap, DrawingTarget& target, LockOwner& lockOwner)
+    : BView(bounds, nullptr, B_FOLLOW_ALL, B_WILL_DRAW)
+{
+    fIsRoot = true;
+    _Attach(Attachment{nullptr, &bitmap, &target, nullptr, &lockOwner});
 }
 
 ViewRoot::~ViewRoot()

@@ -7,6 +7,7 @@ namespace kit {
 
 class DrawingTarget;
 class LockOwner;
+class WindowPort;
 
 // The end of a view tree, which ties the views below it to what they draw into, to the window
 // whose looper they join (none in a bitmap) and to the owner of the lock they draw under (a
@@ -14,7 +15,9 @@ class LockOwner;
 class ViewRoot final : public BView
 {
 public:
-    ViewRoot(BRect bounds, BWindow* window, BBitmap* bitmap, DrawingTarget& target, LockOwner* lockOwner);
+    // The root of a window's views, or of a bitmap's.
+    ViewRoot(BRect bounds, BWindow& window, WindowPort& port, DrawingTarget& target);
+    ViewRoot(BRect bounds, BBitmap& bitmap, DrawingTarget& target, LockOwner& lockOwner);
     // The window or the bitmap takes its views off the root first.
     ~ViewRoot() override;
 

@@ -11,6 +11,7 @@
 #include <View.h>
 
 #include "ViewRoot.h"
+#include "WindowPort.h"
 #include "WindowSurface.h"
 
 #include <algorithm>
@@ -78,6 +79,24 @@ struct BWindow::Shortcut {
     BHandler* target;  // NULL: the window
 };
 
+struct BWindow::Port final : kit::WindowPort {
+    explicit Port(BWindow& window)
+        : fWindow(window)
+    {
+    }
+
+    BView* Focus() const override { return fWindow.fFocus; }
+    void SetFocus(BView* view) override { fWindow.fFocus = view; }
+    BPoint MouseWhere() const override { return fWindow.fMouseWhere; }
+    uint32 MouseButtons() const override { return fWindow.fMouseButtons; }
+    void CapturePointer(BView* view) override { fWindow.fCaptureView = view; }
+    void ViewRemoved(BView* view) override { fWindow._ViewRemoved(view); }
+    void ViewHidden(BView* view) override { fWindow._ViewHidden(view); }
+    void PulseWantsChanged() override { fWindow._UpdatePulse(); }
+
+    BWindow& fWindow;
+};
+
 static uint32 ShortcutKey(uint32 key)
 {
     return key < 128 ? uint32(tolower(int(key))) : key;
@@ -134,7 +153,8 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     fWorkspaces = workspace;
     fSurface = std::make_unique<kit::WindowSurface>(*this, server.Scale(), [this] { _RequestUpdate(); });
     fSurface->Resize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
-    fTopView = new kit::ViewRoot(Bounds(), this, NULL, *fSurface, NULL);
+    fPort = std::make_unique<Port>(*this);
+    fTopView = new kit::ViewRoot(Bounds(), *this, *fPort, *fSurface);
     fTopView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 
     WindowParams params;

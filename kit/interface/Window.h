@@ -155,9 +155,7 @@ public:
     bool HasPendingUpdate() const;
 
 private:
-    // Views set the focus and the pointer capture, read the pointer, and tell the window of
-    // views that leave, hide or want pulses.
-    friend class BView;
+    struct Port;
     struct Shortcut;
 
     void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
@@ -199,6 +197,7 @@ private:
     bool fUpdateRequested = false;  // an internal update message is queued
 
     std::unique_ptr<kit::WindowSurface> fSurface;  // the back buffer the views draw into
+    std::unique_ptr<Port> fPort;                   // the window as its views reach it
     kit::ViewRoot* fTopView = NULL;  // the parent of the window's top views; frame = bounds
     BView* fFocus = NULL;
     BView* fMouseView = NULL;     // the view the pointer was last over
