@@ -99,6 +99,13 @@ private:
     std::atomic<long> fCount{0};
 };
 
+// A pen of size 1 or less is the thin line; at a finer scale it is as wide as the view pixels
+// the thin line covers.
+float DevicePenSize(float penSize, int32 scale)
+{
+    return scale == 1 ? penSize : std::max(penSize, 1.0f) * float(scale);
+}
+
 // The part `visible` of the device rectangle `target` that `source` of `from` fills at
 // `scale`, each source pixel a scale x scale block.
 std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRect& source,
@@ -779,13 +786,6 @@ uint32 BView::_PenColor(pattern p, bool keepAlpha) const
 {
     const rgb_color& color = IsLowPattern(p) ? fLowColor : fHighColor;
     return raster::PackColor(color.red, color.green, color.blue, keepAlpha ? color.alpha : 255);
-}
-
-// A pen of size 1 or less is the thin line; at a finer scale it covers the device pixels of
-// the view pixels the thin line would.
-static float DevicePenSize(float penSize, int32 scale)
-{
-    return scale == 1 ? penSize : std::max(penSize, 1.0f) * float(scale);
 }
 
 void BView::StrokeLine(BPoint start, BPoint end, pattern p)
