@@ -45,6 +45,8 @@ public:
     void Flush() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
+    void SetPrimaryText(const std::string& text) override;
+    std::string PrimaryText() override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
     uint32 DragOver(BPoint screen) override;
     void EndDrag(BPoint screen, bool offer) override;
@@ -90,6 +92,7 @@ private:
     uint32 fButtons = 0;
     BPoint fPointer;
     std::string fClipboard;
+    std::string fPrimary;
     HeadlessDrag fLastDrag;
     DragParams fDrag;
 

@@ -1,6 +1,6 @@
 // X11Backend: the display server's screen on an X server, through plain Xlib. Frames go out
 // by MIT-SHM where it works and XPutImage otherwise; keys come through the input method; the
-// clipboard is the CLIPBOARD selection. Menus and drag images are override-redirect windows.
+// clipboard is the CLIPBOARD selection, the primary selection PRIMARY. Menus and drag images are override-redirect windows.
 // Windows land where the program asks, with or without a window manager.
 #ifndef GYRELLE_SERVER_X11_BACKEND_H
 #define GYRELLE_SERVER_X11_BACKEND_H
@@ -43,6 +43,8 @@ public:
     void Flush() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
+    void SetPrimaryText(const std::string& text) override;
+    std::string PrimaryText() override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
     uint32 DragOver(BPoint screen) override;
     void EndDrag(BPoint screen, bool offer) override;
@@ -80,6 +82,7 @@ private:
     BackendListener* fListener = nullptr;
     std::unique_ptr<X11Keyboard> fKeyboard;
     std::unique_ptr<X11Clipboard> fClipboard;
+    std::unique_ptr<X11Clipboard> fPrimary;
     std::unique_ptr<X11DragAndDrop> fDragAndDrop;
     Time fLastTime = CurrentTime;  // of the latest input event, for the drag protocol
     std::map<uint32, std::unique_ptr<X11Window>> fWindows;
