@@ -8,6 +8,7 @@
 #include <OS.h>
 #include <CheckBox.h>
 #include <DisplayServer.h>
+#include <HeadlessDisplay.h>
 #include <RadioButton.h>
 #include <ScrollBar.h>
 #include <Slider.h>
@@ -267,6 +268,26 @@ TEST_F(ControlsDemo, SliderFollowsTheMouse)
     float position = -1;
     WithWindow([&](ControlsWindow* w) { position = w->widthSlider->Position(); });
     EXPECT_FLOAT_EQ(position, 2.0f / 9);
+}
+
+TEST_F(ControlsDemo, SliderTakesTheFocusOnAClickAndInvokesOncePerWheelStep)
+{
+    ASSERT_TRUE(person.ClickView("name", ControlsWindow::kTitle));
+    person.mouse.Click(SliderPoint(0));
+    ASSERT_TRUE(person.WaitIdle());
+    bool focused = false;
+    WithWindow([&](ControlsWindow* w) { focused = w->CurrentFocus() == w->widthSlider; });
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(Count(ControlsWindow::kMsgWidth), 0);
+
+    // By fours from 1: 5, 9, back to 5, 9, then 10 at the maximum, where one more changes nothing.
+    WithWindow([](ControlsWindow* w) { w->widthSlider->SetKeyIncrementValue(4); });
+    for (float notch : {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, -1.0f})
+        harness::HeadlessDisplay::Screen().Wheel(0, notch);
+    ASSERT_TRUE(person.WaitIdle());
+    EXPECT_EQ(SliderValue(), 10);
+    // One message for each change.
+    EXPECT_EQ(Count(ControlsWindow::kMsgWidth), 5);
 }
 
 TEST_F(ControlsDemo, ScrollBarScrollsItsTarget)
