@@ -1,6 +1,6 @@
 // X11Backend: the display server's screen on an X server, through plain Xlib. Frames go out
 // by MIT-SHM where it works and XPutImage otherwise; keys come through the input method; the
-// clipboard is the CLIPBOARD selection, the primary selection PRIMARY. Menus and drag images are override-redirect windows.
+// clipboard is the CLIPBOARD selection. Menus and drag images are override-redirect windows.
 // Windows land where the program asks, with or without a window manager.
 #ifndef GYRELLE_SERVER_X11_BACKEND_H
 #define GYRELLE_SERVER_X11_BACKEND_H
