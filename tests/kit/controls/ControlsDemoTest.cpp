@@ -9,6 +9,7 @@
 #include <CheckBox.h>
 #include <DisplayServer.h>
 #include <HeadlessDisplay.h>
+#include <MenuField.h>
 #include <RadioButton.h>
 #include <ScrollBar.h>
 #include <Slider.h>
@@ -288,6 +289,48 @@ TEST_F(ControlsDemo, SliderTakesTheFocusOnAClickAndInvokesOncePerWheelStep)
     EXPECT_EQ(SliderValue(), 10);
     // One message for each change.
     EXPECT_EQ(Count(ControlsWindow::kMsgWidth), 5);
+}
+
+TEST_F(ControlsDemo, LabelsTooLongForTheirPlaceKeepTheirSizeAndAreShortened)
+{
+    // The three fields have their dividers at 60; their labels fit until they grow.
+    const struct {
+        const char* view;
+        const char* word;  // the label, and the first word of the longer one
+        const char* longer;
+    } fields[] = {
+        {"name", "Name", "Name of the drawing"},
+        {"locked", "Locked", "Locked for good"},
+        {"shape", "Shape:", "Shape: of the pen"},
+    };
+    const HeadlessImage before = person.screen.Screenshot();
+    WithWindow([&](ControlsWindow* w) {
+        w->nameField->SetLabel(fields[0].longer);
+        w->lockedField->SetLabel(fields[1].longer);
+        w->shapeField->SetLabel(fields[2].longer);
+    });
+    ASSERT_TRUE(person.WaitIdle());
+    const HeadlessImage after = person.screen.Screenshot();
+
+    auto differing = [&](BRect area) {
+        int32 count = 0;
+        for (int32 y = int32(area.top); y <= int32(area.bottom); y++) {
+            for (int32 x = int32(area.left); x <= int32(area.right); x++)
+                count += before.Pixel(x, y) != after.Pixel(x, y);
+        }
+        return count;
+    };
+    for (const auto& field : fields) {
+        const BRect frame = person.windows.ViewFrameOnScreen(field.view, ControlsWindow::kTitle);
+        float word = 0;
+        person.windows.WithView(field.view, [&](BView* v) { word = v->StringWidth(field.word); });
+        const float wordEnd = frame.left + std::ceil(word);
+        // The first word is drawn as it was, in the same size; more follows it, and the label
+        // still ends short of the divider.
+        EXPECT_EQ(differing(BRect(frame.left, frame.top, wordEnd, frame.bottom)), 0) << field.view;
+        EXPECT_GT(differing(BRect(wordEnd + 1, frame.top, frame.left + 55, frame.bottom)), 0) << field.view;
+        EXPECT_EQ(differing(BRect(frame.left + 56, frame.top, frame.left + 59, frame.bottom)), 0) << field.view;
+    }
 }
 
 TEST_F(ControlsDemo, ScrollBarScrollsItsTarget)
