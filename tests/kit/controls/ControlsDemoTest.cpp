@@ -329,7 +329,8 @@ TEST_F(ControlsDemo, LabelsTooLongForTheirPlaceKeepTheirSizeAndAreShortened)
         // still ends short of the divider.
         EXPECT_EQ(differing(BRect(frame.left, frame.top, wordEnd, frame.bottom)), 0) << field.view;
         EXPECT_GT(differing(BRect(wordEnd + 1, frame.top, frame.left + 55, frame.bottom)), 0) << field.view;
-        EXPECT_EQ(differing(BRect(frame.left + 56, frame.top, frame.left + 59, frame.bottom)), 0) << field.view;
+        const BRect gap(frame.left + 56, frame.top, frame.left + 59, frame.bottom);
+        EXPECT_EQ(differing(gap), 0) << field.view;
     }
 }
 

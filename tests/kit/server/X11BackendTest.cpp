@@ -254,7 +254,7 @@ TEST_F(X11BackendTest, ClicksFromXdotoolArriveWithWindowPointsButtonsAndClickCou
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(Int32Of(*second, "clicks"), 2);
 
-    // Buttons 4 to 7 are the wheel's notches: up, down, left, right.
+    // Buttons 4 to 7 are the wheel's notches up, down, left and right.
     const struct {
         int button;
         float x, y;
