@@ -95,4 +95,26 @@ TEST(ProgramUnderX, NumberFieldsShareThePrimarySelectionWithOtherPrograms)
     EXPECT_TRUE(e2e::WaitUntil([&] { return primary() == "2007"; })) << primary();
 }
 
+TEST(ProgramUnderX, TheWheelOverThePenWidthSliderMovesIt)
+{
+    e2e::XSession x;
+    ASSERT_TRUE(x.IsUp());
+    x.Start({Binary()});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
+        << "stderr: " << x.ErrorsOf(Binary());
+    // The slider's frame in the window is 6, 178 to 98 (its box at 3, 30 holds it at 3, 148);
+    // the window's content is at 100, 100.
+    auto slider = [&](const std::string& name) { return e2e::XSession::Pixels(x.Screenshot(name), 106, 278, 93, 44); };
+    x.X("xdotool mousemove 150 300");
+    std::this_thread::sleep_for(300ms);
+    const std::vector<e2e::Rgb> atOne = slider("one.png");
+
+    // Buttons 4 and 5 are the wheel's notches up and down.
+    x.X("xdotool click --repeat 3 --delay 50 4");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(slider("four.png"), atOne);
+    x.X("xdotool click --repeat 3 --delay 50 5");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return slider("back.png") == atOne; }, 5s));
+}
+
 } // namespace
