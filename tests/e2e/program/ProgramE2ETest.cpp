@@ -104,7 +104,9 @@ TEST(ProgramUnderX, TheWheelOverThePenWidthSliderMovesIt)
         << "stderr: " << x.ErrorsOf(Binary());
     // The slider's frame in the window is 6, 178 to 98 (its box at 3, 30 holds it at 3, 148);
     // the window's content is at 100, 100.
-    auto slider = [&](const std::string& name) { return e2e::XSession::Pixels(x.Screenshot(name), 106, 278, 93, 44); };
+    auto slider = [&](const std::string& name) {
+        return e2e::XSession::Pixels(x.Screenshot(name), 106, 278, 93, 44);
+    };
     x.X("xdotool mousemove 150 300");
     std::this_thread::sleep_for(300ms);
     const std::vector<e2e::Rgb> atOne = slider("one.png");
