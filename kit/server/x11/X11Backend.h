@@ -41,10 +41,10 @@ public:
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                  const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
-    void SetClipboardText(const std::string& text) override;
-    std::string ClipboardText() override;
     void SetPrimaryText(const std::string& text) override;
     std::string PrimaryText() override;
+    void SetClipboardText(const std::string& text) override;
+    std::string ClipboardText() override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
     uint32 DragOver(BPoint screen) override;
     void EndDrag(BPoint screen, bool offer) override;
