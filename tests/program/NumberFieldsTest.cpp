@@ -7,6 +7,7 @@
 
 #include "ProgramFixture.h"
 
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(NumberFieldsTest, TextSelectedInOneFieldIsPastedByTheMiddleButtonWhereItF
         EXPECT_EQ(Text("int_rad"), c.result) << c.x;
         EXPECT_EQ(Focus(), Field("int_rad"));
         EXPECT_EQ(Locked([&] { return Field("int_rad")->CaretOffset(); }), c.caret) << c.x;
-        // The field that pasted still has its own text and the selection stays where it was.
+        // The field the text came from keeps it, and it stays the primary selection.
         EXPECT_EQ(Text("main_rad"), "250");
         EXPECT_EQ(DisplayServer::Default().PrimaryText(), "250");
     }
