@@ -61,8 +61,8 @@ public:
     status_t PostMessage(uint32 command);
     status_t PostMessage(BMessage* message);
     // To `handler` (which must belong to this looper; NULL means the preferred handler).
-    // Replies go to `replyTo`. B_MISMATCHED_VALUES when the handler belongs elsewhere,
-    // B_BAD_VALUE for a NULL message.
+    // Replies go to `replyTo`. B_MISMATCHED_VALUES when the handler belongs elsewhere (a
+    // checked build reports it, see Check.h), B_BAD_VALUE for a NULL message.
     status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = NULL);
     status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = NULL);
 

@@ -71,7 +71,8 @@ enum {
 // looper lock: the window's, or the bitmap's for a view attached to a bitmap. The
 // window shows what was drawn at the end of the message it is handling, or when
 // Flush() or Sync() is called; drawing from another thread (holding the lock) is
-// shown by the window's thread right after that thread lets the lock go. A view
+// shown by the window's thread right after that thread lets the lock go (a checked
+// build reports a drawing call made without the lock, see Check.h). A view
 // attached to nothing draws nothing. On a B_RGB32 target every pen colour is drawn
 // with alpha 255 (see B_TRANSPARENT_MAGIC_RGBA32).
 class BView : public BHandler {
@@ -116,7 +117,8 @@ public:
     // The tree. A view added to another becomes its child and is owned by it;
     // `before` (a child of this view, or NULL for the end) orders it among its
     // siblings. A view that already has a parent, a window or a bitmap is not
-    // added. RemoveChild and RemoveSelf detach without deleting.
+    // added (a checked build reports it, see Check.h). RemoveChild and RemoveSelf
+    // detach without deleting.
     void AddChild(BView* child, BView* before = NULL);
     bool RemoveChild(BView* child);
     bool RemoveSelf();
