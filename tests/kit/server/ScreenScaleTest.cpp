@@ -79,4 +79,21 @@ TEST_F(ScaledScreenTest, PlacesWindowsAtTheScaleAndInputInTheKitsPixels)
     EXPECT_EQ(windows[0].frame, BRect(60, 80, 159, 199));
 }
 
+// A frame at the window's own kit size (a drag image is made so) is shown in blocks.
+TEST_F(ScaledScreenTest, ShowsAFrameAtTheKitsSizeInBlocks)
+{
+    MessageLog* log = nullptr;
+    const uint32 id = ShowWindow(BRect(0, 0, 1, 0), WindowKind::Normal, &log);
+    const uint32 pixels[2] = {0xFF0000FF, 0xFF00FF00};
+    fServer->Present(id, reinterpret_cast<const uint8*>(pixels), 2, 1, 8, nullptr, 0);
+    Settle(log);
+    HeadlessImage frame = fScreen->ReadFrame(id);
+    ASSERT_EQ(frame.width, 4);
+    ASSERT_EQ(frame.height, 2);
+    for (int32 y = 0; y < 2; y++) {
+        for (int32 x = 0; x < 4; x++)
+            EXPECT_EQ(frame.Pixel(x, y), pixels[x / 2]) << x << "," << y;
+    }
+}
+
 } // namespace
