@@ -23,12 +23,13 @@ SvgPicture CanvasPicture(clsMainWindow* window)
         if (layer == nullptr)
             continue;
         const LayerItem* entry = window->layers[index + 1];
-        picture.layers.push_back({entry != nullptr ? entry->Name() : "Drawing", canvas->RecipeOf(layer), layer});
+        picture.layers.push_back(
+            {entry != nullptr ? entry->Name() : "Drawing", canvas->RecipeOf(layer), layer});
     }
     return picture;
 }
 
-}  // namespace
+} // namespace
 
 void SaveSvg(clsMainWindow* window, const entry_ref& directory, const char* name)
 {

@@ -11,18 +11,20 @@
 #include <GraphicsDefs.h>
 
 #include "GearCurve.h"
-#include "RandomPen.h"
 
-struct LayerRecipe {
+struct LayerRecipe
+{
     // A clock second that the random pen's drift took its step from, beginning at a point.
-    struct Second {
+    struct Second
+    {
         std::uint64_t point;
         std::time_t second;
     };
     // The pen turned to the random pen or away from it during the drawing, at the segment that
     // ends at `point`. A random pen drifts on from `colour`; a fixed one keeps the colour it
     // has, as the drawing thread does.
-    struct Switch {
+    struct Switch
+    {
         std::uint64_t point;
         bool random;
         rgb_color colour;
@@ -37,27 +39,6 @@ struct LayerRecipe {
     std::vector<Switch> switches;
     // How many segments were stroked when the drawing was stopped; none for a whole curve.
     std::optional<std::uint64_t> segments;
-};
-
-// The colours of a recipe's segments, asked for in the order of the segments: the colour of
-// the segment that ends at each point, as the drawing thread gave it.
-class RecipePen {
-public:
-    explicit RecipePen(const LayerRecipe& recipe);
-
-    rgb_color ColourAt(std::uint64_t point);
-
-    // Whether every segment is in the first colour.
-    static bool IsUniform(const LayerRecipe& recipe) { return !recipe.random && recipe.switches.empty(); }
-
-private:
-    const LayerRecipe& fRecipe;
-    rgb_color fColour;
-    bool fRandom;
-    std::uint64_t fNextPoint = 0;
-    std::size_t fNextSecond = 0;
-    std::size_t fNextSwitch = 0;
-    gear::RandomPen::Drifter fDrift;
 };
 
 #endif

@@ -5,7 +5,8 @@
 
 #include <GraphicsDefs.h>
 
-struct NamedColour {
+struct NamedColour
+{
     const char* name;
     rgb_color colour;
 };

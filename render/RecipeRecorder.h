@@ -5,9 +5,10 @@
 #ifndef GYRELLE_RECIPERECORDER_H
 #define GYRELLE_RECIPERECORDER_H
 
-#include "LayerRecipe.h"
+#include "RecipePen.h"
 
-class RecipeRecorder {
+class RecipeRecorder
+{
 public:
     void Start(const gear::GearCurve& curve, int penWidth, bool random, rgb_color colour)
     {

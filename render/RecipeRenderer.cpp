@@ -3,40 +3,40 @@
 #include <algorithm>
 #include <new>
 
+#include "RecipePen.h"
 #include "SegmentGenerator.h"
 
 namespace recipe_renderer {
 
 namespace {
 
-// Segments stroked at a time.
-constexpr std::size_t kBatch = 4096;
+    // Segments stroked at a time.
+    constexpr std::size_t kBatch = 4096;
 
-BBitmap* MakeBitmap(int scale)
-{
-    BBitmap* bitmap = new (std::nothrow) BBitmap(Bounds(scale), B_RGB32, true, true);
-    if (bitmap != nullptr && !bitmap->IsValid()) {
-        delete bitmap;
-        bitmap = nullptr;
+    BBitmap* MakeBitmap(int scale)
+    {
+        BBitmap* bitmap = new (std::nothrow) BBitmap(Bounds(scale), B_RGB32, true, true);
+        if (bitmap != nullptr && !bitmap->IsValid()) {
+            delete bitmap;
+            bitmap = nullptr;
+        }
+        return bitmap;
     }
-    return bitmap;
-}
 
-// Runs `draw` with a view attached to `bitmap` and locked.
-template <typename Draw>
-void DrawInto(BBitmap* bitmap, Draw draw)
-{
-    BView view(bitmap->Bounds(), "recipe", B_FOLLOW_NONE, B_WILL_DRAW | B_SUBPIXEL_PRECISE);
-    bitmap->AddChild(&view);
-    if (view.LockLooper()) {
-        draw(&view);
-        view.Sync();
-        view.UnlockLooper();
+    // Runs `draw` with a view attached to `bitmap` and locked.
+    template<typename Draw> void DrawInto(BBitmap* bitmap, Draw draw)
+    {
+        BView view(bitmap->Bounds(), "recipe", B_FOLLOW_NONE, B_WILL_DRAW | B_SUBPIXEL_PRECISE);
+        bitmap->AddChild(&view);
+        if (view.LockLooper()) {
+            draw(&view);
+            view.Sync();
+            view.UnlockLooper();
+        }
+        bitmap->RemoveChild(&view);
     }
-    bitmap->RemoveChild(&view);
-}
 
-}  // namespace
+} // namespace
 
 BRect Bounds(int scale)
 {
@@ -56,7 +56,8 @@ void Stroke(BView* pen, const LayerRecipe& recipe, int scale)
     pen->SetPenSize(float(recipe.penWidth * scale));
     pen->SetHighColor(recipe.colour);
     while (left > 0) {
-        const std::size_t count = generator.NextBatch(segments.data(), std::size_t(std::min<std::uint64_t>(kBatch, left)));
+        const std::size_t count
+            = generator.NextBatch(segments.data(), std::size_t(std::min<std::uint64_t>(kBatch, left)));
         if (count == 0)
             break;
         for (std::size_t i = 0; i < count; i++) {
@@ -103,4 +104,4 @@ BBitmap* Picture(const PictureRecipe& picture, int scale)
     return image;
 }
 
-}  // namespace recipe_renderer
+} // namespace recipe_renderer

@@ -14,7 +14,8 @@
 
 // A whole picture: the background colour, the background picture stretched over it if there
 // is one, and the layers from the back to the front.
-struct PictureRecipe {
+struct PictureRecipe
+{
     rgb_color background = {216, 216, 216, 255};
     const BBitmap* backgroundImage = nullptr;
     std::vector<LayerRecipe> layers;
@@ -45,6 +46,6 @@ BBitmap* Layer(const LayerRecipe& recipe, int scale = 1);
 // The composed picture at `scale`, or null when there is no memory for it.
 BBitmap* Picture(const PictureRecipe& picture, int scale = 1);
 
-}  // namespace recipe_renderer
+} // namespace recipe_renderer
 
 #endif

@@ -9,6 +9,7 @@
 #include <TranslatorFormats.h>
 #include <TranslatorRoster.h>
 
+#include "RecipePen.h"
 #include "SegmentGenerator.h"
 
 namespace {
@@ -17,7 +18,8 @@ namespace {
 constexpr std::size_t kSegmentsPerPath = 4096;
 
 // Collects the document and hands it to the output in large pieces.
-class SvgOut {
+class SvgOut
+{
 public:
     explicit SvgOut(BDataIO* out)
         : fOut(out)
@@ -73,12 +75,23 @@ std::string Escaped(const std::string& text)
     std::string escaped;
     for (char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -105,7 +118,8 @@ void AppendHundredths(std::string& text, long long hundredths)
 
 // Path data: absolute moves and relative lines, in hundredths of a pixel, each number
 // relative to the rounded one before it so that rounding never adds up along the curve.
-class PathData {
+class PathData
+{
 public:
     void Move(double x, double y)
     {
@@ -226,8 +240,8 @@ void WriteRecipe(SvgOut& svg, const SvgLayer& layer)
     }
     svg << ">\n";
     for (const LayerRecipe::Second& second : recipe.seconds)
-        svg << "<gyrelle:second point=\"" << (long long)second.point << "\" clock=\"" << (long long)second.second
-            << "\"/>\n";
+        svg << "<gyrelle:second point=\"" << (long long)second.point << "\" clock=\""
+            << (long long)second.second << "\"/>\n";
     for (const LayerRecipe::Switch& change : recipe.switches)
         svg << "<gyrelle:switch point=\"" << (long long)change.point << "\" pen=\""
             << (change.random ? "random" : "fixed") << "\" colour=\"" << Hex(change.colour) << "\"/>\n";
@@ -270,8 +284,8 @@ void WriteCurve(SvgOut& svg, const LayerRecipe& recipe)
 
 void WriteLayer(SvgOut& svg, const SvgLayer& layer, int number)
 {
-    svg << "<g id=\"layer" << number << "\" inkscape:groupmode=\"layer\" inkscape:label=\"" << Escaped(layer.name)
-        << '"';
+    svg << "<g id=\"layer" << number << "\" inkscape:groupmode=\"layer\" inkscape:label=\""
+        << Escaped(layer.name) << '"';
     if (layer.recipe == nullptr) {
         svg << ">\n";
         if (layer.pixels != nullptr) {
@@ -288,7 +302,7 @@ void WriteLayer(SvgOut& svg, const SvgLayer& layer, int number)
     svg << "</g>\n";
 }
 
-}  // namespace
+} // namespace
 
 status_t WriteSvg(const SvgPicture& picture, BDataIO* out)
 {

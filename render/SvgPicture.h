@@ -13,14 +13,16 @@
 
 #include "LayerRecipe.h"
 
-struct SvgLayer {
+struct SvgLayer
+{
     std::string name;
     // The layer's recipe; a layer without one (still being drawn) is written as its pixels.
     const LayerRecipe* recipe = nullptr;
     const BBitmap* pixels = nullptr;
 };
 
-struct SvgPicture {
+struct SvgPicture
+{
     // The document's size is the canvas's times this; its view box is always the canvas's.
     int scale = 1;
     rgb_color background = {216, 216, 216, 255};

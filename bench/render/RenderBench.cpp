@@ -15,7 +15,8 @@ namespace {
 LayerRecipe Recipe(bool longest, bool random)
 {
     LayerRecipe recipe;
-    recipe.curve = longest ? gear::GearCurve::Of(250, 249, 248, false) : gear::GearCurve::Of(250, 200, 100, true);
+    recipe.curve
+        = longest ? gear::GearCurve::Of(250, 249, 248, false) : gear::GearCurve::Of(250, 200, 100, true);
     recipe.random = random;
     if (random) {
         const gear::RandomPen::Channels first = gear::RandomPen::FirstColour(7);
@@ -40,7 +41,8 @@ void BM_RenderLongest(benchmark::State& state)
 BENCHMARK(BM_RenderLongest)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Counts what is written and keeps none of it.
-class CountingIO : public BDataIO {
+class CountingIO : public BDataIO
+{
 public:
     ssize_t Write(const void*, size_t size) override
     {
@@ -74,6 +76,6 @@ BENCHMARK(BM_Svg)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

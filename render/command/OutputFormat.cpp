@@ -10,7 +10,8 @@
 namespace {
 
 // Extensions by the MIME type of the format they name.
-const struct {
+const struct
+{
     const char* extension;
     const char* mime;
 } kExtensions[] = {
@@ -43,13 +44,13 @@ std::optional<OutputFormat> TranslatorFor(const char* mime)
         for (int32 f = 0; f < formatCount; f++) {
             if (formats[f].group == B_TRANSLATOR_BITMAP && formats[f].type != B_TRANSLATOR_BITMAP
                 && strcasecmp(formats[f].MIME, mime) == 0)
-                return OutputFormat{false, ids[i], formats[f].type};
+                return OutputFormat {false, ids[i], formats[f].type};
         }
     }
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<OutputFormat> OutputFormatOf(const std::string& path)
 {
@@ -59,7 +60,7 @@ std::optional<OutputFormat> OutputFormatOf(const std::string& path)
         return std::nullopt;
     const std::string extension = path.substr(dot + 1);
     if (strcasecmp(extension.c_str(), "svg") == 0)
-        return OutputFormat{true, 0, 0};
+        return OutputFormat {true, 0, 0};
     for (const auto& known : kExtensions) {
         if (strcasecmp(extension.c_str(), known.extension) == 0)
             return TranslatorFor(known.mime);

@@ -8,7 +8,8 @@
 
 #include <TranslationDefs.h>
 
-struct OutputFormat {
+struct OutputFormat
+{
     bool svg = false;
     translator_id translator = 0;
     uint32 type = 0;

@@ -12,7 +12,8 @@
 namespace {
 
 // The pen options in force for the next --curve.
-struct Pen {
+struct Pen
+{
     std::string name = "Red";
     rgb_color colour = kPenColours[0].colour;
     bool random = false;
@@ -39,7 +40,7 @@ bool ReadHexColour(const std::string& text, rgb_color& colour)
     return true;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 const NamedColour* FindColour(const NamedColour (&colours)[N], const std::string& name)
 {
     for (const NamedColour& colour : colours) {
@@ -76,14 +77,14 @@ bool ReadCurve(const std::string& text, const Pen& pen, std::time_t now, RenderC
     static const char* const kNames[4] = {"ring", "third gear", "gear", "hole"};
     for (int i = 0; i < 4; i++) {
         if ((i != 1 || third) && given[i] != asked[i])
-            notes.push_back("curve " + text + ": " + kNames[i] + " " + std::to_string(asked[i]) + " clamped to "
-                + std::to_string(given[i]));
+            notes.push_back("curve " + text + ": " + kNames[i] + " " + std::to_string(asked[i])
+                + " clamped to " + std::to_string(given[i]));
     }
 
     curve.name = pen.name;
     LayerRecipe& recipe = curve.recipe;
-    recipe.curve = gear::GearCurve::Of(clamped.main_R, clamped.int_R, clamped.hole_P, pen.fixedAngle, third,
-        clamped.sub_R);
+    recipe.curve = gear::GearCurve::Of(
+        clamped.main_R, clamped.int_R, clamped.hole_P, pen.fixedAngle, third, clamped.sub_R);
     recipe.penWidth = pen.width;
     recipe.random = pen.random;
     recipe.colour = pen.colour;
@@ -105,7 +106,7 @@ RenderArguments Bad(std::string error)
     return bad;
 }
 
-}  // namespace
+} // namespace
 
 RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments, std::time_t now)
 {
@@ -151,8 +152,8 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments, 
                 pen.name = value;
                 pen.random = false;
             } else {
-                return Bad("--pen takes red, green, blue, yellow, orange, violet, random or #RRGGBB, not '" + value
-                    + "'");
+                return Bad("--pen takes red, green, blue, yellow, orange, violet, random or #RRGGBB, not '"
+                    + value + "'");
             }
         } else if (option == "--background") {
             if (const NamedColour* named = FindColour(kBackgroundColours, value)) {
@@ -165,8 +166,8 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments, 
         } else if (option == "--curve") {
             RenderCurve curve;
             if (!ReadCurve(value, pen, now, curve, parsed.notes))
-                return Bad("--curve takes RING,GEAR,HOLE or RING,GEAR,HOLE,THIRD in whole numbers, not '" + value
-                    + "'");
+                return Bad("--curve takes RING,GEAR,HOLE or RING,GEAR,HOLE,THIRD in whole numbers, not '"
+                    + value + "'");
             parsed.curves.push_back(std::move(curve));
         } else {
             parsed.output = value;
@@ -181,7 +182,8 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments, 
 
 const char* RenderUsage()
 {
-    return "Usage: gyrelle-render [--scale N] [--background COLOUR|FILE] [pen options] --curve RING,GEAR,HOLE[,THIRD]\n"
+    return "Usage: gyrelle-render [--scale N] [--background COLOUR|FILE] [pen options] --curve "
+           "RING,GEAR,HOLE[,THIRD]\n"
            "                      [[pen options] --curve ...]... -o FILE\n"
            "Draws gear curves as the program Gyrelle does, without a screen, into FILE.\n"
            "\n"

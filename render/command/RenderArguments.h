@@ -10,12 +10,14 @@
 
 #include "LayerRecipe.h"
 
-struct RenderCurve {
+struct RenderCurve
+{
     std::string name;
     LayerRecipe recipe;
 };
 
-struct RenderArguments {
+struct RenderArguments
+{
     enum Action { kRender, kHelp, kVersion, kBad };
 
     Action action = kRender;

@@ -55,7 +55,7 @@ status_t WriteSvg(const RenderArguments& arguments, const BBitmap* background)
     return WriteSvgFile(picture, &file);
 }
 
-}  // namespace
+} // namespace
 
 RenderStatus RunRender(const RenderArguments& arguments, std::string& error)
 {

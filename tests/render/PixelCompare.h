@@ -27,8 +27,10 @@ inline std::string PixelDifference(const BBitmap* a, const BBitmap* b, bool rgbO
     std::string first;
     for (int32_t y = 0; y < height; y++) {
         for (int32_t x = 0; x < width; x++) {
-            const uint32_t pa = rgbOnly ? Rgb(a, x, y) : static_cast<const uint32_t*>(a->Bits())[y * width + x];
-            const uint32_t pb = rgbOnly ? Rgb(b, x, y) : static_cast<const uint32_t*>(b->Bits())[y * width + x];
+            const uint32_t pa
+                = rgbOnly ? Rgb(a, x, y) : static_cast<const uint32_t*>(a->Bits())[y * width + x];
+            const uint32_t pb
+                = rgbOnly ? Rgb(b, x, y) : static_cast<const uint32_t*>(b->Bits())[y * width + x];
             if (pa != pb && differing++ == 0)
                 first = "first at " + std::to_string(x) + "," + std::to_string(y);
         }

@@ -1,7 +1,7 @@
 // Every layer keeps the recipe it was drawn from: replayed into a fresh bitmap it gives the
 // layer's pixels exactly, whatever the pen did, and it follows its layer wherever it moves.
-#include <memory>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 #include "PixelCompare.h"
@@ -10,16 +10,18 @@
 
 namespace {
 
-class RecipeReplayTest : public ProgramTest {
+class RecipeReplayTest : public ProgramTest
+{
 protected:
-    struct Config {
+    struct Config
+    {
         const char* name;
         const char* ring;
         const char* gear;
         const char* hole;
-        const char* third;  // null: no third gear
+        const char* third; // null: no third gear
         bool fixedAngle;
-        const char* pen;    // the radio button's view name
+        const char* pen; // the radio button's view name
         int width;
     };
 
@@ -174,20 +176,20 @@ TEST_F(RecipeReplayTest, RecipesFollowTheirLayersThroughReorderDeleteAndClear)
             return found;
         });
     };
-    ASSERT_EQ(rings(), (std::vector<int>{240, 180, 120}));
+    ASSERT_EQ(rings(), (std::vector<int> {240, 180, 120}));
     PostLayerCommand(SEND_TO_BACK, 3);
-    EXPECT_EQ(rings(), (std::vector<int>{120, 240, 180}));
+    EXPECT_EQ(rings(), (std::vector<int> {120, 240, 180}));
     PostLayerCommand(BRING_FORWARD, 1);
-    EXPECT_EQ(rings(), (std::vector<int>{240, 120, 180}));
+    EXPECT_EQ(rings(), (std::vector<int> {240, 120, 180}));
     PostLayerCommand(BRING_TO_FRONT, 1);
-    EXPECT_EQ(rings(), (std::vector<int>{120, 180, 240}));
+    EXPECT_EQ(rings(), (std::vector<int> {120, 180, 240}));
     PostLayerCommand(DELETE_LAYER, 2);
-    EXPECT_EQ(rings(), (std::vector<int>{120, 240}));
+    EXPECT_EQ(rings(), (std::vector<int> {120, 240}));
     ExpectReplayed(1);
     ExpectReplayed(2);
 
     const std::vector<const BBitmap*> cleared = Locked([&] {
-        return std::vector<const BBitmap*>{window->Drawing->layers[0], window->Drawing->layers[1]};
+        return std::vector<const BBitmap*> {window->Drawing->layers[0], window->Drawing->layers[1]};
     });
     Post(MENU_FILE_CLEAR);
     Locked([&] {
@@ -199,4 +201,4 @@ TEST_F(RecipeReplayTest, RecipesFollowTheirLayersThroughReorderDeleteAndClear)
     ExpectReplayed(1);
 }
 
-}  // namespace
+} // namespace

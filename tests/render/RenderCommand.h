@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-struct CommandResult {
+struct CommandResult
+{
     int status = -1;
     std::string out;
     std::string err;
@@ -32,12 +33,12 @@ inline CommandResult RunRenderCommand(const std::vector<std::string>& arguments,
     const std::string binary = std::string(GYRELLE_BINARY_DIR) + "/gyrelle-render";
     const std::string out = folder + "/command.out";
     const std::string err = folder + "/command.err";
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    std::vector<char*> argv {const_cast<char*>(binary.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     // No display: the command must not need one.
-    std::vector<char*> environment{const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+    std::vector<char*> environment {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -18,7 +18,8 @@ std::unique_ptr<BBitmap> ReadPicture(const std::string& path)
     return std::unique_ptr<BBitmap>(BTranslationUtils::GetBitmapFile(path.c_str()));
 }
 
-class RenderCommandTest : public ProgramTest {
+class RenderCommandTest : public ProgramTest
+{
 protected:
     // The canvas's picture against the command's PNG, by red, green and blue.
     void ExpectCanvasEquals(const std::vector<std::string>& arguments)
@@ -46,8 +47,8 @@ TEST_F(RenderCommandTest, TheDefaultsGiveTheCanvasAfterDrawPixelForPixel)
 TEST_F(RenderCommandTest, OtherPensGearsAndBackgroundsGiveTheCanvasToo)
 {
     // The picture: a curve of the command itself at twice the size, on blue.
-    const CommandResult made = RunRenderCommand(
-        {"--scale", "2", "--background", "blue", "--pen", "yellow", "--curve", "200,90,70", "-o", folder / "bg.png"},
+    const CommandResult made = RunRenderCommand({"--scale", "2", "--background", "blue", "--pen", "yellow",
+                                                    "--curve", "200,90,70", "-o", folder / "bg.png"},
         folder.Path());
     ASSERT_EQ(made.status, 0) << made.err;
     Locked([&] {
@@ -65,8 +66,8 @@ TEST_F(RenderCommandTest, OtherPensGearsAndBackgroundsGiveTheCanvasToo)
     ASSERT_TRUE(person.ClickView("green"));
     SetFields("150", "35", "30");
     DrawAndWait();
-    ExpectCanvasEquals({"--background", folder / "bg.png", "--pen", "violet", "--width", "4", "--curve", "250,120,90",
-        "--pen", "green", "--width", "7", "--no-fixed-angle", "--curve", "150,35,30"});
+    ExpectCanvasEquals({"--background", folder / "bg.png", "--pen", "violet", "--width", "4", "--curve",
+        "250,120,90", "--pen", "green", "--width", "7", "--no-fixed-angle", "--curve", "150,35,30"});
 
     Locked([&] { window->Drawing->SetBackgroundImage(nullptr); });
     Post(MENU_FILE_CLEAR);
@@ -80,7 +81,8 @@ TEST_F(RenderCommandTest, OtherPensGearsAndBackgroundsGiveTheCanvasToo)
     ASSERT_TRUE(person.ClickView("orange"));
     SetFields("240", "80", "50");
     DrawAndWait();
-    ExpectCanvasEquals({"--background", "Pink", "--pen", "orange", "--width", "2", "--curve", "240,80,50,170"});
+    ExpectCanvasEquals(
+        {"--background", "Pink", "--pen", "orange", "--width", "2", "--curve", "240,80,50,170"});
 }
 
 TEST(RenderCommand, ScaleFourIsFourTimesTheCanvasAndPenWidth)
@@ -108,7 +110,8 @@ TEST(RenderCommand, ScaleFourIsFourTimesTheCanvasAndPenWidth)
 TEST(RenderCommand, ValuesAreClampedAsTheProgramClampsThemAndSaidOnStandardError)
 {
     ScratchFolder folder;
-    const CommandResult run = RunRenderCommand({"--curve", "300,250,-3", "-o", folder / "c.png"}, folder.Path());
+    const CommandResult run
+        = RunRenderCommand({"--curve", "300,250,-3", "-o", folder / "c.png"}, folder.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
         "gyrelle-render: curve 300,250,-3: ring 300 clamped to 250\n"
@@ -133,7 +136,8 @@ TEST(RenderCommand, EachBadArgumentGivesOneLineAndStatusTwoAndWritesNothing)
 {
     ScratchFolder folder;
     const std::string out = folder / "out.png";
-    struct Case {
+    struct Case
+    {
         std::vector<std::string> arguments;
         const char* message;
     };
@@ -157,7 +161,8 @@ TEST(RenderCommand, EachBadArgumentGivesOneLineAndStatusTwoAndWritesNothing)
             "--pen takes red, green, blue, yellow, orange, violet, random or #RRGGBB, not '#12345'"},
         {{"-o", folder / "out.xyz"}, "the extension of 'OUT/out.xyz' names no format that can be written"},
         {{"-o", folder / "out"}, "the extension of 'OUT/out' names no format that can be written"},
-        {{"--background", folder / "missing.png", "-o", out}, "cannot read the background picture 'OUT/missing.png'"},
+        {{"--background", folder / "missing.png", "-o", out},
+            "cannot read the background picture 'OUT/missing.png'"},
     };
     for (const Case& c : cases) {
         std::string expected = c.message;
@@ -174,4 +179,4 @@ TEST(RenderCommand, EachBadArgumentGivesOneLineAndStatusTwoAndWritesNothing)
     }
 }
 
-}  // namespace
+} // namespace

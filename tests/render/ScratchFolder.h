@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-class ScratchFolder {
+class ScratchFolder
+{
 public:
     ScratchFolder()
     {

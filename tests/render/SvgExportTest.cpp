@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kMainTitle = "Gyrelle v1.5";
-const rgb_color kGrey{216, 216, 216, 255};
+const rgb_color kGrey {216, 216, 216, 255};
 
 int Difference(uint32_t rgb, rgb_color colour)
 {
@@ -63,7 +63,8 @@ int Shell(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class SvgExportTest : public ProgramTest {
+class SvgExportTest : public ProgramTest
+{
 protected:
     // Three layers: the defaults in red, a thick blue third-gear curve and a random pen.
     void DrawThreeLayers()
@@ -94,8 +95,8 @@ protected:
         const translator_id none = 0;
         save.AddData("translator_id", B_RAW_TYPE, &none, sizeof(none), true, 1);
         save.AddInt32("translator_format", int32(SVG_FORMAT));
-        const entry_ref directory(fs::path(folder.Path()).parent_path().string(),
-            fs::path(folder.Path()).filename().string());
+        const entry_ref directory(
+            fs::path(folder.Path()).parent_path().string(), fs::path(folder.Path()).filename().string());
         save.AddRef("directory", &directory);
         save.AddString("name", name.c_str());
         window->PostMessage(&save);
@@ -136,13 +137,16 @@ TEST_F(SvgExportTest, RsvgShowsTheCanvasCurvesWithinOnePixel)
     DrawThreeLayers();
     SaveSvg("picture.svg");
     ASSERT_TRUE(fs::is_regular_file(folder / "picture.svg"));
-    ASSERT_EQ(Shell("rsvg-convert -w 501 -h 502 -o '" + folder / "rsvg.png" + "' '" + folder / "picture.svg" + "'"), 0);
+    ASSERT_EQ(
+        Shell("rsvg-convert -w 501 -h 502 -o '" + folder / "rsvg.png" + "' '" + folder / "picture.svg" + "'"),
+        0);
     std::unique_ptr<BBitmap> rendered(BTranslationUtils::GetBitmapFile((folder / "rsvg.png").c_str()));
     ASSERT_NE(rendered, nullptr);
     ASSERT_EQ(rendered->Bounds(), DrawView::ImageBounds());
     Locked([&] {
         const BBitmap* canvas = window->Drawing->image;
-        EXPECT_EQ(Unmatched(canvas, rendered.get(), kGrey, 96, 24), 0) << "canvas pixels without ink near them";
+        EXPECT_EQ(Unmatched(canvas, rendered.get(), kGrey, 96, 24), 0)
+            << "canvas pixels without ink near them";
         EXPECT_EQ(Unmatched(rendered.get(), canvas, kGrey, 96, 0), 0) << "ink without canvas pixels near it";
     });
 }
@@ -157,23 +161,26 @@ TEST_F(SvgExportTest, TheBackgroundPictureIsStretchedAsOnTheCanvas)
     BBitmap* picture = new BBitmap(BRect(0, 0, 249, 250), B_RGB32);
     for (int32 y = 0; y < 251; y++) {
         for (int32 x = 0; x < 250; x++)
-            static_cast<uint32*>(picture->Bits())[y * 250 + x] = 0xff000000 | quadrants[(y >= 125) * 2 + (x >= 125)];
+            static_cast<uint32*>(picture->Bits())[y * 250 + x]
+                = 0xff000000 | quadrants[(y >= 125) * 2 + (x >= 125)];
     }
     Locked([&] {
         window->Drawing->SetBackgroundImage(picture);
         window->Drawing->Draw();
     });
     SaveSvg("background.svg");
-    EXPECT_NE(ReadWhole(folder / "background.svg").find("xlink:href=\"data:image/png;base64,"), std::string::npos);
-    ASSERT_EQ(Shell("rsvg-convert -w 501 -h 502 -o '" + folder / "rsvg.png" + "' '" + folder / "background.svg" + "'"),
+    EXPECT_NE(
+        ReadWhole(folder / "background.svg").find("xlink:href=\"data:image/png;base64,"), std::string::npos);
+    ASSERT_EQ(Shell("rsvg-convert -w 501 -h 502 -o '" + folder / "rsvg.png" + "' '"
+                  + folder / "background.svg" + "'"),
         0);
     std::unique_ptr<BBitmap> rendered(BTranslationUtils::GetBitmapFile((folder / "rsvg.png").c_str()));
     ASSERT_NE(rendered, nullptr);
     // Away from the quadrants' borders, where smoothing differs, the colours are the canvas's.
     Locked([&] {
         const BBitmap* canvas = window->Drawing->image;
-        for (const BPoint p : {BPoint(20, 20), BPoint(480, 30), BPoint(30, 480), BPoint(470, 490), BPoint(240, 240),
-                 BPoint(260, 262)}) {
+        for (const BPoint p : {BPoint(20, 20), BPoint(480, 30), BPoint(30, 480), BPoint(470, 490),
+                 BPoint(240, 240), BPoint(260, 262)}) {
             EXPECT_EQ(Rgb(rendered.get(), int32(p.x), int32(p.y)), Rgb(canvas, int32(p.x), int32(p.y)))
                 << p.x << "," << p.y;
         }
@@ -187,17 +194,20 @@ TEST_F(SvgExportTest, TheFileNamesGyrelleAndCarriesEachLayersRecipe)
     const std::string svg = ReadWhole(folder / "recipes.svg");
     EXPECT_NE(svg.find("viewBox=\"0 0 501 502\""), std::string::npos);
     EXPECT_NE(svg.find("<desc>Made by Gyrelle 1.5.0"), std::string::npos);
-    EXPECT_NE(svg.find("<gyrelle:layer name=\"Red\" ring=\"250\" gear=\"200\" hole=\"100\" third-gear=\"off\" "
-                       "fixed-angle=\"on\" pen-width=\"1\" pen=\"#ff0000\"/>"),
+    EXPECT_NE(
+        svg.find("<gyrelle:layer name=\"Red\" ring=\"250\" gear=\"200\" hole=\"100\" third-gear=\"off\" "
+                 "fixed-angle=\"on\" pen-width=\"1\" pen=\"#ff0000\"/>"),
         std::string::npos);
     EXPECT_NE(svg.find("<gyrelle:layer name=\"Blue\" ring=\"240\" gear=\"80\" hole=\"50\" third-gear=\"170\" "
                        "fixed-angle=\"on\" pen-width=\"6\" pen=\"#0000ff\"/>"),
         std::string::npos);
     const LayerRecipe random = Locked([&] { return *window->Drawing->RecipeOf(window->Drawing->layers[2]); });
     char first[8];
-    std::snprintf(first, sizeof(first), "#%02x%02x%02x", random.colour.red, random.colour.green, random.colour.blue);
-    EXPECT_NE(svg.find(std::string("pen=\"random\" first-colour=\"") + first + "\">\n<gyrelle:second point=\"0\" clock=\""
-                  + std::to_string(random.seconds.at(0).second) + "\"/>"),
+    std::snprintf(
+        first, sizeof(first), "#%02x%02x%02x", random.colour.red, random.colour.green, random.colour.blue);
+    EXPECT_NE(svg.find(std::string("pen=\"random\" first-colour=\"") + first
+                  + "\">\n<gyrelle:second point=\"0\" clock=\"" + std::to_string(random.seconds.at(0).second)
+                  + "\"/>"),
         std::string::npos);
     for (const char* group : {"<g id=\"layer1\" inkscape:groupmode=\"layer\" inkscape:label=\"Red\"",
              "<g id=\"layer2\" inkscape:groupmode=\"layer\" inkscape:label=\"Blue\"",
@@ -214,15 +224,15 @@ TEST_F(SvgExportTest, InkscapeOpensItWithOneGroupPerLayer)
     DrawThreeLayers();
     SaveSvg("inkscape.svg");
     const std::string environment = "env -i PATH=/usr/bin:/bin HOME='" + folder.Path() + "' ";
-    ASSERT_EQ(Shell(environment + "inkscape --export-type=png --export-filename='" + folder / "inkscape.png" + "' '"
-                  + folder / "inkscape.svg" + "' > /dev/null 2>&1"),
+    ASSERT_EQ(Shell(environment + "inkscape --export-type=png --export-filename='" + folder / "inkscape.png"
+                  + "' '" + folder / "inkscape.svg" + "' > /dev/null 2>&1"),
         0);
     std::unique_ptr<BBitmap> exported(BTranslationUtils::GetBitmapFile((folder / "inkscape.png").c_str()));
     ASSERT_NE(exported, nullptr);
     EXPECT_EQ(exported->Bounds(), DrawView::ImageBounds());
 
-    ASSERT_EQ(Shell(environment + "inkscape --query-all '" + folder / "inkscape.svg" + "' > '" + folder / "query.txt"
-                  + "' 2> /dev/null"),
+    ASSERT_EQ(Shell(environment + "inkscape --query-all '" + folder / "inkscape.svg" + "' > '"
+                  + folder / "query.txt" + "' 2> /dev/null"),
         0);
     const std::string query = ReadWhole(folder / "query.txt");
     int groups = 0;
@@ -241,7 +251,7 @@ TEST_F(SvgExportTest, ASaveCutShortLeavesTheOldFileWhole)
     {
         std::ofstream(folder / "kept.svg") << old;
     }
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
@@ -266,4 +276,4 @@ TEST_F(SvgExportTest, ASaveCutShortLeavesTheOldFileWhole)
     EXPECT_EQ(saved_svg.substr(saved_svg.size() - 7), "</svg>\n");
 }
 
-}  // namespace
+} // namespace

@@ -1,4 +1,4 @@
-#include "LayerRecipe.h"
+#include "RecipePen.h"
 
 RecipePen::RecipePen(const LayerRecipe& recipe)
     : fRecipe(recipe)
@@ -10,7 +10,8 @@ RecipePen::RecipePen(const LayerRecipe& recipe)
 
 rgb_color RecipePen::ColourAt(std::uint64_t point)
 {
-    for (; fNextSwitch < fRecipe.switches.size() && fRecipe.switches[fNextSwitch].point <= point; fNextSwitch++) {
+    for (; fNextSwitch < fRecipe.switches.size() && fRecipe.switches[fNextSwitch].point <= point;
+         fNextSwitch++) {
         const LayerRecipe::Switch& change = fRecipe.switches[fNextSwitch];
         fRandom = change.random;
         if (fRandom)
