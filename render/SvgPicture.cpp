@@ -204,10 +204,16 @@ BBitmap* WithAlpha(const BBitmap* layer)
         delete copy;
         return nullptr;
     }
+    // A layer without a recipe is still being drawn: it is read under its lock, as the canvas
+    // reads it.
+    BBitmap* source = const_cast<BBitmap*>(layer);
+    const bool locked = !source->IsLocked() && source->Lock();
     const uint32* from = static_cast<const uint32*>(layer->Bits());
     uint32* to = static_cast<uint32*>(copy->Bits());
     for (int32 i = 0; i < layer->BitsLength() / 4; i++)
         to[i] = from[i] == B_TRANSPARENT_MAGIC_RGBA32 ? 0 : (from[i] | 0xff000000u);
+    if (locked)
+        source->Unlock();
     return copy;
 }
 

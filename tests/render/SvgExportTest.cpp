@@ -87,9 +87,15 @@ protected:
         DrawAndWait();
     }
 
-    // Saves as the save panel's "SVG" item asks and waits until the file is written or an
-    // alert is shown.
+    // Saves as the save panel's "SVG" item asks and waits until the program is idle or shows
+    // an alert.
     void SaveSvg(const std::string& name)
+    {
+        PostSvgSave(name);
+        ASSERT_TRUE(SettleOrAlert());
+    }
+
+    void PostSvgSave(const std::string& name)
     {
         BMessage save(SAVE_PANEL_DONE);
         const translator_id none = 0;
@@ -100,7 +106,6 @@ protected:
         save.AddRef("directory", &directory);
         save.AddString("name", name.c_str());
         window->PostMessage(&save);
-        ASSERT_TRUE(SettleOrAlert());
     }
 
     ScratchFolder folder;
@@ -214,6 +219,19 @@ TEST_F(SvgExportTest, TheFileNamesGyrelleAndCarriesEachLayersRecipe)
              "<g id=\"layer3\" inkscape:groupmode=\"layer\" inkscape:label=\"Random\""})
         EXPECT_NE(svg.find(group), std::string::npos) << group;
     EXPECT_NE(svg.find("stroke-linecap=\"round\" stroke-linejoin=\"round\""), std::string::npos);
+}
+
+// A layer still being drawn has no recipe yet: the file holds its pixels as drawn so far.
+TEST_F(SvgExportTest, ALayerBeingDrawnIsWrittenAsItsPixels)
+{
+    StartLongDrawing();
+    PostSvgSave("drawing.svg");
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return fs::exists(folder / "drawing.svg"); }, 10000000));
+    ASSERT_TRUE(Drawing()) << "the drawing ended before the save";
+    const std::string svg = ReadWhole(folder / "drawing.svg");
+    EXPECT_EQ(svg.find("<gyrelle:layer "), std::string::npos);
+    EXPECT_NE(svg.find("<g id=\"layer1\" inkscape:groupmode=\"layer\" inkscape:label=\"Drawing\">\n<image "),
+        std::string::npos);
 }
 
 // Inkscape opens the file, exports it at its size, and lists one group a layer.
