@@ -18,21 +18,22 @@ public:
         fRecipe.random = random;
         fRecipe.colour = colour;
         fRandom = random;
-        fLast = colour;
         fStroked = 0;
     }
 
     // The random pen drifts by clock second `second` from point `point` on.
     void Second(std::uint64_t point, std::time_t second) { fRecipe.seconds.push_back({point, second}); }
 
-    // The segment ending at `point` was given colour `to`, drifted from `from` by a random pen
-    // or kept by a fixed one. Only a change from what the recipe already tells is written.
-    void Pen(std::uint64_t point, bool random, rgb_color from, rgb_color to)
+    // The segment ending at `point` is drawn by a random pen drifting on from `from`, or by a
+    // fixed pen, where the segment before it ended in `previous`. Only a change from what the
+    // recipe already tells is written. The feed calls this for every segment in a tight loop,
+    // so a pen that stays as it was stores nothing.
+    void Pen(std::uint64_t point, bool random, rgb_color from, rgb_color previous)
     {
-        if (random != fRandom || (random && !(from == fLast)))
+        if (random != fRandom || (random && from != previous)) [[unlikely]] {
             fRecipe.switches.push_back({point, random, from});
-        fRandom = random;
-        fLast = to;
+            fRandom = random;
+        }
     }
 
     void Stroked(std::uint64_t segments) { fStroked += segments; }
@@ -51,7 +52,6 @@ public:
 private:
     LayerRecipe fRecipe;
     bool fRandom = false;
-    rgb_color fLast = {0, 0, 0, 255};
     std::uint64_t fStroked = 0;
 };
 

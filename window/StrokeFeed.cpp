@@ -80,7 +80,7 @@ bool StrokeFeed::_Fill(Batch& batch)
             // Every point moves the random pen's colour, the skipped ones included. The colour
             // is the window's, which a pen command may have changed meanwhile.
             rgb_color drifting = fWindow->Colour.load();
-            const rgb_color from = drifting;
+            fRecorder.Pen(segment.point, true, drifting, fColour);
             for (; fNextPoint <= segment.point; fNextPoint++) {
                 const std::time_t now = std::time(nullptr);
                 if (now != fSecond) {
@@ -98,7 +98,6 @@ bool StrokeFeed::_Fill(Batch& batch)
             fWindow->Colour.store(drifting, std::memory_order_relaxed);
             fColour = drifting;
             batch.uniform = false;
-            fRecorder.Pen(segment.point, true, from, drifting);
         } else {
             fNextPoint = segment.point + 1;
             fRecorder.Pen(segment.point, false, fColour, fColour);
