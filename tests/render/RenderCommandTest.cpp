@@ -107,6 +107,48 @@ TEST(RenderCommand, ScaleFourIsFourTimesTheCanvasAndPenWidth)
     EXPECT_LE(across, 14);
 }
 
+// Every image format of the translators, told by the file's own signature and read back by
+// them, and SVG.
+TEST(RenderCommand, TheExtensionNamesTheFormat)
+{
+    ScratchFolder folder;
+    const struct
+    {
+        const char* extension;
+        std::string signature;
+        bool atEnd;
+    } cases[] = {
+        {"png", "\x89PNG", false},
+        {"PNG", "\x89PNG", false},
+        {"jpg", "\xff\xd8\xff", false},
+        {"jpeg", "\xff\xd8\xff", false},
+        {"webp", "RIFF", false},
+        {"tif", "II*", false},
+        {"tiff", "II*", false},
+        {"gif", "GIF8", false},
+        {"bmp", "BM", false},
+        {"tga", std::string("TRUEVISION-XFILE.\0", 18), true},
+        {"ppm", "P6", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const std::string path = folder / (std::string("picture.") + c.extension);
+        const CommandResult run = RunRenderCommand({"--curve", "250,200,100", "-o", path}, folder.Path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string contents = ReadWhole(path);
+        ASSERT_GE(contents.size(), c.signature.size());
+        EXPECT_EQ(contents.substr(c.atEnd ? contents.size() - c.signature.size() : 0, c.signature.size()),
+            c.signature);
+        const std::unique_ptr<BBitmap> read = ReadPicture(path);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Bounds(), DrawView::ImageBounds());
+    }
+    const CommandResult svg
+        = RunRenderCommand({"--curve", "250,200,100", "-o", folder / "picture.svg"}, folder.Path());
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    EXPECT_EQ(ReadWhole(folder / "picture.svg").rfind("<?xml", 0), 0u);
+}
+
 TEST(RenderCommand, ValuesAreClampedAsTheProgramClampsThemAndSaidOnStandardError)
 {
     ScratchFolder folder;
