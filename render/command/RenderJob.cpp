@@ -1,10 +1,10 @@
 #include "RenderJob.h"
 
-#include <cstring>
 #include <memory>
 
 #include <AtomicFile.h>
 #include <Entry.h>
+#include <Errors.h>
 #include <Path.h>
 #include <TranslationUtils.h>
 
@@ -75,7 +75,7 @@ RenderStatus RunRender(const RenderArguments& arguments, std::string& error)
     const status_t status = format->svg ? WriteSvg(arguments, background.get())
                                         : WriteImage(arguments, background.get(), *format);
     if (status != B_OK) {
-        error = "could not write '" + arguments.output + "': " + strerror(status);
+        error = "could not write '" + arguments.output + "': " + status_text(status);
         return kNotWritten;
     }
     return kRendered;

@@ -162,6 +162,22 @@ TEST(RenderCommand, ValuesAreClampedAsTheProgramClampsThemAndSaidOnStandardError
     EXPECT_TRUE(fs::is_regular_file(folder / "c.png"));
 }
 
+// A file that can't be written is a failure of its own, status 1, and leaves what is there.
+TEST(RenderCommand, AFileThatCannotBeWrittenGivesStatusOne)
+{
+    ScratchFolder folder;
+    for (const char* leaf : {"missing/picture.png", "missing/picture.svg"}) {
+        SCOPED_TRACE(leaf);
+        const CommandResult run
+            = RunRenderCommand({"--curve", "250,200,100", "-o", folder / leaf}, folder.Path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("gyrelle-render: could not write '" + folder / leaf + "': ", 0), 0u)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 0);
+}
+
 TEST(RenderCommand, HelpAndVersion)
 {
     ScratchFolder folder;
