@@ -1,5 +1,6 @@
 #include "SvgPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -272,18 +273,26 @@ void WriteCurve(SvgOut& svg, const LayerRecipe& recipe)
         path.text.clear();
         inPath = 0;
     };
-    gear::Segment segment;
-    for (; left > 0 && generator.Next(segment); left--) {
-        const rgb_color colour = colours.ColourAt(segment.point);
-        if (inPath > 0 && (!(colour == pathColour) || inPath == kSegmentsPerPath))
-            finishPath();
-        if (inPath == 0 || segment.x0 != endX || segment.y0 != endY)
-            path.Move(segment.x0, segment.y0);
-        path.Line(segment.x1, segment.y1);
-        pathColour = colour;
-        endX = segment.x1;
-        endY = segment.y1;
-        inPath++;
+    std::vector<gear::Segment> batch(kSegmentsPerPath);
+    while (left > 0) {
+        const std::size_t count
+            = generator.NextBatch(batch.data(), std::size_t(std::min<std::uint64_t>(batch.size(), left)));
+        if (count == 0)
+            break;
+        for (std::size_t i = 0; i < count; i++) {
+            const gear::Segment& segment = batch[i];
+            const rgb_color colour = colours.ColourAt(segment.point);
+            if (inPath > 0 && (colour != pathColour || inPath == kSegmentsPerPath))
+                finishPath();
+            if (inPath == 0 || segment.x0 != endX || segment.y0 != endY)
+                path.Move(segment.x0, segment.y0);
+            path.Line(segment.x1, segment.y1);
+            pathColour = colour;
+            endX = segment.x1;
+            endY = segment.y1;
+            inPath++;
+        }
+        left -= count;
     }
     finishPath();
 }

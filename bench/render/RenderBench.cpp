@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "RandomPen.h"
 #include "RecipeRenderer.h"
 #include "SvgPicture.h"
 
