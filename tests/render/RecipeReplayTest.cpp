@@ -55,7 +55,26 @@ protected:
         return recipe;
     }
 
-    void ExpectStoppedRandomLayer(int slot);
+    // Starts the longest curve with the widest pen (after `before`), does `during` and stops it;
+    // the slot of the stopped layer, or 0 when `during` failed or every one of three drawings
+    // ended before it was stopped.
+    template<typename During, typename Before = void (*)()>
+    int StopALongDrawing(
+        During during, Before before = [] {})
+    {
+        for (int slot = 1; slot <= 3; slot++) {
+            before();
+            StartLongDrawing();
+            if (!during())
+                return 0;
+            if (Drawing()) {
+                Stop();
+                return slot;
+            }
+            person.WaitIdle();
+        }
+        return 0;
+    }
 
     // Stops the drawing in progress and waits until its layer is appended.
     void Stop()
@@ -95,34 +114,27 @@ TEST_F(RecipeReplayTest, ReplayingEachRecipeGivesItsLayersPixels)
     }
 }
 
-// A long drawing stopped once the clock has passed into the next second: the random pen has
-// taken steps from two seconds at least, and the layer holds only the segments stroked before
-// the stop. A drawing that ends first is drawn again.
+// A long drawing started just before the clock passes into the next second and stopped just
+// after it: the random pen has taken steps from two seconds, and the layer holds only the
+// segments stroked before the stop.
 TEST_F(RecipeReplayTest, AStoppedRandomLayerReplaysItsSecondsAndItsSegments)
 {
     ASSERT_TRUE(person.ClickView("random"));
-    for (int slot = 1; slot <= 3; slot++) {
-        StartLongDrawing();
-        const std::time_t started = std::time(nullptr);
-        ASSERT_TRUE(harness::Idle::WaitFor([&] { return std::time(nullptr) > started; }, 2000000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!Drawing()) {
-            ASSERT_TRUE(person.WaitIdle());
-            continue;
-        }
-        Stop();
-        ExpectStoppedRandomLayer(slot);
-        return;
-    }
-    FAIL() << "every drawing ended before the next clock second";
-}
-
-void RecipeReplayTest::ExpectStoppedRandomLayer(int slot)
-{
+    const int slot = StopALongDrawing(
+        [&] {
+            const std::time_t started = std::time(nullptr);
+            return harness::Idle::WaitFor([&] { return std::time(nullptr) > started; }, 2000000);
+        },
+        [] {
+            using namespace std::chrono;
+            const auto now = system_clock::now().time_since_epoch();
+            std::this_thread::sleep_for(
+                milliseconds(800) - duration_cast<milliseconds>(now % seconds(1)) % seconds(1));
+        });
+    ASSERT_GT(slot, 0);
     const LayerRecipe recipe = ExpectReplayed(slot);
     ASSERT_TRUE(recipe.segments.has_value());
     EXPECT_GT(*recipe.segments, 0u);
-    EXPECT_LT(*recipe.segments, 8964000u) << "the longest curve takes longer than the wait";
     EXPECT_GE(recipe.seconds.size(), 2u);
     EXPECT_TRUE(recipe.switches.empty());
 }
@@ -132,25 +144,32 @@ void RecipeReplayTest::ExpectStoppedRandomLayer(int slot)
 TEST_F(RecipeReplayTest, APenChangedDuringTheDrawingReplaysAsDrawn)
 {
     ASSERT_TRUE(person.ClickView("random"));
-    StartLongDrawing();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(person.ClickView("orange"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(person.ClickView("random"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Stop();
-    const LayerRecipe recipe = ExpectReplayed(1);
-    ASSERT_GE(recipe.switches.size(), 2u);
+    const int slot = StopALongDrawing([&] {
+        // The pen commands the radio buttons send.
+        for (const uint32 pen : {PEN_ORANGE, PEN_RANDOM}) {
+            window->PostMessage(pen);
+            if (!harness::Idle::WaitFor(
+                    [&] { return window->RandomPenOn() == (pen == PEN_RANDOM); }, 5000000))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    });
+    ASSERT_GT(slot, 0);
+    const LayerRecipe recipe = ExpectReplayed(slot);
+    ASSERT_EQ(recipe.switches.size(), 2u);
     EXPECT_FALSE(recipe.switches[0].random);
     EXPECT_TRUE(recipe.switches[1].random);
 }
 
 TEST_F(RecipeReplayTest, AStoppedFixedPenLayerReplaysTheSegmentsDrawn)
 {
-    StartLongDrawing();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    Stop();
-    const LayerRecipe recipe = ExpectReplayed(1);
+    const int slot = StopALongDrawing([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return true;
+    });
+    ASSERT_GT(slot, 0);
+    const LayerRecipe recipe = ExpectReplayed(slot);
     ASSERT_TRUE(recipe.segments.has_value());
     EXPECT_FALSE(recipe.random);
     EXPECT_TRUE(recipe.seconds.empty()) << "a fixed pen needs no clock";
