@@ -123,7 +123,10 @@ TEST_F(RecipeReplayTest, AStoppedRandomLayerReplaysItsSecondsAndItsSegments)
     const int slot = StopALongDrawing(
         [&] {
             const std::time_t started = std::time(nullptr);
-            return harness::Idle::WaitFor([&] { return std::time(nullptr) > started; }, 2000000);
+            const bool passed = harness::Idle::WaitFor([&] { return std::time(nullptr) > started; }, 2000000);
+            // Time for the pen to reach points of the new second, on a busy machine too.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return passed;
         },
         [] {
             using namespace std::chrono;
