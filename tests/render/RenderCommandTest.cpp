@@ -105,6 +105,13 @@ TEST(RenderCommand, ScaleFourIsFourTimesTheCanvasAndPenWidth)
         across += Rgb(big.get(), x + dx, y) == 0xff0000;
     EXPECT_GE(across, 11);
     EXPECT_LE(across, 14);
+
+    // An SVG four times the size keeps the canvas's coordinates.
+    const CommandResult svg = RunRenderCommand(
+        {"--scale", "4", "--curve", "250,200,100", "-o", folder / "big.svg"}, folder.Path());
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    EXPECT_NE(ReadWhole(folder / "big.svg").find("width=\"2004\" height=\"2008\" viewBox=\"0 0 501 502\""),
+        std::string::npos);
 }
 
 // Every image format of the translators, told by the file's own signature and read back by
