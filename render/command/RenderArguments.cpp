@@ -200,7 +200,9 @@ const char* RenderUsage()
            "                                  .png .jpg .jpeg .webp .tif .tiff .gif .bmp .tga .ppm .svg\n"
            "  --help, --version\n"
            "\n"
-           "Pen, width and fixed-angle options hold for every --curve after them. The values are\n"
-           "clamped as the program clamps them; each change is told on standard error. Bad\n"
-           "arguments end the command with status 2, a failed write with status 1.\n";
+           "Pen, width and fixed-angle options hold for every --curve after them. The random pen\n"
+           "takes its first colour from the clock, as in the program, and drifts by the step of\n"
+           "this second all along the curve. The values are clamped as the program clamps them;\n"
+           "each change is told on standard error. Bad arguments end the command with status 2,\n"
+           "a failed write with status 1.\n";
 }
