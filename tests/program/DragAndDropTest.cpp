@@ -324,7 +324,7 @@ TEST_P(FolderPeerDropTest, WritesTheCanvasPictureAsTgaUnderTheAnsweredName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FolderPeerDropTest,
-    testing::Values(PeerCase{"", "Gyrelle Bitmap"}, PeerCase{"curve.tga", "curve.tga"}));
+    testing::Values(PeerCase{"", "Gyrelle Bitmap.tga"}, PeerCase{"curve.tga", "curve.tga"}));
 
 TEST_F(DragAndDropTest, ReplyWithoutAPlainNameInAnExistingFolderWritesNothing)
 {

@@ -405,6 +405,11 @@ uint32 X11Backend::PointerTarget(X11Window& window, int rootX, int rootY) const
 
 // #pragma mark - Drags
 
+void X11Backend::SetDragExport(DragExport& files)
+{
+    fDragAndDrop->SetExport(files);
+}
+
 void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
 {
     fDragging = true;
