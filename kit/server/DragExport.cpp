@@ -12,15 +12,16 @@ namespace server {
 
 namespace {
 
-// Copy-target drags are written in one format, TGA: the drag message announces no type of
-// its own ("application/octet-stream"), and on this desktop a file's type is read from its
-// name, so the name has to say it.
-constexpr const char* kExtension = ".tga";
+    // Copy-target drags are written in one format, TGA: the drag message announces no type of
+    // its own ("application/octet-stream"), and on this desktop a file's type is read from its
+    // name, so the name has to say it.
+    constexpr const char* kExtension = ".tga";
 
-}  // namespace
+} // namespace
 
 DragExport::DragExport(ReplyRelay::Post post, std::string folderRoot)
-    : fRelay(std::move(post)), fFolder(folderRoot)
+    : fRelay(std::move(post))
+    , fFolder(folderRoot)
 {
     DragFolder::SweepStale(folderRoot);
 }
@@ -68,7 +69,9 @@ void DragExport::Ask(const std::string& folder, const std::string& name, std::fu
 void DragExport::SaveInto(const std::string& folder, const std::string& name, std::function<void(bool)> done)
 {
     const std::string path = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + name;
-    struct stat before {};
+    struct stat before
+    {
+    };
     const bool existed = lstat(path.c_str(), &before) == 0;
     if (fSaved || !IsPlainFileName(name) || (existed && !S_ISREG(before.st_mode))) {
         done(false);
@@ -78,9 +81,11 @@ void DragExport::SaveInto(const std::string& folder, const std::string& name, st
     Ask(folder, name, [path, existed, before, done] {
         // The program writes a new file and renames it over the name, so what it wrote is a
         // regular file of this user that was not there before the request.
-        struct stat after {};
+        struct stat after
+        {
+        };
         done(lstat(path.c_str(), &after) == 0 && S_ISREG(after.st_mode) && after.st_uid == geteuid()
-             && (!existed || after.st_dev != before.st_dev || after.st_ino != before.st_ino));
+            && (!existed || after.st_dev != before.st_dev || after.st_ino != before.st_ino));
     });
 }
 
@@ -109,7 +114,9 @@ void DragExport::ProvideFile(FileAnswer done)
     fFilePath = *folder + "/" + fName;
     fWaiting.push_back(std::move(done));
     Ask(*folder, fName, [this] {
-        struct stat info {};
+        struct stat info
+        {
+        };
         const bool written = lstat(fFilePath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         fFileState = written ? FileState::Ready : FileState::Failed;
         const std::vector<FileAnswer> waiting = std::move(fWaiting);
@@ -128,4 +135,4 @@ bool DragExport::DeleteFile()
     return unlink(fFilePath.c_str()) == 0;
 }
 
-}  // namespace server
+} // namespace server

@@ -25,7 +25,8 @@
 
 namespace server {
 
-class DragExport {
+class DragExport
+{
 public:
     using FileAnswer = std::function<void(const std::optional<std::string>& path)>;
 
@@ -67,13 +68,13 @@ private:
     DragFolder fFolder;
     BMessenger fReplyTo;
     std::string fName;
-    uint64 fDrag = 0;  // counts drags, so that an answer that comes after its drag is dropped
+    uint64 fDrag = 0; // counts drags, so that an answer that comes after its drag is dropped
     bool fSaved = false;
     FileState fFileState = FileState::NotAsked;
     std::string fFilePath;
     std::vector<FileAnswer> fWaiting;
 };
 
-}  // namespace server
+} // namespace server
 
 #endif

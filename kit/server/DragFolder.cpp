@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,77 +19,77 @@ namespace server {
 
 namespace {
 
-constexpr const char* kPrefix = "gyrelle-drag-";
+    constexpr const char* kPrefix = "gyrelle-drag-";
 
-// The folders still there, removed at exit: the display server of a program is never
-// destroyed, so its folder would otherwise outlive the process.
-std::mutex sLiveLock;
-std::set<std::string>* sLive = nullptr;
+    // The folders still there, removed at exit: the display server of a program is never
+    // destroyed, so its folder would otherwise outlive the process.
+    std::mutex sLiveLock;
+    std::set<std::string>* sLive = nullptr;
 
-// Removes a folder and the entries directly in it, following no link.
-void RemoveFolder(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        if (DIR* dir = fdopendir(fd)) {
-            while (dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != ".." && unlinkat(dirfd(dir), name.c_str(), 0) != 0)
-                    unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR);
+    // Removes a folder and the entries directly in it, following no link.
+    void RemoveFolder(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            if (DIR* dir = fdopendir(fd)) {
+                while (dirent* entry = readdir(dir)) {
+                    const std::string name = entry->d_name;
+                    if (name != "." && name != ".." && unlinkat(dirfd(dir), name.c_str(), 0) != 0)
+                        unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR);
+                }
+                closedir(dir);
+            } else {
+                close(fd);
             }
-            closedir(dir);
-        } else {
-            close(fd);
         }
+        rmdir(path.c_str());
     }
-    rmdir(path.c_str());
-}
 
-void RemoveLiveFolders()
-{
-    std::lock_guard guard(sLiveLock);
-    if (sLive == nullptr)
-        return;
-    for (const std::string& path : *sLive)
-        RemoveFolder(path);
-    sLive->clear();
-}
-
-void NoteLive(const std::string& path, bool live)
-{
-    std::lock_guard guard(sLiveLock);
-    if (sLive == nullptr) {
-        sLive = new std::set<std::string>;
-        std::atexit(RemoveLiveFolders);
+    void RemoveLiveFolders()
+    {
+        std::lock_guard guard(sLiveLock);
+        if (sLive == nullptr)
+            return;
+        for (const std::string& path : *sLive)
+            RemoveFolder(path);
+        sLive->clear();
     }
-    if (live)
-        sLive->insert(path);
-    else
-        sLive->erase(path);
-}
 
-bool IsRunning(pid_t process)
-{
-    return kill(process, 0) == 0 || errno == EPERM;
-}
+    void NoteLive(const std::string& path, bool live)
+    {
+        std::lock_guard guard(sLiveLock);
+        if (sLive == nullptr) {
+            sLive = new std::set<std::string>;
+            std::atexit(RemoveLiveFolders);
+        }
+        if (live)
+            sLive->insert(path);
+        else
+            sLive->erase(path);
+    }
 
-// The process a folder name belongs to: "gyrelle-drag-<pid>-<n>"; 0 for other names.
-pid_t ProcessOf(const std::string& name)
-{
-    const size_t prefix = std::strlen(kPrefix);
-    if (name.compare(0, prefix, kPrefix) != 0)
-        return 0;
-    const char* end = name.data() + name.size();
-    pid_t process = 0;
-    const auto [dash, badPid] = std::from_chars(name.data() + prefix, end, process);
-    if (badPid != std::errc() || dash == end || *dash != '-')
-        return 0;
-    unsigned count = 0;
-    const auto [last, badCount] = std::from_chars(dash + 1, end, count);
-    return badCount == std::errc() && last == end ? process : 0;
-}
+    bool IsRunning(pid_t process)
+    {
+        return kill(process, 0) == 0 || errno == EPERM;
+    }
 
-}  // namespace
+    // The process a folder name belongs to: "gyrelle-drag-<pid>-<n>"; 0 for other names.
+    pid_t ProcessOf(const std::string& name)
+    {
+        const size_t prefix = std::strlen(kPrefix);
+        if (name.compare(0, prefix, kPrefix) != 0)
+            return 0;
+        const char* end = name.data() + name.size();
+        pid_t process = 0;
+        const auto [dash, badPid] = std::from_chars(name.data() + prefix, end, process);
+        if (badPid != std::errc() || dash == end || *dash != '-')
+            return 0;
+        unsigned count = 0;
+        const auto [last, badCount] = std::from_chars(dash + 1, end, count);
+        return badCount == std::errc() && last == end ? process : 0;
+    }
+
+} // namespace
 
 std::string DragFolder::DefaultRoot()
 {
@@ -103,7 +103,7 @@ std::string DragFolder::DefaultRoot()
 
 std::string DragFolder::NameFor(pid_t process)
 {
-    static std::atomic<int> sCount{0};
+    static std::atomic<int> sCount {0};
     return kPrefix + std::to_string(process) + "-" + std::to_string(sCount++);
 }
 
@@ -115,7 +115,9 @@ void DragFolder::SweepStale(const std::string& root)
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         const pid_t process = ProcessOf(name);
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (process <= 0 || process == getpid() || IsRunning(process)
             || fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)
             || info.st_uid != geteuid()) {
@@ -143,9 +145,11 @@ std::optional<std::string> DragFolder::Make()
         return fPath;
     }
     // Ours from earlier in this drag only when it is still a private folder of this user.
-    struct stat info {};
-    if (errno == EEXIST && lstat(fPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()
-        && (info.st_mode & 0777) == 0700) {
+    struct stat info
+    {
+    };
+    if (errno == EEXIST && lstat(fPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == geteuid() && (info.st_mode & 0777) == 0700) {
         return fPath;
     }
     return std::nullopt;
@@ -157,4 +161,4 @@ void DragFolder::Clear()
     NoteLive(fPath, false);
 }
 
-}  // namespace server
+} // namespace server

@@ -15,7 +15,8 @@
 
 namespace server {
 
-class DragFolder {
+class DragFolder
+{
 public:
     // $XDG_RUNTIME_DIR when it names a folder, otherwise the temporary folder.
     static std::string DefaultRoot();
@@ -42,6 +43,6 @@ private:
     std::string fPath;
 };
 
-}  // namespace server
+} // namespace server
 
 #endif

@@ -61,4 +61,4 @@ status_t ReplyRelay::Send(const BMessenger& target, const BMessage& message, std
     return status;
 }
 
-}  // namespace server
+} // namespace server

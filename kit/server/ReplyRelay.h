@@ -15,7 +15,8 @@
 
 namespace server {
 
-class ReplyRelay {
+class ReplyRelay
+{
 public:
     // Runs a function on the server thread (any thread may call it).
     using Post = std::function<void(std::function<void()>)>;
@@ -29,17 +30,19 @@ public:
     // Sends a copy of `message` to `target`. `done` runs once, on the server thread, with the
     // reply's code: B_NO_REPLY when the handler sent none or the message could not be
     // delivered. B_OK once sent, otherwise the error of the send.
-    status_t Send(const BMessenger& target, const BMessage& message, std::function<void(uint32 replyCode)> done);
+    status_t Send(
+        const BMessenger& target, const BMessage& message, std::function<void(uint32 replyCode)> done);
 
 private:
-    struct Shared {
+    struct Shared
+    {
         std::mutex lock;
-        Post post;               // cleared when the relay goes
-        std::set<int64> ports;   // reply ports still waiting
+        Post post; // cleared when the relay goes
+        std::set<int64> ports; // reply ports still waiting
     };
     std::shared_ptr<Shared> fShared;
 };
 
-}  // namespace server
+} // namespace server
 
 #endif
