@@ -458,6 +458,22 @@ TEST_F(DragAndDropTest, AListTargetGetsOneFileWrittenOnceInAPrivateFolder)
     ASSERT_TRUE(person.WaitIdle());
 }
 
+// A target that moved the file asks for it to be deleted (DELETE): it goes, and the copy stays.
+TEST_F(DragAndDropTest, ATargetThatMovedTheFileHasItRemoved)
+{
+    FolderPeer peer{BRect(), folder.Path(), ""};
+    peer.road = FolderPeer::Road::List;
+    peer.movesFile = true;
+    AddPeer(peer);
+    DropOnPeer();
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return fs::exists(folder / "Gyrelle Bitmap.tga"); }));
+    ASSERT_TRUE(person.WaitIdle());
+    const std::vector<std::string> files = Screen().FolderPeerFiles(peerId);
+    ASSERT_FALSE(files.empty());
+    EXPECT_FALSE(fs::exists(files.front()));
+    ExpectCanvasPicture(folder / "Gyrelle Bitmap.tga");
+}
+
 TEST_F(DragAndDropTest, ReplyWithoutAPlainNameInAnExistingFolderWritesNothing)
 {
     // The reply names the inner folder; the outer one and a sub-folder show any escape.

@@ -331,6 +331,8 @@ void HeadlessBackend::AskForFile(Window& peer, bool dropped)
             const std::filesystem::path file(*path);
             std::filesystem::copy_file(file, std::filesystem::path(window->folder.directory) / file.filename(),
                                        std::filesystem::copy_options::overwrite_existing, ignored);
+            if (window->folder.movesFile)
+                fExport->DeleteFile();
         }
     });
 }

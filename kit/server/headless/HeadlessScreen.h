@@ -65,6 +65,8 @@ struct FolderPeer {
     Road road = Road::DirectSave;
     int32 saveRequests = 1;     // direct save: how often it asks in one drop (a hostile
                                 // target asks again)
+    bool movesFile = false;     // list: after copying the file, asks the program to delete
+                                // it (DELETE), as a target does that moved it
 };
 
 struct HeadlessDrag {

@@ -4,7 +4,8 @@
 
 PeerTarget::PeerTarget(Display* display, const PeerAtoms& atoms, int x, int y, int width, int height)
     : fDisplay(display), fAtoms(atoms), fTargetsProperty(atoms.Get("PEER_TARGETS")),
-      fEarlyProperty(atoms.Get("PEER_EARLY")), fEarlyListProperty(atoms.Get("PEER_EARLY_LIST"))
+      fEarlyProperty(atoms.Get("PEER_EARLY")), fEarlyListProperty(atoms.Get("PEER_EARLY_LIST")),
+      fDelete(atoms.Get("DELETE"))
 {
     fWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), 0,
                                   0, 0xffffff);
@@ -177,6 +178,11 @@ void PeerTarget::SelectionReceived(const XSelectionEvent& event)
         earlyList = event.property == None ? std::string() : ReadAll(event.property, &type);
         return;
     }
+    if (event.target == fDelete) {
+        deleteAnswered = event.property != None;
+        EndDrop(true);
+        return;
+    }
     if (reply && !secondSaveUrl.empty()) {
         secondSaveRefused = event.property == None;
         EndDrop(true);
@@ -197,6 +203,11 @@ void PeerTarget::SelectionReceived(const XSelectionEvent& event)
         return;
     }
     reply = std::move(bytes);
+    if (requestDelete) {
+        XConvertSelection(fDisplay, fAtoms.selection, fDelete, fAtoms.data, fWindow, CurrentTime);
+        XFlush(fDisplay);
+        return;
+    }
     if (!secondSaveUrl.empty()) {
         XChangeProperty(fDisplay, source, fAtoms.directSave, fAtoms.textPlain, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(secondSaveUrl.data()), int(secondSaveUrl.size()));

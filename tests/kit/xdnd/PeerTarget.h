@@ -46,6 +46,7 @@ public:
     bool requestSaveOnEnter = false;     // asks for XdndDirectSave0 before any drop
     bool requestListOnEnter = false;     // asks for text/uri-list at once, as GTK managers do
     std::string secondSaveUrl;    // direct save: after the answer, names this place and asks again
+    bool requestDelete = false;   // list: after the list, asks DELETE, as a target that moved it
     bool sendFinished = true;
     bool reportSuccess = true;    // false: XdndFinished always says failure, as Caja and Nemo do
 
@@ -60,6 +61,7 @@ public:
     std::optional<bool> earlySaveRefused;
     std::optional<std::string> earlyList;  // the list asked for on entering; "" when refused
     std::optional<bool> secondSaveRefused;
+    std::optional<bool> deleteAnswered;
     std::optional<std::string> reply;  // the answer to the drop's conversion
     bool replyRefused = false;
     bool usedIncr = false;
@@ -77,7 +79,7 @@ private:
     Window fWindow;
     Display* fProxyDisplay = nullptr;
     Window fProxy = None;
-    Atom fTargetsProperty, fEarlyProperty, fEarlyListProperty;
+    Atom fTargetsProperty, fEarlyProperty, fEarlyListProperty, fDelete;
     bool fHeld = false;
     bool fDropAsked = false;
     bool fReceivingIncr = false;

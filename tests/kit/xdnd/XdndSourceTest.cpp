@@ -284,6 +284,20 @@ TEST_F(XdndSourceTest, TheListOfADirectSaveDragNamesTheFileWrittenOnTheFirstRequ
     EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
 }
 
+// A target that moved the file away (Nautilus, when the action is a move) asks the source to
+// delete it.
+TEST_F(XdndSourceTest, ADeleteRequestAfterTheListHasTheFileRemoved)
+{
+    PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
+    peer.requestDelete = true;
+    fCallbacks.filePath = "/run/user/0/drag/a.tga";
+    ASSERT_TRUE(BeginSave("a.tga"));
+    DragOnto(peer, 200, 150);
+    EXPECT_EQ(peer.reply, std::optional<std::string>("file:///run/user/0/drag/a.tga\r\n"));
+    EXPECT_EQ(peer.deleteAnswered, std::optional<bool>(true));
+    EXPECT_EQ(fCallbacks.deletes, 1);
+}
+
 TEST_F(XdndSourceTest, AListFileThatCouldNotBeWrittenIsRefused)
 {
     PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
