@@ -98,6 +98,9 @@ public:
     virtual void SetClipboardText(const std::string& text) = 0;
     // The clipboard's text, "" when there is none or the owner does not answer in time.
     virtual std::string ClipboardText() = 0;
+    // The same for the primary selection, the text selected last.
+    virtual void SetPrimaryText(const std::string& text) = 0;
+    virtual std::string PrimaryText() = 0;
 
     // Where copy-target drags have their files written (see DragExport.h); set once, before
     // the server thread starts.

@@ -251,6 +251,16 @@ std::string HeadlessBackend::ClipboardText()
     return fClipboard;
 }
 
+void HeadlessBackend::SetPrimaryText(const std::string& text)
+{
+    fPrimary = text;
+}
+
+std::string HeadlessBackend::PrimaryText()
+{
+    return fPrimary;
+}
+
 // #pragma mark - Drags
 
 void HeadlessBackend::SetDragExport(DragExport& files)
