@@ -56,8 +56,6 @@ public:
     // A target that moved the file away asks for it to be removed; false when there is none.
     bool DeleteFile();
 
-    const DragFolder& Folder() const { return fFolder; }
-
 private:
     enum class FileState { NotAsked, Writing, Ready, Failed };
 

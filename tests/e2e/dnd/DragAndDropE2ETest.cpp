@@ -59,6 +59,11 @@ struct FileManagerCase {
     const char* dropMenuKey = "";  // answers the menu it shows on a drop with this key
 };
 
+void PrintTo(const FileManagerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // The program, started in an X server of its own, with a runtime folder of its own in which
 // its drags keep the files they offer (or, with `offerFiles` false, one in which no file can be
 // made, so that its drags offer none).
@@ -79,7 +84,7 @@ protected:
         runtime = x.Folder() + "/runtime-gyrelle";
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
-        x.Start({std::string(GYRELLE_BINARY_DIR) + "/gyrelle"}, trace,
+        program = x.Start({std::string(GYRELLE_BINARY_DIR) + "/gyrelle"}, trace,
             {"XDG_RUNTIME_DIR=" + (offerFiles ? runtime : std::string("/proc/self"))});
         ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
             << ReadFile(x.Folder() + "/stderr-gyrelle");
@@ -133,6 +138,7 @@ protected:
     std::string FileManagerLog() const { return ReadFile(x.Folder() + "/stderr-dbus-run-session"); }
 
     e2e::XSession x;
+    e2e::Child* program = nullptr;
     std::string trace;
     std::string runtime;
 };
@@ -203,9 +209,16 @@ TEST_P(CanvasDraggedOutUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
     // The others copy the file the program wrote into its own folder, which stays there for
     // them until the next drag. Where the program can offer no such file, the one that takes
     // direct save has it write the file into the folder.
-    if (!GetParam().directSave) {
-        EXPECT_EQ(OfferedFiles(), std::set<std::string>{"Gyrelle Bitmap.tga"});
-    }
+    if (GetParam().directSave)
+        return;
+    EXPECT_EQ(OfferedFiles(), std::set<std::string>{"Gyrelle Bitmap.tga"});
+    // Quitting removes it.
+    x.X("xdotool mousemove 400 300 key ctrl+q");
+    int status = -1;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return program->Exited(&status); }));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(OfferedFiles().empty()) << testing::PrintToString(OfferedFiles());
+    EXPECT_TRUE(fs::is_empty(runtime));
 }
 
 TEST_P(DragAndDropUnderX, PictureDraggedFromAFolderWindowBecomesTheBackground)
