@@ -3,8 +3,8 @@
 // when a drag first needs a file, readable by the user alone (mode 0700), under
 // $XDG_RUNTIME_DIR (the temporary folder when that is unset). The file must outlive the drop,
 // since some targets copy it after they have finished the drag, so the folder goes when the
-// next drag begins (Clear), when the object goes, and at the exit of the process. Folders
-// left by processes that no longer run (a crash, a kill) are swept by SweepStale.
+// next drag of a picture begins (Clear), when the object goes, and at the exit of the process.
+// Folders left by processes that no longer run (a crash, a kill) are swept by SweepStale.
 #ifndef GYRELLE_SERVER_DRAG_FOLDER_H
 #define GYRELLE_SERVER_DRAG_FOLDER_H
 
