@@ -9,6 +9,7 @@
 #include "PeerSource.h"
 #include "PeerTarget.h"
 #include "TestLoop.h"
+#include "WindowProperty.h"
 #include "XSession.h"
 
 #include <AppDefs.h>
@@ -149,6 +150,9 @@ TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByWhat
     }
     ASSERT_TRUE(fLoop.RunUntil([&] { return fTarget->positions > 0; }));
     EXPECT_EQ(fTarget->enterTypes, (std::vector<Atom>{fAtoms->directSave, fAtoms->uriList}));
+    // The proposed name is the clip name with the extension of what is written, ending in NUL.
+    EXPECT_EQ(server::ReadBytesProperty(fPeerDisplay, fTarget->source, fAtoms->directSave, 256, false, None),
+              std::optional<std::string>(std::string("curve.tga", sizeof("curve.tga"))));
     Xdotool("mouseup 1");
 
     std::optional<BMessage> request;
