@@ -2,6 +2,7 @@
 
 #include "X11Clipboard.h"
 #include "X11DragAndDrop.h"
+#include "X11DragAndDropImage.h"
 #include "X11ErrorTrap.h"
 #include "X11Keyboard.h"
 #include "X11Window.h"
@@ -87,6 +88,7 @@ X11Backend::~X11Backend()
 {
     fDragAndDrop.reset();
     fWindows.clear();
+    fPrimary.reset();
     fClipboard.reset();
     fKeyboard.reset();
     if (fConnection.display != nullptr) {
@@ -164,7 +166,8 @@ status_t X11Backend::Open(std::string& error)
                     reinterpret_cast<const unsigned char*>(&fConnection.leader), 1);
 
     fKeyboard = std::make_unique<X11Keyboard>(display);
-    fClipboard = std::make_unique<X11Clipboard>(fConnection);
+    fClipboard = std::make_unique<X11Clipboard>(fConnection, fConnection.atoms.clipboard);
+    fPrimary = std::make_unique<X11Clipboard>(fConnection, XA_PRIMARY);
     fDragAndDrop = std::make_unique<X11DragAndDrop>(
         display,
         [this](Window window) -> uint32 {
@@ -363,6 +366,16 @@ std::string X11Backend::ClipboardText()
     return fClipboard->Text();
 }
 
+void X11Backend::SetPrimaryText(const std::string& text)
+{
+    fPrimary->SetText(text);
+}
+
+std::string X11Backend::PrimaryText()
+{
+    return fPrimary->Text();
+}
+
 // #pragma mark - Grabs
 
 void X11Backend::GrabInput(Window window)
@@ -405,6 +418,11 @@ uint32 X11Backend::PointerTarget(X11Window& window, int rootX, int rootY) const
 
 // #pragma mark - Drags
 
+void X11Backend::SetDragExport(DragExport& files)
+{
+    fDragAndDrop->SetExport(files);
+}
+
 void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
 {
     fDragging = true;
@@ -415,7 +433,12 @@ void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
     const X11Window* source = Find(fDragSource);
     if (source != nullptr && source->IsMapped())
         GrabInput(source->XWindow());
-    const X11Window* image = Find(imageWindow);
+    X11Window* image = Find(imageWindow);
+    if (image != nullptr && params.blendAlpha && !image->HasAlpha()) {
+        const std::vector<uint8> blended = BlendOverScreen(fConnection.display, fConnection.root, image->Left(),
+                                                           image->Top(), params.width, params.height, params.bits);
+        image->Present(blended.data(), params.width, params.height, params.width * 4, nullptr, 0);
+    }
     fDragAndDrop->BeginDrag(params, source != nullptr ? source->XWindow() : 0,
                             image != nullptr ? image->XWindow() : 0, fLastTime);
 }
@@ -549,7 +572,7 @@ void X11Backend::HandleEvent(XEvent& event)
         default:
             break;
     }
-    if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event))
+    if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event) || fPrimary->HandleEvent(event))
         return;
     if (fConnection.shm && event.type == fConnection.shmCompletion) {
         if (X11Window* window = FindByXWindow(reinterpret_cast<XShmCompletionEvent&>(event).drawable))
