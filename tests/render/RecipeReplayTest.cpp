@@ -94,6 +94,7 @@ TEST_F(RecipeReplayTest, ReplayingEachRecipeGivesItsLayersPixels)
         {"a whole curve", "120", "35", "20", nullptr, false, "green", 10},
         {"the random pen", "250", "200", "100", nullptr, true, "random", 2},
         {"the random pen on a third gear", "200", "77", "50", "150", false, "random", 5},
+        {"a curve without a defined point", "2", "1", "1", "5", true, "yellow", 3},
     };
     int slot = 0;
     for (const Config& d : drawings) {
