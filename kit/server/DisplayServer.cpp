@@ -1,6 +1,7 @@
 #include "DisplayServer.h"
 
 #include "Backend.h"
+#include "DragExport.h"
 #include "RequestQueue.h"
 #include "ScaledBackend.h"
 #include "WindowRegistry.h"
@@ -78,6 +79,10 @@ DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend, server::H
     }
     fScreenFrame = fBackend->ScreenFrame();
     fBackend->SetListener(*fWindows);
+    server::RequestQueue* queue = fQueue.get();
+    fDragExport = std::make_unique<server::DragExport>(
+        [queue](std::function<void()> request) { queue->Push(std::move(request)); });
+    fBackend->SetDragExport(*fDragExport);
     if (headless != nullptr)
         fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
     fThread = std::thread([this] { ServerLoop(); });

@@ -41,6 +41,7 @@ public:
     std::string ClipboardText() override { return fScreen->ClipboardText(); }
     void SetPrimaryText(const std::string& text) override { fScreen->SetPrimaryText(text); }
     std::string PrimaryText() override { return fScreen->PrimaryText(); }
+    void SetDragExport(DragExport& files) override { fScreen->SetDragExport(files); }
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
     uint32 DragOver(BPoint screen) override { return fScreen->DragOver(Up(screen)); }
     void EndDrag(BPoint screen, bool offer) override { fScreen->EndDrag(Up(screen), offer); }
