@@ -1,5 +1,6 @@
 #include <Bitmap.h>
 
+#include <Check.h>
 #include <View.h>
 
 #include "DrawingTarget.h"
@@ -151,7 +152,7 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
 
 void BBitmap::AddChild(BView* view)
 {
-    if (fRootView != NULL)
+    if (KIT_CHECK(fRootView != NULL, "BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"))
         fRootView->AddChild(view);
 }
 

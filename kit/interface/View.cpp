@@ -339,6 +339,12 @@ void BView::AddChild(BView* child, BView* before)
                    "BView::AddChild: view \"%s\" already has a parent; remove it from there first",
                    kit::CheckName(child->Name())))
         return;
+    // Joining a running window changes its looper's handlers, which only its lock's holder may.
+    if (!KIT_CHECK(fWindow == NULL || fWindow->Thread() < 0 || fWindow->IsLocked(),
+                   "BView::AddChild: view \"%s\" is added to the window \"%s\", which the calling thread has "
+                   "not locked",
+                   kit::CheckName(child->Name()), kit::CheckName(fWindow->Name())))
+        return;
     auto at = std::find(fChildren.begin(), fChildren.end(), before);
     // A `before` that is no child of this view adds at the end, as NULL does.
     (void)KIT_CHECK(before == NULL || at != fChildren.end(),

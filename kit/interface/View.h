@@ -117,8 +117,9 @@ public:
     // The tree. A view added to another becomes its child and is owned by it;
     // `before` (a child of this view, or NULL for the end) orders it among its
     // siblings. A view that already has a parent, a window or a bitmap is not
-    // added (a checked build reports it, see Check.h). RemoveChild and RemoveSelf
-    // detach without deleting.
+    // added, nor one added to a running window whose lock the caller does not hold
+    // (a checked build reports both, see Check.h); the caller keeps it then.
+    // RemoveChild and RemoveSelf detach without deleting.
     void AddChild(BView* child, BView* before = NULL);
     bool RemoveChild(BView* child);
     bool RemoveSelf();

@@ -1,5 +1,6 @@
 // BBitmap: geometry, pixel storage, SetBits, its lock and attached views.
 #include <Bitmap.h>
+#include <CheckRecorder.h>
 #include <View.h>
 
 #include <gtest/gtest.h>
@@ -144,9 +145,14 @@ TEST(Bitmap, RefusesViewsWithoutTheFlag)
 {
     BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32);
     BView view(bitmap.Bounds(), "pen", B_FOLLOW_NONE, 0);
+    kit::CheckRecorder checks;
     bitmap.AddChild(&view);
     EXPECT_EQ(bitmap.CountChildren(), 0);
     EXPECT_EQ(view.Bitmap(), nullptr);
+    if (kit::kChecksEnabled) {
+        EXPECT_EQ(checks.Messages(),
+                  std::vector<std::string>{"BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"});
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <Application.h>
 #include <Bitmap.h>
 #include <Button.h>
+#include <CheckRecorder.h>
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
@@ -297,6 +298,23 @@ TEST_F(WindowRouting, CloseRequestAsksQuitRequested)
     fPerson.windows.WithWindow(fWindow, [](BWindow* w) { static_cast<RoutingWindow*>(w)->allowQuit = true; });
     fWindow.SendMessage(B_QUIT_REQUESTED);
     ASSERT_TRUE(harness::Idle::WaitFor([&] { return !fPerson.windows.WindowByTitle(kTitle).IsValid(); }));
+}
+
+// A view added to a running window by a thread that has not locked it is refused, and a
+// checked build says why.
+TEST_F(WindowRouting, AddingAViewWithoutTheWindowsLockIsRefused)
+{
+    BWindow* window = nullptr;
+    fPerson.windows.WithWindow(fWindow, [&](BWindow* w) { window = w; });
+    ASSERT_NE(window, nullptr);
+    BView view(BRect(0, 0, 9, 9), "late", B_FOLLOW_NONE, 0);
+    kit::CheckRecorder checks;
+    window->AddChild(&view);
+    EXPECT_EQ(view.Window(), nullptr);
+    if (kit::kChecksEnabled) {
+        EXPECT_EQ(checks.Messages(), std::vector<std::string>{"BView::AddChild: view \"late\" is added to the window "
+                                                              "\"Routing\", which the calling thread has not locked"});
+    }
 }
 
 }  // namespace
