@@ -252,6 +252,12 @@ void BWindow::Hide()
         Unlock();
 }
 
+void BWindow::SetOwner(const BWindow* owner)
+{
+    if (fServerId != 0)
+        DisplayServer::Default().SetOwner(fServerId, owner != NULL ? owner->fServerId : 0);
+}
+
 bool BWindow::IsHidden() const
 {
     return fShowLevel > 0;

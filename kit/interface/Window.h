@@ -152,6 +152,9 @@ public:
     // waits to be painted or presented (ask with the window locked).
     uint32 ServerWindowId() const { return fServerId; }
     bool HasPendingUpdate() const;
+    // Kit-internal. The window is a dialog of `owner` (NULL: of none), as alerts, file
+    // panels and settings windows are: see DisplayServer::SetOwner. Call it before Show().
+    void SetOwner(const BWindow* owner);
 
 private:
     friend class BView;

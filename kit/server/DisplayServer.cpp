@@ -136,6 +136,11 @@ void DisplayServer::Activate(uint32 id)
     fQueue->Push([this, id] { fWindows->Activate(id); });
 }
 
+void DisplayServer::SetOwner(uint32 id, uint32 owner)
+{
+    fQueue->Push([this, id, owner] { fWindows->SetOwner(id, owner); });
+}
+
 void DisplayServer::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                             const ServerRect* dirty, int32 dirtyCount)
 {

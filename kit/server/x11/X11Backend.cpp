@@ -315,8 +315,27 @@ bool X11Backend::WindowManagerRunning()
 
 void X11Backend::Focus(X11Window& window)
 {
-    XRaiseWindow(fConnection.display, window.XWindow());
+    Raise(window);
     XSetInputFocus(fConnection.display, window.XWindow(), RevertToPointerRoot, CurrentTime);
+}
+
+void X11Backend::Raise(X11Window& window)
+{
+    // Without a manager nobody keeps a window's dialogs above it but the program itself.
+    XRaiseWindow(fConnection.display, window.XWindow());
+    for (auto& [id, owned] : fWindows) {
+        if (owned->Owner() == window.XWindow() && owned->IsMapped())
+            Raise(*owned);
+    }
+}
+
+void X11Backend::SetOwner(uint32 id, const WindowParams& params)
+{
+    X11Window* window = Find(id);
+    if (window == nullptr)
+        return;
+    const X11Window* owner = Find(params.parent);
+    window->SetOwner(owner != nullptr ? owner->XWindow() : 0);
 }
 
 void X11Backend::Activate(uint32 id)
@@ -627,6 +646,12 @@ void X11Backend::HandleConfigure(X11Window& window, const XConfigureEvent& event
         moved.window = window.Id();
         moved.screenWhere = BPoint(float(left), float(top));
         Emit(moved);
+    }
+    if (window.HasFixedSize() && (event.width != window.Width() || event.height != window.Height())) {
+        // Some managers (icewm, fluxbox) let the user resize a window whose smallest and
+        // largest sizes are the same; it takes its own size back.
+        window.Resize(window.Width(), window.Height());
+        return;
     }
     if (window.NoteSize(event.width, event.height)) {
         BackendEvent resized;
