@@ -148,6 +148,8 @@ TEST_F(DialogsTest, AlertThatOpensWhileAMenuIsOpenClosesTheMenuAndIsAnswered)
 
 TEST_F(DialogsTest, AlertBelongsToItsWindowAndStaysAboveItAfterAClickOnTheWindow)
 {
+    // Found while the window is free: it stays locked while it waits in the alert.
+    const BRect draw = person.windows.ViewFrameOnScreen("draw", kMainTitle);
     DropNoPicture();
     const HeadlessWindow main = Shown(kMainTitle);
     const HeadlessWindow shown = Shown("");
@@ -155,7 +157,6 @@ TEST_F(DialogsTest, AlertBelongsToItsWindowAndStaysAboveItAfterAClickOnTheWindow
     EXPECT_EQ(shown.owner, main.id);
 
     // A click on "Draw!" of the waiting window: the alert comes forward, nothing is drawn.
-    const BRect draw = person.windows.ViewFrameOnScreen("draw", kMainTitle);
     person.mouse.Click(BPoint(int(draw.left + draw.Width() / 2), int(draw.top + draw.Height() / 2)));
     ASSERT_TRUE(alerts.WaitForAlert(nullptr, kNotAPicture));
     EXPECT_TRUE(harness::Idle::WaitFor([&] { return Screen().ActiveWindow() == alert.windowId; }));
