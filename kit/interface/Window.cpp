@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace kit {
 extern std::atomic<uint32> gLastModifiers;
@@ -31,6 +33,9 @@ namespace {
 // its thread was not dispatching (another thread held the lock, or a filter took
 // the message): the window's thread then paints and presents.
 constexpr uint32 kMsgUpdate = '_KUP';
+
+// The exit status of a process that ran out of memory (ENOMEM, as the shell sees it).
+constexpr int kExitNoMemory = 12;
 
 // The largest back buffer side; a window beyond it shows nothing rather than
 // asking for an absurd amount of memory.
@@ -232,7 +237,14 @@ void BWindow::Show()
     }
     if (!fThreadStarted) {
         fThreadStarted = true;
-        Run();
+        if (Run() < 0) {
+            // A window without its thread would show and never answer; the process ends
+            // instead, as it does when no display can be opened.
+            fprintf(stderr, "%s: not enough memory to start the window \"%s\"\n", program_invocation_short_name,
+                    Title());
+            fflush(NULL);
+            _exit(kExitNoMemory);
+        }
     }
     if (locked)
         Unlock();

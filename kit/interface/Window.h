@@ -23,7 +23,9 @@ class DirtyRegion;
 
 // A window is a looper. Its thread starts at the first Show(); messages posted
 // before that (by the constructor, for instance) wait in its queue and are
-// handled once the thread runs. The application knows its windows (be_app's
+// handled once the thread runs. When no thread can be had for it, Show() prints
+// a one-line reason to standard error and ends the process with exit status 12
+// (ENOMEM): a window that could never answer is not shown. The application knows its windows (be_app's
 // CountWindows/WindowAt).
 //
 // The display: the constructor asks the display server for a window, built

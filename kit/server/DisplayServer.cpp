@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -60,7 +61,12 @@ DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
     fBackend->SetListener(*fWindows);
     if (auto* headless = dynamic_cast<server::HeadlessBackend*>(fBackend.get()))
         fHeadless.reset(new HeadlessScreen(*this, *headless));
-    fThread = std::thread([this] { ServerLoop(); });
+    try {
+        fThread = std::thread([this] { ServerLoop(); });
+    } catch (const std::system_error&) {
+        fInitError = "not enough memory for the display server's thread";
+        fQueue->Stop();
+    }
 }
 
 DisplayServer::~DisplayServer()
