@@ -50,10 +50,15 @@ void WindowRegistry::Show(uint32 id)
     if (it == fWindows.end())
         return;
     fShown.insert(id);
-    if (it->second.kind == WindowKind::Modal) {
+    const WindowKind kind = it->second.kind;
+    if (kind == WindowKind::Modal) {
         std::erase(fShownModals, id);
         fShownModals.push_back(id);
     }
+    // Showing one of these activates it; the screen confirms it later, and a window hidden
+    // again before then still hands the focus back.
+    if (kind == WindowKind::Normal || kind == WindowKind::Modal)
+        fActive = id;
     fBackend.ShowWindow(id);
 }
 
@@ -78,7 +83,7 @@ void WindowRegistry::Withdraw(uint32 id, bool destroy)
     // Without this the focus would go wherever the screen puts it (with no window manager,
     // nowhere), and the owner would not hear the keys meant for it.
     if (hadFocus && fShown.count(owner) != 0)
-        fBackend.Activate(owner);
+        Activate(owner);
 }
 
 uint32 WindowRegistry::BlockingModal(uint32 id) const
@@ -137,8 +142,10 @@ void WindowRegistry::SetSizeLimits(uint32 id, float minWidth, float maxWidth, fl
 
 void WindowRegistry::Activate(uint32 id)
 {
-    if (fWindows.count(id) != 0)
-        fBackend.Activate(id);
+    if (fWindows.count(id) == 0)
+        return;
+    fActive = id;
+    fBackend.Activate(id);
 }
 
 void WindowRegistry::SetOwner(uint32 id, uint32 owner)
@@ -297,7 +304,7 @@ void WindowRegistry::HandleEvent(const BackendEvent& event)
                 fButtons = event.buttons;
                 fPointer = event.screenWhere;
                 if (event.type == Type::MouseDown)
-                    fBackend.Activate(modal);
+                    Activate(modal);
                 return;
             case Type::Wheel:
                 return;

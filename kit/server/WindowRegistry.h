@@ -64,7 +64,7 @@ private:
     std::map<uint32, WindowParams> fWindows;
     std::set<uint32> fShown;
     std::vector<uint32> fShownModals;  // in the order they were shown
-    uint32 fActive = 0;                // as the backend last reported it
+    uint32 fActive = 0;  // as last asked for or reported by the backend, whichever came last
     ClickCounter fClicks;
     uint32 fButtons = 0;
     BPoint fPointer;
