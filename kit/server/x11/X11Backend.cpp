@@ -18,7 +18,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 namespace server {
 
@@ -59,6 +62,17 @@ uint32 ButtonsOf(unsigned int state)
     if (state & Button3Mask)
         buttons |= B_SECONDARY_MOUSE_BUTTON;
     return buttons;
+}
+
+// The connection broke (the X server went away) or Xlib could not get memory for it: one line
+// that says so, instead of Xlib's two, and the status a shell reads for each (12 is ENOMEM).
+int ConnectionLost(Display* display)
+{
+    const int error = errno;
+    std::fprintf(stderr, "%s: lost the display %s: %s\n", program_invocation_short_name, DisplayString(display),
+                 std::strerror(error));
+    std::fflush(nullptr);
+    _exit(error == ENOMEM ? 12 : 1);
 }
 
 uint32 ButtonOf(unsigned int button)
@@ -107,6 +121,7 @@ X11Backend::~X11Backend()
 status_t X11Backend::Open(std::string& error)
 {
     X11ErrorTrap::InstallHandler();
+    XSetIOErrorHandler(ConnectionLost);
     if (fDisplayName.empty()) {
         error = "cannot open display: DISPLAY is not set";
         return B_ERROR;
