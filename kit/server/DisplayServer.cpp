@@ -1,6 +1,7 @@
 #include "DisplayServer.h"
 
 #include "Backend.h"
+#include "DragExport.h"
 #include "RequestQueue.h"
 #include "WindowRegistry.h"
 #include "headless/HeadlessBackend.h"
@@ -59,6 +60,10 @@ DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
     }
     fScreenFrame = fBackend->ScreenFrame();
     fBackend->SetListener(*fWindows);
+    server::RequestQueue* queue = fQueue.get();
+    fDragExport = std::make_unique<server::DragExport>(
+        [queue](std::function<void()> request) { queue->Push(std::move(request)); });
+    fBackend->SetDragExport(*fDragExport);
     if (auto* headless = dynamic_cast<server::HeadlessBackend*>(fBackend.get()))
         fHeadless.reset(new HeadlessScreen(*this, *headless));
     try {
@@ -172,6 +177,18 @@ std::string DisplayServer::ClipboardText()
 {
     std::string text;
     fQueue->Run([&] { text = fBackend->ClipboardText(); });
+    return text;
+}
+
+void DisplayServer::SetPrimaryText(const std::string& text)
+{
+    fQueue->Run([&] { fBackend->SetPrimaryText(text); });
+}
+
+std::string DisplayServer::PrimaryText()
+{
+    std::string text;
+    fQueue->Run([&] { text = fBackend->PrimaryText(); });
     return text;
 }
 

@@ -48,6 +48,7 @@ class HeadlessScreen;
 
 namespace server {
 class Backend;
+class DragExport;
 class RequestQueue;
 class WindowRegistry;
 }
@@ -153,6 +154,10 @@ public:
     // answers "" when there is no text or when the owner does not answer within a second.
     void SetClipboardText(const std::string& text);
     std::string ClipboardText();
+    // The primary selection of X, the same way: PRIMARY, the text selected last, which a
+    // middle click pastes (an in-process one when headless).
+    void SetPrimaryText(const std::string& text);
+    std::string PrimaryText();
 
     // Starts a drag session. The image follows the pointer until the buttons are released
     // (a drop) or Escape is pressed (cancelled). A drop on one of the program's windows
@@ -175,6 +180,7 @@ private:
     std::unique_ptr<server::Backend> fBackend;
     std::unique_ptr<server::RequestQueue> fQueue;      // shared by every thread
     std::unique_ptr<server::WindowRegistry> fWindows;  // the server thread's alone
+    std::unique_ptr<server::DragExport> fDragExport;   // the server thread's alone
     std::unique_ptr<HeadlessScreen> fHeadless;
     std::string fInitError;
     BRect fScreenFrame;

@@ -22,8 +22,10 @@ public:
         bool visible = false;
         bool peer = false;
         uint32 owner = 0;
-        FolderPeer folder;    // peers only
-        int32 drops = 0;      // peers only
+        FolderPeer folder;    // peers only: what it plays...
+        int32 drops = 0;      // ... and what it heard (see HeadlessScreen)
+        std::string answers;
+        std::vector<std::string> files;
         HeadlessImage image;  // the last frame
     };
 
@@ -45,8 +47,11 @@ public:
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                  const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
+    void SetPrimaryText(const std::string& text) override;
+    std::string PrimaryText() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
+    void SetDragExport(DragExport& files) override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
     uint32 DragOver(BPoint screen) override;
     void EndDrag(BPoint screen, bool offer) override;
@@ -81,6 +86,8 @@ private:
     void SetActive(uint32 id);
     void Emit(BackendEvent event);
     void AnswerDrop(Window& peer);
+    // A list peer asks for the drag's file; on the drop it copies the file into its folder.
+    void AskForFile(Window& peer, bool dropped);
 
     const int32 fWidth;
     const int32 fHeight;
@@ -93,8 +100,11 @@ private:
     uint32 fButtons = 0;
     BPoint fPointer;
     std::string fClipboard;
+    std::string fPrimary;
     HeadlessDrag fLastDrag;
     DragParams fDrag;
+    bool fCopyTargetDrag = false;
+    DragExport* fExport = nullptr;
 
     std::mutex fWakeLock;
     std::condition_variable fWakeCondition;

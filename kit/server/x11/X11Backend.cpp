@@ -2,6 +2,7 @@
 
 #include "X11Clipboard.h"
 #include "X11DragAndDrop.h"
+#include "X11DragAndDropImage.h"
 #include "X11ErrorTrap.h"
 #include "X11Keyboard.h"
 #include "X11Window.h"
@@ -101,6 +102,7 @@ X11Backend::~X11Backend()
 {
     fDragAndDrop.reset();
     fWindows.clear();
+    fPrimary.reset();
     fClipboard.reset();
     fKeyboard.reset();
     if (fConnection.display != nullptr) {
@@ -179,7 +181,8 @@ status_t X11Backend::Open(std::string& error)
                     reinterpret_cast<const unsigned char*>(&fConnection.leader), 1);
 
     fKeyboard = std::make_unique<X11Keyboard>(display);
-    fClipboard = std::make_unique<X11Clipboard>(fConnection);
+    fClipboard = std::make_unique<X11Clipboard>(fConnection, fConnection.atoms.clipboard);
+    fPrimary = std::make_unique<X11Clipboard>(fConnection, XA_PRIMARY);
     fDragAndDrop = std::make_unique<X11DragAndDrop>(
         display,
         [this](Window window) -> uint32 {
@@ -397,6 +400,16 @@ std::string X11Backend::ClipboardText()
     return fClipboard->Text();
 }
 
+void X11Backend::SetPrimaryText(const std::string& text)
+{
+    fPrimary->SetText(text);
+}
+
+std::string X11Backend::PrimaryText()
+{
+    return fPrimary->Text();
+}
+
 // #pragma mark - Grabs
 
 void X11Backend::GrabInput(Window window)
@@ -439,6 +452,11 @@ uint32 X11Backend::PointerTarget(X11Window& window, int rootX, int rootY) const
 
 // #pragma mark - Drags
 
+void X11Backend::SetDragExport(DragExport& files)
+{
+    fDragAndDrop->SetExport(files);
+}
+
 void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
 {
     fDragging = true;
@@ -449,7 +467,12 @@ void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
     const X11Window* source = Find(fDragSource);
     if (source != nullptr && source->IsMapped())
         GrabInput(source->XWindow());
-    const X11Window* image = Find(imageWindow);
+    X11Window* image = Find(imageWindow);
+    if (image != nullptr && params.blendAlpha && !image->HasAlpha()) {
+        const std::vector<uint8> blended = BlendOverScreen(fConnection.display, fConnection.root, image->Left(),
+                                                           image->Top(), params.width, params.height, params.bits);
+        image->Present(blended.data(), params.width, params.height, params.width * 4, nullptr, 0);
+    }
     fDragAndDrop->BeginDrag(params, source != nullptr ? source->XWindow() : 0,
                             image != nullptr ? image->XWindow() : 0, fLastTime);
 }
@@ -583,7 +606,7 @@ void X11Backend::HandleEvent(XEvent& event)
         default:
             break;
     }
-    if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event))
+    if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event) || fPrimary->HandleEvent(event))
         return;
     if (fConnection.shm && event.type == fConnection.shmCompletion) {
         if (X11Window* window = FindByXWindow(reinterpret_cast<XShmCompletionEvent&>(event).drawable))

@@ -1,6 +1,7 @@
 // The X11 backend against a real X server (Xvfb, started by each test): frames on screen,
 // hints seen by other clients, repaints from the server's copy, real input through xdotool,
-// close requests, menus, the clipboard between two programs, and drops between windows.
+// close requests, menus, the clipboard and the primary selection between two programs, and
+// drops between windows.
 #include "HeadlessFixture.h"
 
 #include "x11/X11Backend.h"
@@ -10,9 +11,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "SelectionPeer.h"
 #include "XSession.h"
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -249,10 +254,18 @@ TEST_F(X11BackendTest, ClicksFromXdotoolArriveWithWindowPointsButtonsAndClickCou
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(Int32Of(*second, "clicks"), 2);
 
-    Xdotool("click 5");
-    std::optional<BMessage> wheel = log->WaitFor(B_MOUSE_WHEEL_CHANGED);
-    ASSERT_TRUE(wheel.has_value());
-    EXPECT_EQ(FloatOf(*wheel, "be:wheel_delta_y"), 1.0f);
+    // Buttons 4 to 7 are the wheel's notches up, down, left and right.
+    const struct {
+        int button;
+        float x, y;
+    } notches[] = {{5, 0, 1}, {4, 0, -1}, {6, -1, 0}, {7, 1, 0}};
+    for (size_t i = 0; i < std::size(notches); i++) {
+        Xdotool("click " + std::to_string(notches[i].button));
+        std::optional<BMessage> wheel = log->WaitFor(B_MOUSE_WHEEL_CHANGED, i);
+        ASSERT_TRUE(wheel.has_value()) << notches[i].button;
+        EXPECT_EQ(FloatOf(*wheel, "be:wheel_delta_x"), notches[i].x) << notches[i].button;
+        EXPECT_EQ(FloatOf(*wheel, "be:wheel_delta_y"), notches[i].y) << notches[i].button;
+    }
 }
 
 TEST_F(X11BackendTest, CloseRequestOfTheWindowManagerBecomesQuitRequestedForClosableWindows)
@@ -366,6 +379,47 @@ TEST_F(X11BackendTest, ClipboardTextCrossesToAnotherProgram)
     EXPECT_EQ(fServer->ClipboardText(), "second");
 }
 
+TEST_F(X11BackendTest, PrimarySelectionCrossesToAnotherProgramApartFromTheClipboard)
+{
+    fOtherServer = StartServer(true);
+    ASSERT_EQ(fOtherServer->InitCheck(), B_OK);
+    fServer->SetClipboardText("copied");
+    fServer->SetPrimaryText("selected ✓");
+    EXPECT_EQ(fOtherServer->PrimaryText(), "selected ✓");
+    EXPECT_EQ(fOtherServer->ClipboardText(), "copied");
+    // The other program selects something: the primary selection is its, the clipboard stays.
+    fOtherServer->SetPrimaryText("250");
+    EXPECT_EQ(fServer->PrimaryText(), "250");
+    EXPECT_EQ(fServer->ClipboardText(), "copied");
+}
+
+TEST_F(X11BackendTest, PrimarySelectionAnswersTargetsUtf8AndLatin1)
+{
+    fServer->SetPrimaryText("Zahnräder ✓");
+    e2e::SelectionPeer peer(fSession.Display());
+    ASSERT_TRUE(peer.IsUp());
+
+    const e2e::SelectionPeer::Converted targets = peer.Convert("TARGETS");
+    ASSERT_EQ(targets.type, XA_ATOM);
+    std::vector<std::string> offered;
+    for (size_t i = 0; i + sizeof(long) <= targets.bytes.size(); i += sizeof(long)) {
+        long atom = 0;
+        std::memcpy(&atom, targets.bytes.data() + i, sizeof(long));
+        offered.push_back(peer.AtomName(Atom(atom)));
+    }
+    for (const char* wanted : {"TARGETS", "UTF8_STRING", "STRING"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), wanted), offered.end()) << wanted;
+
+    const e2e::SelectionPeer::Converted text = peer.Convert("UTF8_STRING");
+    EXPECT_EQ(peer.AtomName(text.type), "UTF8_STRING");
+    EXPECT_EQ(text.bytes, "Zahnräder ✓");
+    // STRING is ISO 8859-1: the ä fits, the check mark does not.
+    const e2e::SelectionPeer::Converted latin = peer.Convert("STRING");
+    EXPECT_EQ(latin.type, XA_STRING);
+    EXPECT_EQ(latin.bytes, "Zahnr\xe4"
+                           "der ?");
+}
+
 TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
 {
     MessageLog* sourceLog = nullptr;
@@ -409,6 +463,58 @@ TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
     EXPECT_TRUE(drop->WasDropped());
     EXPECT_EQ(PointOf(*drop, "where"), BPoint(50, 50));
     EXPECT_TRUE(sourceLog->WaitFor(B_MOUSE_UP).has_value());
+    EXPECT_TRUE(e2e::WaitUntil([&] { return fSession.FindWindow("^drag image$").empty(); }));
+}
+
+// Without a compositing manager no window is see-through: a drag image that asks to be blended
+// shows its picture blended over what lay under it when the drag began, wherever it goes.
+TEST_F(X11BackendTest, WithoutACompositorTheDragImageIsBlendedOverTheScreenUnderIt)
+{
+    MessageLog* sourceLog = nullptr;
+    uint32 source = 0;
+    ShowPatternWindow("Gyrelle drag source", true, &sourceLog, &source);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        XImage* shown = XGetImage(fDisplay, DefaultRootWindow(fDisplay), kLeft + 20, kTop + 20, 1, 1, AllPlanes, ZPixmap);
+        const bool ready = shown != nullptr && (XGetPixel(shown, 0, 0) & 0xffffff) == (PatternPixel(20, 20) & 0xffffff);
+        if (shown != nullptr)
+            XDestroyImage(shown);
+        return ready;
+    }));
+    Xdotool("mousemove " + std::to_string(kLeft + 20) + " " + std::to_string(kTop + 20) + " mousedown 1");
+    ASSERT_TRUE(sourceLog->WaitFor(B_MOUSE_DOWN).has_value());
+    DragParams drag;
+    drag.message = BMessage('drgt');
+    drag.width = drag.height = 8;
+    for (int i = 0; i < 8 * 8; i++)
+        drag.bits.insert(drag.bits.end(), {0, 0, 255, 127});  // red, half transparent
+    drag.offset = BPoint(4, 4);
+    drag.blendAlpha = true;
+    drag.sourceWindow = source;
+    fServer->StartDrag(std::move(drag));
+    fServer->Sync();
+    Xdotool("mousemove 700 400");
+    std::string image;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        image = fSession.FindWindow("^drag image$");
+        return !image.empty()
+            && fSession.X("xwininfo -id " + image).find("Absolute upper-left X:  696") != std::string::npos;
+    }));
+    XImage* pixels = XGetImage(fDisplay, Window(std::stoul(image)), 0, 0, 8, 8, AllPlanes, ZPixmap);
+    ASSERT_NE(pixels, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 8; y++) {
+        for (int x = 0; x < 8; x++) {
+            // The pattern pixel under the image's pixel when the drag began, at 20 - 4 + x.
+            const uint32 under = PatternPixel(16 + x, 16 + y);
+            auto blend = [](uint32 over, uint32 below) { return (over * 127 + below * 128 + 127) / 255; };
+            const uint32 expected = blend(255, under >> 16 & 0xff) << 16 | blend(0, under >> 8 & 0xff) << 8
+                | blend(0, under & 0xff);
+            wrong += (XGetPixel(pixels, x, y) & 0xffffff) != expected;
+        }
+    }
+    XDestroyImage(pixels);
+    EXPECT_EQ(wrong, 0);
+    Xdotool("mouseup 1");
     EXPECT_TRUE(e2e::WaitUntil([&] { return fSession.FindWindow("^drag image$").empty(); }));
 }
 
