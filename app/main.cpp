@@ -1,6 +1,7 @@
 #include <Application.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,20 @@ void UseSmallThreadStacks()
     pthread_attr_destroy(&attributes);
 }
 
+// Below this much address space the program can't even show its window, and the X library,
+// short of memory while it talks to the server, may abort on its own; it is better told first.
+const rlim_t kLeastAddressSpace = rlim_t(40) << 20;
+
+bool EnoughAddressSpace()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kLeastAddressSpace)
+        return true;
+    std::fprintf(stderr, "gyrelle: needs at least %llu MiB of address space, the limit is %llu MiB\n",
+        static_cast<unsigned long long>(kLeastAddressSpace >> 20), static_cast<unsigned long long>(limit.rlim_cur >> 20));
+    return false;
+}
+
 // Memory or a thread that could not be had where nothing was ready for it, in any thread: one
 // line that says so and the failure status, rather than an abort with a core dump.
 [[noreturn]] void EndShortOfMemory()
@@ -60,6 +75,8 @@ void UseSmallThreadStacks()
 int main(int, char**)
 {
     std::set_terminate(EndShortOfMemory);
+    if (!EnoughAddressSpace())
+        return kExitNoMemory;
     UseSmallThreadStacks();
     AppReturnValue = B_ERROR;
     new clsApp();
