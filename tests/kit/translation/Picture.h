@@ -52,8 +52,11 @@ status_t TranslateBytes(
 // that end up fully transparent are not compared.
 void ExpectSamePicture(const Picture& actual, const Picture& expected, int tolerance, AlphaRule rule);
 
-// ImageMagick's reading of a file, or nothing when ImageMagick is not installed.
+// ImageMagick's reading of a file, turned as its orientation says, or nothing when
+// ImageMagick is not installed.
 std::optional<Picture> ReadWithImageMagick(const std::string& path);
+// Runs ImageMagick's convert with the arguments; false when it fails or is not installed.
+bool ConvertWithImageMagick(const std::string& arguments);
 // "width height" as ImageMagick's identify sees the file.
 std::string IdentifySize(const std::string& path);
 
