@@ -119,12 +119,12 @@ Picture FromStream(const void* data, size_t size)
 }
 
 status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::vector<uint8>& input,
-    uint32 outType, std::vector<uint8>* output)
+    uint32 outType, std::vector<uint8>* output, BMessage* ioExtension)
 {
     BMemoryIO source(static_cast<const void*>(input.data()), input.size());
     BMallocIO destination;
-    status_t status = id == 0 ? roster->Translate(&source, NULL, NULL, &destination, outType)
-                              : roster->Translate(id, &source, NULL, &destination, outType);
+    status_t status = id == 0 ? roster->Translate(&source, NULL, ioExtension, &destination, outType)
+                              : roster->Translate(id, &source, ioExtension, &destination, outType);
     *output = Contents(destination);
     return status;
 }
