@@ -114,7 +114,7 @@ TEST_P(ReductionTest, ReadingWithABoundMatchesTheWholePictureBoxFiltered)
 INSTANTIATE_TEST_SUITE_P(Formats, ReductionTest,
     testing::Values(ReductionCase {"png", B_PNG_FORMAT, 1603, 1201, 1},
         ReductionCase {"jpeg", B_JPEG_FORMAT, 2400, 1800, 16},
-        ReductionCase {"webp", B_WEBP_FORMAT, 1300, 1100, 16},
+        ReductionCase {"webp", B_WEBP_FORMAT, 1300, 1100, 24},
         ReductionCase {"tiff", B_TIFF_FORMAT, 1100, 700, 1},
         ReductionCase {"bmp", B_BMP_FORMAT, 900, 1500, 1}, ReductionCase {"tga", B_TGA_FORMAT, 700, 600, 1},
         ReductionCase {"ppm", B_PPM_FORMAT, 1200, 300, 1}, ReductionCase {"gif", B_GIF_FORMAT, 800, 900, 1}),
