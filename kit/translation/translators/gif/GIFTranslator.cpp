@@ -81,7 +81,7 @@ uint64 RowsToDecode(const GifImageDesc& frame, uint32 screenHeight)
 // falls on the screen is kept. Rows below it are not decoded, and a frame that would
 // still make the reader decode far more pixels than the screen holds is refused rather
 // than decoded for nothing.
-const uint64 kOffScreenAllowance = 16 << 20;
+const uint64 kOffScreenAllowance = 1 << 20;
 
 status_t ReadFrame(GifFileType* gif, int transparent, PictureBuilder* out)
 {
