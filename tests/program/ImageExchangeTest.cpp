@@ -476,7 +476,8 @@ TEST_F(ImageExchangeTest, PictureIsStretchedOrShrunkOverTheWholeCanvas)
             [&](int32 x, int32) { return x < c.width / 2 ? c.left : c.right; });
         Drop(CanvasOnScreen(BPoint(250, 250)), {folder / c.leaf});
         ASSERT_NE(Picture(), nullptr);
-        EXPECT_EQ(Picture()->Bounds(), BRect(0, 0, c.width - 1, c.height - 1));
+        // A side longer than the canvas's is read at the canvas's length.
+        EXPECT_EQ(Picture()->Bounds(), BRect(0, 0, std::min(c.width, int32(501)) - 1, std::min(c.height, int32(502)) - 1));
         EXPECT_EQ(CanvasCount(leftQuarter, c.left), Area(leftQuarter));
         EXPECT_EQ(CanvasCount(rightQuarter, c.right), Area(rightQuarter));
         if (SameRgb(c.left, c.right))

@@ -181,17 +181,9 @@ status_t EncodeJPEG(const BaselineImage& image, int quality, EncodedJPEG* output
 } // namespace
 
 JPEGTranslator::JPEGTranslator()
-    : ImageTranslator({B_JPEG_FORMAT, "image/jpeg", "JPEG image", "JPEG images",
+    : ConfigurableTranslator({B_JPEG_FORMAT, "image/jpeg", "JPEG image", "JPEG images",
         "Reads and writes JPEG images; the quality of saved images is a setting.", 100, 0.6f, 0.8f})
-    , fSettings(Settings())
 {
-}
-
-void JPEGTranslator::SetSettings(const Settings& settings)
-{
-    Settings clamped = settings;
-    clamped.quality = clamped.quality < 0 ? 0 : clamped.quality > 100 ? 100 : clamped.quality;
-    fSettings.Set(clamped);
 }
 
 status_t JPEGTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)

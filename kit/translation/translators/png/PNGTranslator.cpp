@@ -167,9 +167,8 @@ status_t EncodePNG(const BaselineImage& image, BPositionIO* destination, bool in
 } // namespace
 
 PNGTranslator::PNGTranslator()
-    : ImageTranslator({B_PNG_FORMAT, "image/png", "PNG image", "PNG images",
+    : ConfigurableTranslator({B_PNG_FORMAT, "image/png", "PNG image", "PNG images",
         "Reads and writes PNG images, interlaced or not.", 100, 0.8f, 0.8f})
-    , fSettings(Settings())
 {
 }
 

@@ -127,9 +127,8 @@ void EncodeRow(const uint8* pixels, uint32 width, size_t pixelSize, std::vector<
 } // namespace
 
 TGATranslator::TGATranslator()
-    : ImageTranslator({B_TGA_FORMAT, "image/x-targa", "TGA image", "TGA images",
+    : ConfigurableTranslator({B_TGA_FORMAT, "image/x-targa", "TGA image", "TGA images",
         "Reads and writes Truevision TGA images, uncompressed or run-length encoded.", 100, 0.7f, 0.6f})
-    , fSettings(Settings())
 {
 }
 

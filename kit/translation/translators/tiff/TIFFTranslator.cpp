@@ -96,16 +96,16 @@ TIFF* OpenStream(TIFFStream* stream, const char* mode)
     return tiff;
 }
 
-uint16 CompressionTag(TIFFTranslator::Compression compression)
+uint16 CompressionTag(TIFFSettings::Compression compression)
 {
     switch (compression) {
-    case TIFFTranslator::kNone:
+    case TIFFSettings::kNone:
         return COMPRESSION_NONE;
-    case TIFFTranslator::kDeflate:
+    case TIFFSettings::kDeflate:
         return COMPRESSION_ADOBE_DEFLATE;
-    case TIFFTranslator::kPackBits:
+    case TIFFSettings::kPackBits:
         return COMPRESSION_PACKBITS;
-    case TIFFTranslator::kLZW:
+    case TIFFSettings::kLZW:
     default:
         return COMPRESSION_LZW;
     }
@@ -223,9 +223,8 @@ status_t ReadPicture(TIFF* tiff, PictureBuilder* out)
 } // namespace
 
 TIFFTranslator::TIFFTranslator()
-    : ImageTranslator({B_TIFF_FORMAT, "image/tiff", "TIFF image", "TIFF images",
+    : ConfigurableTranslator({B_TIFF_FORMAT, "image/tiff", "TIFF image", "TIFF images",
         "Reads and writes TIFF images; the compression of saved images is a setting.", 100, 0.7f, 0.6f})
-    , fSettings(Settings())
 {
 }
 
@@ -235,7 +234,7 @@ status_t TIFFTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect
         {
             {SettingControl::kChoice, "compression", "Compression:", 0, 0,
                 {"None", "LZW", "Deflate", "PackBits"}, [this] { return int32(GetSettings().compression); },
-                [this](int32 value) { SetSettings({Compression(value)}); }},
+                [this](int32 value) { SetSettings({TIFFSettings::Compression(value)}); }},
         },
         outView, outExtent);
 }

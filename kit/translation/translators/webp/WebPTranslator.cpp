@@ -14,17 +14,9 @@
 namespace kit {
 
 WebPTranslator::WebPTranslator()
-    : ImageTranslator({B_WEBP_FORMAT, "image/webp", "WebP image", "WebP images",
+    : ConfigurableTranslator({B_WEBP_FORMAT, "image/webp", "WebP image", "WebP images",
         "Reads and writes WebP images, lossy with a quality setting or lossless.", 100, 0.7f, 0.7f})
-    , fSettings(Settings())
 {
-}
-
-void WebPTranslator::SetSettings(const Settings& settings)
-{
-    Settings clamped = settings;
-    clamped.quality = clamped.quality < 0 ? 0 : clamped.quality > 100 ? 100 : clamped.quality;
-    fSettings.Set(clamped);
 }
 
 status_t WebPTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
