@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -92,4 +93,40 @@ bool WriteFrameBombGIF(
         ok = EGifPutLine(gif, line.data(), int(frameWidth)) == GIF_OK;
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+bool WriteRunLengthBMP(const std::string& path, uint32_t side)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    auto le32 = [](uint8_t* at, uint32_t value) {
+        for (int i = 0; i < 4; i++)
+            at[i] = uint8_t(value >> (8 * i));
+    };
+    const uint32_t paletteSize = 256 * 4, dataOffset = 14 + 40 + paletteSize;
+    uint8_t header[14 + 40] = {'B', 'M'};
+    le32(header + 10, dataOffset);
+    le32(header + 14, 40);
+    le32(header + 18, side);
+    le32(header + 22, side);
+    header[26] = 1;
+    header[28] = 8;
+    le32(header + 30, 1); // RLE8
+    std::vector<uint8_t> palette(paletteSize);
+    for (uint32_t i = 0; i < 256; i++)
+        palette[4 * i] = palette[4 * i + 1] = palette[4 * i + 2] = uint8_t(i);
+    bool ok = fwrite(header, sizeof(header), 1, file) == 1
+        && fwrite(palette.data(), palette.size(), 1, file) == 1;
+    std::vector<uint8_t> row;
+    for (uint32_t x = 0; x < side; x += 255) {
+        row.push_back(uint8_t(std::min<uint32_t>(255, side - x)));
+        row.push_back(uint8_t(x / 255));
+    }
+    row.insert(row.end(), {0, 0}); // end of line
+    for (uint32_t y = 0; ok && y < side; y++)
+        ok = fwrite(row.data(), row.size(), 1, file) == 1;
+    const uint8_t end[] = {0, 1};
+    ok = ok && fwrite(end, sizeof(end), 1, file) == 1;
+    return fclose(file) == 0 && ok;
 }

@@ -13,3 +13,5 @@ bool WriteLargePNG(const std::string& path, uint32_t width, uint32_t height);
 // everywhere, is frameWidth x frameHeight.
 bool WriteFrameBombGIF(
     const std::string& path, uint32_t screenSide, uint32_t frameWidth, uint32_t frameHeight, bool interlaced);
+// An 8-bit run-length encoded BMP of the largest size, side x side, in runs of 255.
+bool WriteRunLengthBMP(const std::string& path, uint32_t side);

@@ -1,8 +1,8 @@
 // Reading pictures for the canvas (at most 501 x 502 pixels, as the background is read):
 // the time and the process's peak resident memory (VmHWM, reset before each load) for
 // a camera panorama JPEG, a PNG at the held limit, and GIF frames far larger than their
-// logical screen. Set GYRELLE_BENCH_HUGE=1 to add a 65535 x 65535 PNG, the longest load
-// the formats' limits allow (its file takes about a minute to write).
+// logical screen (refused at once). Set GYRELLE_BENCH_HUGE=1 to add 65535 x 65535
+// pictures, the longest loads the limits allow (the PNG takes minutes to write).
 #include <Bitmap.h>
 #include <TranslationUtils.h>
 
@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,8 +43,9 @@ bool ResetPeak()
     return bool(clear);
 }
 
-std::string BenchFile(const std::string& name)
+std::string BenchFile(std::string name)
 {
+    std::replace(name.begin(), name.end(), '/', '-');
     return (
         std::filesystem::temp_directory_path() / ("gyrelle-bench-" + std::to_string(getpid()) + "-" + name))
         .string();

@@ -59,8 +59,9 @@ void PictureBuilder::AxisMap::Make(uint32 storedLength, uint32 resultLength, boo
     for (uint32 i = 0; i < storedLength; i++) {
         uint32 p = reversed ? storedLength - 1 - i : i;
         uint32 k = uint32(uint64(p) * resultLength / storedLength);
+        // The last result pixel takes all that is left, whatever the rounding.
         double boundary = double(k + 1) * scale;
-        double inside = boundary >= p + 1 ? 1.0 : boundary - p;
+        double inside = k + 1 >= resultLength || boundary >= p + 1 ? 1.0 : boundary - p;
         first[i] = k;
         weight[2 * i] = float(inside / scale);
         weight[2 * i + 1] = float((1.0 - inside) / scale);
