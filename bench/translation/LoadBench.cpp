@@ -94,21 +94,35 @@ void Register(
 
 int main(int argc, char** argv)
 {
-    Register(
-        "Load/jpeg_16000x12000", [](const std::string& p) { return WriteLargeJPEG(p, 16000, 12000); }, true,
-        3);
-    Register(
-        "Load/png_8192x8192", [](const std::string& p) { return WriteLargePNG(p, 8192, 8192); }, true, 3);
-    Register(
-        "Load/gif_frame_65535x1024_on_100x100",
-        [](const std::string& p) { return WriteFrameBombGIF(p, 100, 65535, 1024, false); }, true, 5);
-    Register(
-        "Load/gif_interlaced_frame_65535x1024_on_100x100",
-        [](const std::string& p) { return WriteFrameBombGIF(p, 100, 65535, 1024, true); }, false, 5);
-    if (getenv("GYRELLE_BENCH_HUGE") != nullptr)
-        Register(
-            "Load/png_65535x65535", [](const std::string& p) { return WriteLargePNG(p, 65535, 65535); }, true,
-            1);
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        bool loads;
+        int iterations;
+        bool huge;
+    };
+    const Case cases[] = {
+        {"Load/jpeg_16000x12000", [](const std::string& p) { return WriteLargeJPEG(p, 16000, 12000); }, true,
+            3, false},
+        {"Load/png_8192x8192", [](const std::string& p) { return WriteLargePNG(p, 8192, 8192); }, true, 3,
+            false},
+        {"Load/gif_frame_65535x1024_on_100x100",
+            [](const std::string& p) { return WriteFrameBombGIF(p, 100, 65535, 1024, false); }, false, 5,
+            false},
+        {"Load/gif_interlaced_frame_65535x1024_on_100x100",
+            [](const std::string& p) { return WriteFrameBombGIF(p, 100, 65535, 1024, true); }, false, 5,
+            false},
+        {"Load/bmp_rle_65535x65535", [](const std::string& p) { return WriteRunLengthBMP(p, 65535); }, true,
+            1, true},
+        {"Load/png_65535x65535", [](const std::string& p) { return WriteLargePNG(p, 65535, 65535); }, true, 1,
+            true},
+    };
+    bool huge = getenv("GYRELLE_BENCH_HUGE") != nullptr;
+    for (const Case& c : cases) {
+        if (!c.huge || huge)
+            Register(c.name, c.write, c.loads, c.iterations);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
