@@ -63,7 +63,7 @@ public:
 
 private:
     // How the stored pixels of one axis land on a result axis: stored index i adds
-    // weight[i] of itself to result index first[i], and the rest to first[i] + 1.
+    // weight[2i] of itself to result index first[i] and weight[2i + 1] to the next one.
     struct AxisMap
     {
         std::vector<uint32> first;

@@ -485,6 +485,22 @@ TEST_F(ImageExchangeTest, PictureIsStretchedOrShrunkOverTheWholeCanvas)
     }
 }
 
+TEST_F(ImageExchangeTest, ASmallPictureStretchedShowsItsPixelsAsBlocks)
+{
+    // Each pixel of a 2 x 2 picture becomes one solid quarter of the canvas: the pixel
+    // under each canvas pixel's centre, with no colour in between.
+    const rgb_color quarters[2][2] = {{kTeal, kOrange}, {kPlum, kLime}};
+    WritePicture(folder / "quarters.png", 2, 2, [&](int32 x, int32 y) { return quarters[y][x]; });
+    Drop(CanvasOnScreen(BPoint(250, 250)), {folder / "quarters.png"});
+    ASSERT_NE(Picture(), nullptr);
+    const BRect blocks[2][2] = {{BRect(0, 0, 249, 250), BRect(250, 0, 500, 250)},
+        {BRect(0, 251, 249, 501), BRect(250, 251, 500, 501)}};
+    for (int y = 0; y < 2; y++) {
+        for (int x = 0; x < 2; x++)
+            EXPECT_EQ(CanvasCount(blocks[y][x], quarters[y][x]), Area(blocks[y][x])) << x << "," << y;
+    }
+}
+
 TEST_F(ImageExchangeTest, DropLoadsTheFirstFileOnlyAndKeepsThePictureWhenItCannotBeRead)
 {
     WriteSolidPicture(folder / "teal.png", kTeal);
