@@ -61,6 +61,11 @@ std::vector<OrientationCase> Cases()
         cases.push_back({std::string("jpeg_exif_") + kOrientations[o], "ref-rgb.ppm",
             "-quality 100 -sampling-factor 1x1", ".jpg", o + 1, 3});
     }
+    // A palette TIFF goes through libtiff's RGBA interface rather than as stored.
+    for (int o : {3, 5}) {
+        cases.push_back({std::string("tiff_palette_") + kOrientations[o], "ref-rgb.ppm",
+            std::string("-type Palette -orient ") + kOrientations[o], ".tif", 0, 0});
+    }
     return cases;
 }
 
