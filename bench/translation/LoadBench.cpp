@@ -113,6 +113,8 @@ int main(int argc, char** argv)
         {"Load/gif_interlaced_frame_65535x1024_on_100x100",
             [](const std::string& p) { return WriteFrameBombGIF(p, 100, 65535, 1024, true); }, false, 5,
             false},
+        {"Load/bmp_rle_16384x16384", [](const std::string& p) { return WriteRunLengthBMP(p, 16384); }, true,
+            3, false},
         {"Load/bmp_rle_65535x65535", [](const std::string& p) { return WriteRunLengthBMP(p, 65535); }, true,
             1, true},
         {"Load/png_65535x65535", [](const std::string& p) { return WriteLargePNG(p, 65535, 65535); }, true, 1,

@@ -48,23 +48,49 @@ Orientation OrientationFromTag(uint32 value)
     return value >= 1 && value <= 8 ? Orientation(value) : Orientation::kTopLeft;
 }
 
-void PictureBuilder::AxisMap::Make(uint32 storedLength, uint32 resultLength, bool reversed)
+void PictureBuilder::AlongMap::Make(uint32 storedLength, uint32 resultLength, bool reversed)
 {
+    // Positions count along the result axis; a reversed axis reads stored pixel
+    // L - 1 - p at position p. The arithmetic is exact: k * L / R in integers.
+    const uint64 L = storedLength, R = resultLength;
+    auto stored = [&](uint64 position) { return uint32(reversed ? L - 1 - position : position); };
+    inner = float(double(R) / double(L));
+    begin.resize(resultLength);
+    end.resize(resultLength);
+    low.assign(resultLength, -1);
+    high.assign(resultLength, -1);
+    lowWeight.assign(resultLength, 0);
+    highWeight.assign(resultLength, 0);
+    for (uint64 k = 0; k < R; k++) {
+        uint64 from = k * L / R, fromRest = k * L % R;
+        uint64 to = (k + 1) * L / R, toRest = (k + 1) * L % R;
+        uint64 first = from + (fromRest != 0);
+        if (fromRest != 0) {
+            low[k] = int32(stored(from));
+            lowWeight[k] = float(double(R - fromRest) / double(L));
+        }
+        if (toRest != 0) {
+            high[k] = int32(stored(to));
+            highWeight[k] = float(double(toRest) / double(L));
+        }
+        begin[k] = reversed ? uint32(L - to) : uint32(first);
+        end[k] = reversed ? uint32(L - first) : uint32(to);
+    }
+}
+
+void PictureBuilder::AcrossMap::Make(uint32 storedLength, uint32 resultLength, bool reversed)
+{
+    const uint64 L = storedLength, R = resultLength;
     first.resize(storedLength);
     weight.resize(2 * size_t(storedLength));
-    // Result pixel k covers the stored span [k * scale, (k + 1) * scale); a stored pixel
-    // adds to each result pixel the share of itself that lies inside it, divided by the
-    // span so that the result is the span's mean: the box filter of the painter.
-    const double scale = double(storedLength) / double(resultLength);
-    for (uint32 i = 0; i < storedLength; i++) {
-        uint32 p = reversed ? storedLength - 1 - i : i;
-        uint32 k = uint32(uint64(p) * resultLength / storedLength);
-        // The last result pixel takes all that is left, whatever the rounding.
-        double boundary = double(k + 1) * scale;
-        double inside = k + 1 >= resultLength || boundary >= p + 1 ? 1.0 : boundary - p;
-        first[i] = k;
-        weight[2 * i] = float(inside / scale);
-        weight[2 * i + 1] = float((1.0 - inside) / scale);
+    for (uint64 i = 0; i < L; i++) {
+        uint64 p = reversed ? L - 1 - i : i;
+        uint64 k = p * R / L;
+        // The share of [p, p + 1) inside [k * L / R, (k + 1) * L / R), over L / R.
+        uint64 inside = (k + 1) * L >= (p + 1) * R ? R : (k + 1) * L - p * R;
+        first[i] = uint32(k);
+        weight[2 * i] = float(double(inside) / double(L));
+        weight[2 * i + 1] = float(double(R - inside) / double(L));
     }
 }
 
@@ -109,21 +135,22 @@ status_t PictureBuilder::Begin(uint32 width, uint32 height, bool hasAlpha)
     return B_OK;
 }
 
-uint8* PictureBuilder::Row(uint32 y)
+uint8* PictureBuilder::_StartRow(uint32 y)
 {
-    if (_Identity())
-        return fImage.Row(y);
-    if (int64(y) != fCurrent) {
-        _Commit();
-        fCurrent = y;
+    _Commit();
+    fCurrent = y;
+    if (_Identity()) {
+        fCurrentRow = fImage.Row(y);
+    } else {
         memset(fRow.data(), 0, fRow.size());
+        fCurrentRow = fRow.data();
     }
-    return fRow.data();
+    return fCurrentRow;
 }
 
 void PictureBuilder::_Commit()
 {
-    if (fCurrent < 0 || fDone[size_t(fCurrent)])
+    if (fCurrent < 0 || _Identity() || fDone[size_t(fCurrent)])
         return;
     fDone[size_t(fCurrent)] = true;
     if (fSums.empty())
@@ -148,20 +175,26 @@ void PictureBuilder::_Accumulate(const uint8* row, uint32 y)
 {
     // Along the row first, into one line of the result's axis ...
     float* line = fLine.data();
-    memset(line, 0, fLine.size() * sizeof(float));
-    for (uint32 x = 0; x < fWidth; x++) {
-        float* at = line + 4 * size_t(fAlong.first[x]);
-        float w0 = fAlong.weight[2 * size_t(x)], w1 = fAlong.weight[2 * size_t(x) + 1];
-        const uint8* pixel = row + 4 * size_t(x);
-        for (int c = 0; c < 4; c++)
-            at[c] += w0 * pixel[c];
-        if (w1 > 0) {
+    size_t length = fLine.size() / 4;
+    for (size_t k = 0; k < length; k++) {
+        uint32 whole[4] = {};
+        for (uint32 x = fAlong.begin[k]; x < fAlong.end[k]; x++) {
+            const uint8* pixel = row + 4 * size_t(x);
             for (int c = 0; c < 4; c++)
-                at[4 + c] += w1 * pixel[c];
+                whole[c] += pixel[c];
+        }
+        const uint8* low = fAlong.low[k] >= 0 ? row + 4 * size_t(fAlong.low[k]) : NULL;
+        const uint8* high = fAlong.high[k] >= 0 ? row + 4 * size_t(fAlong.high[k]) : NULL;
+        for (int c = 0; c < 4; c++) {
+            float sum = fAlong.inner * float(whole[c]);
+            if (low != NULL)
+                sum += fAlong.lowWeight[k] * low[c];
+            if (high != NULL)
+                sum += fAlong.highWeight[k] * high[c];
+            line[4 * k + c] = sum;
         }
     }
     // ... then that line into the one or two result lines the stored row covers.
-    size_t length = fLine.size() / 4;
     size_t resultWidth = fImage.Width();
     uint32 first = fAcross.first[y];
     for (int part = 0; part < 2; part++) {

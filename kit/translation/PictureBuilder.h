@@ -53,7 +53,7 @@ public:
     status_t Begin(uint32 width, uint32 height, bool hasAlpha);
     // 4 * width bytes for stored row y (blue, green, red, alpha), zeroed when first
     // given. y must be below the stored height.
-    uint8* Row(uint32 y);
+    uint8* Row(uint32 y) { return int64(y) == fCurrent ? fCurrentRow : _StartRow(y); }
     // Whether rows are written straight into the result, so that they may also be
     // written in any order and more than once (as passes of an interlaced picture are).
     bool InPlace() const { return _Identity(); }
@@ -62,9 +62,24 @@ public:
     status_t Finish(BaselineImage* outImage);
 
 private:
-    // How the stored pixels of one axis land on a result axis: stored index i adds
-    // weight[2i] of itself to result index first[i] and weight[2i + 1] to the next one.
-    struct AxisMap
+    // A box filter of one axis. Result pixel k covers the stored span [k * L / R,
+    // (k + 1) * L / R) for L stored and R result pixels, and is the span's mean: each
+    // stored pixel weighs the share of itself that lies inside.
+    //
+    // Along a row, by result pixel: the stored pixels [begin[k], end[k]) lie wholly
+    // inside and weigh `inner` each; low[k] and high[k] (or -1) weigh only part.
+    struct AlongMap
+    {
+        std::vector<uint32> begin, end;
+        std::vector<int32> low, high;
+        std::vector<float> lowWeight, highWeight;
+        float inner = 1;
+
+        void Make(uint32 storedLength, uint32 resultLength, bool reversed);
+    };
+    // Across the rows, by stored pixel: stored index i adds weight[2i] of itself to
+    // result index first[i] and weight[2i + 1] to the next one.
+    struct AcrossMap
     {
         std::vector<uint32> first;
         std::vector<float> weight;
@@ -74,6 +89,7 @@ private:
 
     bool _Transposed() const { return uint8(fOrientation) >= 5; }
     bool _Identity() const { return fOrientation == Orientation::kTopLeft && fSums.empty(); }
+    uint8* _StartRow(uint32 y);
     void _Commit();
     void _Place(const uint8* row, uint32 y);
     void _Accumulate(const uint8* row, uint32 y);
@@ -85,15 +101,16 @@ private:
     uint32 fHeight = 0;
     bool fHasAlpha = false;
     BaselineImage fImage; // the result, in the seen axes
-    std::vector<uint8> fRow; // the stored row being filled, unless it is written in place
-    int64 fCurrent = -1; // that row, or -1
+    std::vector<uint8> fRow; // the row being filled, unless it is written in place
+    int64 fCurrent = -1; // the stored row being filled, or -1
+    uint8* fCurrentRow = NULL; // where it is filled
     std::vector<bool> fDone; // stored rows finished
     // When the picture is reduced: the result's sums, four floats a pixel, and where the
     // stored columns and rows go.
     std::vector<float> fSums;
     std::vector<float> fLine;
-    AxisMap fAlong; // stored columns onto the result axis they become
-    AxisMap fAcross; // stored rows onto the other one
+    AlongMap fAlong; // stored columns onto the result axis they become
+    AcrossMap fAcross; // stored rows onto the other one
 };
 
 } // namespace kit
