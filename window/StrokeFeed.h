@@ -15,6 +15,7 @@
 #include <Point.h>
 
 #include "RandomPen.h"
+#include "RecipeRecorder.h"
 #include "SegmentPipe.h"
 
 class clsMainWindow;
@@ -30,9 +31,9 @@ public:
     };
 
     // Starts feeding the segments of `curve`, the first in `colour`; `stop` ends the feed
-    // within one segment once it is raised.
+    // within one segment once it is raised. The pen's steps are told to `recorder`.
     StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_color colour,
-        const std::atomic<bool>& stop);
+        const std::atomic<bool>& stop, RecipeRecorder& recorder);
     // Ends the feed, wherever it is, and waits for its thread.
     ~StrokeFeed();
     StrokeFeed(const StrokeFeed&) = delete;
@@ -53,6 +54,7 @@ private:
     SegmentPipe fPipe;
     clsMainWindow* fWindow;
     const std::atomic<bool>& fStop;
+    RecipeRecorder& fRecorder;
     // The pen where the feed has got to: its colour, the next point it has not drifted over,
     // and the clock second whose drift it uses. The clock is read at every point, but the
     // second's drift is made again only when it changes.

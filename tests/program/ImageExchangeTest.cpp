@@ -632,8 +632,9 @@ TEST_F(ImageExchangeTest, FormatMenuOffersOneFormatPerTranslatorInTheRostersOrde
     ASSERT_TRUE(person.windows.WithWindow(BMessenger(window->savepanel->Window()), [&](BWindow*) {
         BPopUpMenu* menu = window->savepanel->formatpopupmenu;
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->CountItems(), int32(expected.size()));
-        for (int32 i = 0; i < menu->CountItems(); i++) {
+        // The translators' formats, then "SVG", which no translator writes.
+        ASSERT_EQ(menu->CountItems(), int32(expected.size()) + 1);
+        for (int32 i = 0; i < int32(expected.size()); i++) {
             TranslatorMenuItem* item = dynamic_cast<TranslatorMenuItem*>(menu->ItemAt(i));
             ASSERT_NE(item, nullptr) << i;
             EXPECT_EQ(item->Label(), expected[i].name);
