@@ -186,6 +186,30 @@ TEST_P(DialogsUnderX, CtrlSAnswersRightAfterTheSavePanelIsCancelled)
     ExpectCtrlSAnswered();
 }
 
+TEST_P(DialogsUnderX, SettingsWindowBelongsToThePanelAndGivesItTheKeyboardBack)
+{
+    Key("ctrl+s");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Shown(kSave); }));
+    const std::string panel = x.FindWindow(kSave);
+    int left = 0;
+    int top = 0;
+    ReadOrigin(panel, &left, &top);
+    // "Settings..." sits at 338, 342 of the panel.
+    x.X("xdotool mousemove " + std::to_string(left + 338) + " " + std::to_string(top + 342) + " click 1");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Shown("^Translator Settings$"); }));
+    const unsigned long settings = Id(x.FindWindow("^Translator Settings$"));
+    EXPECT_EQ(facts.TransientFor(settings), Id(panel));
+    EXPECT_TRUE(Has(facts.Atoms(settings, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+
+    facts.SendDeleteWindow(settings);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !Shown("^Translator Settings$"); }));
+    // The panel has the keyboard again: Escape cancels it, and then the main window has it.
+    std::this_thread::sleep_for(300ms);
+    Key("Escape");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !Shown(kSave); }, 10s)) << "Escape did not reach the panel";
+    ExpectCtrlSAnswered();
+}
+
 TEST_P(DialogsUnderX, EscapeWithTheFormatMenuOpenClosesOnlyTheMenu)
 {
     Key("ctrl+s");
