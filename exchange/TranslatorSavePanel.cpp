@@ -105,6 +105,7 @@ void TranslatorSavePanel::MessageReceived(BMessage* message)
     switch (message->what) {
     case SAVE_FORMAT_CHOSEN:
         _InstallMessage();
+        _MatchNameToFormat();
         break;
     case SAVE_SETTINGS:
         TranslatorSettings();
@@ -166,6 +167,21 @@ void TranslatorSavePanel::_InstallMessage()
     SetMessage(&message);
 }
 
+void TranslatorSavePanel::_MatchNameToFormat()
+{
+    TranslatorMenuItem* item = GetCurrentMenuItem();
+    const translation_format* formats = nullptr;
+    int32 count = 0;
+    if (item == nullptr || BTranslatorRoster::Default()->GetOutputFormats(item->id, &formats, &count) != B_OK)
+        return;
+    for (int32 i = 0; i < count; i++) {
+        if (formats[i].type == item->format) {
+            SetSaveTextType(formats[i].MIME);
+            return;
+        }
+    }
+}
+
 void TranslatorSavePanel::TranslatorSettings()
 {
     TranslatorMenuItem* item = GetCurrentMenuItem();
@@ -186,6 +202,7 @@ void TranslatorSavePanel::TranslatorSettings()
     configwindow = new BWindow(rect, "Translator Settings", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
         B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE);
     fConfigWindowMessenger = BMessenger(configwindow);
+    configwindow->SetOwner(Window());
     configwindow->AddChild(view);
     view->MoveTo(0, 0);
     view->ResizeTo(rect.Width(), rect.Height());

@@ -38,6 +38,8 @@ public:
 
 private:
     void _InstallMessage();
+    // The name typed takes the extension of the chosen format.
+    void _MatchNameToFormat();
 
     // Tells whether the last settings window still exists without touching it.
     BMessenger fConfigWindowMessenger;

@@ -309,7 +309,13 @@ thread_id BLooper::Run()
     fThread.store(thread, std::memory_order_release);
     _SetRunning(true);
     // From here on the looper may quit and be deleted at any moment.
-    resume_thread(thread);
+    const status_t started = resume_thread(thread);
+    if (started != B_OK) {
+        // No thread could be had: the looper stays as it was before.
+        _SetRunning(false);
+        fThread.store(B_ERROR, std::memory_order_release);
+        return started;
+    }
     return thread;
 }
 

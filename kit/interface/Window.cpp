@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace kit {
 extern std::atomic<uint32> gLastModifiers;
@@ -32,6 +34,9 @@ namespace {
 // its thread was not dispatching (another thread held the lock, or a filter took
 // the message): the window's thread then paints and presents.
 constexpr uint32 kMsgUpdate = '_KUP';
+
+// The exit status of a process that ran out of memory (ENOMEM, as the shell sees it).
+constexpr int kExitNoMemory = 12;
 
 WindowKind KindOf(window_look look, window_feel feel)
 {
@@ -223,7 +228,14 @@ void BWindow::Show()
     }
     if (!fThreadStarted) {
         fThreadStarted = true;
-        Run();
+        if (Run() < 0) {
+            // A window without its thread would show and never answer; the process ends
+            // instead, as it does when no display can be opened.
+            fprintf(stderr, "%s: not enough memory to start the window \"%s\"\n", program_invocation_short_name,
+                    Title());
+            fflush(NULL);
+            _exit(kExitNoMemory);
+        }
     }
     if (locked)
         Unlock();
@@ -241,6 +253,12 @@ void BWindow::Hide()
     }
     if (locked)
         Unlock();
+}
+
+void BWindow::SetOwner(const BWindow* owner)
+{
+    if (fServerId != 0)
+        DisplayServer::Default().SetOwner(fServerId, owner != NULL ? owner->fServerId : 0);
 }
 
 bool BWindow::IsHidden() const

@@ -24,7 +24,9 @@ class WindowSurface;
 
 // A window is a looper. Its thread starts at the first Show(); messages posted
 // before that (by the constructor, for instance) wait in its queue and are
-// handled once the thread runs. The application knows its windows (be_app's
+// handled once the thread runs. When no thread can be had for it, Show() prints
+// a one-line reason to standard error and ends the process with exit status 12
+// (ENOMEM): a window that could never answer is not shown. The application knows its windows (be_app's
 // CountWindows/WindowAt).
 //
 // The display: the constructor asks the display server for a window, built
@@ -153,6 +155,9 @@ public:
     // waits to be painted or presented (ask with the window locked).
     uint32 ServerWindowId() const { return fServerId; }
     bool HasPendingUpdate() const;
+    // Kit-internal. The window is a dialog of `owner` (NULL: of none), as alerts, file
+    // panels and settings windows are: see DisplayServer::SetOwner. Call it before Show().
+    void SetOwner(const BWindow* owner);
 
 private:
     struct Port;

@@ -88,6 +88,8 @@ public:
     virtual void SetSizeLimits(uint32 id, const WindowParams& params) = 0;
     // Gives the window the keyboard focus and raises it.
     virtual void Activate(uint32 id) = 0;
+    // The window belongs to `params.parent` from now on (see DisplayServer::SetOwner).
+    virtual void SetOwner(uint32 id, const WindowParams& params) = 0;
     // Copies the dirty areas of the frame into the backend's copy of the window and shows
     // them (see DisplayServer::Present for the arguments); exposed areas are repainted from
     // that copy by the backend itself.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -85,7 +86,12 @@ DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend, server::H
     fBackend->SetDragExport(*fDragExport);
     if (headless != nullptr)
         fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
-    fThread = std::thread([this] { ServerLoop(); });
+    try {
+        fThread = std::thread([this] { ServerLoop(); });
+    } catch (const std::system_error&) {
+        fInitError = "not enough memory for the display server's thread";
+        fQueue->Stop();
+    }
 }
 
 DisplayServer::~DisplayServer()
@@ -159,6 +165,11 @@ void DisplayServer::SetSizeLimits(uint32 id, float minWidth, float maxWidth, flo
 void DisplayServer::Activate(uint32 id)
 {
     fQueue->Push([this, id] { fWindows->Activate(id); });
+}
+
+void DisplayServer::SetOwner(uint32 id, uint32 owner)
+{
+    fQueue->Push([this, id, owner] { fWindows->SetOwner(id, owner); });
 }
 
 void DisplayServer::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,

@@ -81,7 +81,7 @@ struct WindowParams {
     bool closable = true;
     float minWidth = 0, maxWidth = 1e6f, minHeight = 0, maxHeight = 1e6f;  // content pixels
     BMessenger target;        // input, close requests and drops are posted here
-    uint32 parent = 0;        // server id of the owner window, 0 for none
+    uint32 parent = 0;        // server id of the owner window, 0 for none (see SetOwner)
 };
 
 // A drag session, started while a mouse button is held (BView::DragMessage).
@@ -132,6 +132,12 @@ public:
     // In content pixels, like WindowParams' limits.
     void SetSizeLimits(uint32 id, float minWidth, float maxWidth, float minHeight, float maxHeight);
     void Activate(uint32 id);
+    // The window belongs to `owner` (0: to none). The window manager keeps it above its
+    // owner, with no task-bar entry of its own. While a Modal window is shown its owner is
+    // blocked: a press or a wheel turn in the owner activates the Modal window instead, and
+    // keys meant for the owner go to it. When an owned window that has the focus is hidden,
+    // the focus goes back to its owner.
+    void SetOwner(uint32 id, uint32 owner);
 
     // Copies the dirty areas of a finished frame (4 bytes a pixel, blue green red alpha,
     // `stride` bytes a row) into the server's copy of the window and shows them. `dirty` are

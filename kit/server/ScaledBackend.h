@@ -34,6 +34,7 @@ public:
     void SetTitle(uint32 id, const std::string& title) override { fScreen->SetTitle(id, title); }
     void SetSizeLimits(uint32 id, const WindowParams& params) override;
     void Activate(uint32 id) override { fScreen->Activate(id); }
+    void SetOwner(uint32 id, const WindowParams& params) override { fScreen->SetOwner(id, Scaled(params)); }
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
         const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override { fScreen->Flush(); }

@@ -36,24 +36,64 @@ void WindowRegistry::Create(uint32 id, const WindowParams& params)
 
 void WindowRegistry::Destroy(uint32 id)
 {
-    if (fWindows.erase(id) == 0)
+    if (fWindows.count(id) == 0)
         return;
     if (fDrag.active && fDrag.over == id)
         fDrag.over = 0;
     fClicks.Reset();
-    fBackend.DestroyWindow(id);
+    Withdraw(id, true);
 }
 
 void WindowRegistry::Show(uint32 id)
 {
-    if (fWindows.count(id) != 0)
-        fBackend.ShowWindow(id);
+    auto it = fWindows.find(id);
+    if (it == fWindows.end())
+        return;
+    fShown.insert(id);
+    const WindowKind kind = it->second.kind;
+    if (kind == WindowKind::Modal) {
+        std::erase(fShownModals, id);
+        fShownModals.push_back(id);
+    }
+    // Showing one of these activates it; the screen confirms it later, and a window hidden
+    // again before then still hands the focus back.
+    if (kind == WindowKind::Normal || kind == WindowKind::Modal)
+        fActive = id;
+    fBackend.ShowWindow(id);
 }
 
 void WindowRegistry::Hide(uint32 id)
 {
     if (fWindows.count(id) != 0)
+        Withdraw(id, false);
+}
+
+void WindowRegistry::Withdraw(uint32 id, bool destroy)
+{
+    const uint32 owner = fWindows[id].parent;
+    const bool hadFocus = fActive == id;
+    fShown.erase(id);
+    std::erase(fShownModals, id);
+    if (destroy) {
+        fWindows.erase(id);
+        fBackend.DestroyWindow(id);
+    } else {
         fBackend.HideWindow(id);
+    }
+    // Without this the focus would go wherever the screen puts it (with no window manager,
+    // nowhere), and the owner would not hear the keys meant for it.
+    if (hadFocus && fShown.count(owner) != 0)
+        Activate(owner);
+}
+
+uint32 WindowRegistry::BlockingModal(uint32 id) const
+{
+    for (auto it = fShownModals.rbegin(); it != fShownModals.rend(); ++it) {
+        const WindowParams* modal = Find(*it);
+        if (modal != nullptr && modal->parent == id)
+            return *it;
+    }
+    return 0;
 }
 
 void WindowRegistry::Move(uint32 id, BPoint leftTop)
@@ -102,8 +142,26 @@ void WindowRegistry::SetSizeLimits(uint32 id, float minWidth, float maxWidth, fl
 
 void WindowRegistry::Activate(uint32 id)
 {
-    if (fWindows.count(id) != 0)
-        fBackend.Activate(id);
+    if (fWindows.count(id) == 0)
+        return;
+    fActive = id;
+    fBackend.Activate(id);
+}
+
+void WindowRegistry::SetOwner(uint32 id, uint32 owner)
+{
+    auto it = fWindows.find(id);
+    if (it == fWindows.end())
+        return;
+    // A window never ends up owning itself, however far round.
+    for (uint32 above = owner; above != 0;) {
+        if (above == id)
+            return;
+        const WindowParams* params = Find(above);
+        above = params != nullptr ? params->parent : 0;
+    }
+    it->second.parent = owner;
+    fBackend.SetOwner(id, it->second);
 }
 
 void WindowRegistry::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
@@ -237,6 +295,31 @@ void WindowRegistry::HandleEvent(const BackendEvent& event)
         return;
     WindowParams& params = it->second;
 
+    // A window blocked by a Modal window hears neither presses nor keys: a press brings the
+    // Modal window forward, keys go to it.
+    if (const uint32 modal = BlockingModal(event.window)) {
+        switch (event.type) {
+            case Type::MouseDown:
+            case Type::MouseUp:
+                fButtons = event.buttons;
+                fPointer = event.screenWhere;
+                if (event.type == Type::MouseDown)
+                    Activate(modal);
+                return;
+            case Type::Wheel:
+                return;
+            case Type::KeyDown:
+            case Type::KeyUp: {
+                BackendEvent redirected = event;
+                redirected.window = modal;
+                HandleEvent(redirected);
+                return;
+            }
+            default:
+                break;
+        }
+    }
+
     switch (event.type) {
         case Type::MouseDown: {
             fButtons = event.buttons;
@@ -292,6 +375,10 @@ void WindowRegistry::HandleEvent(const BackendEvent& event)
             break;
         }
         case Type::Activated: {
+            if (event.active)
+                fActive = event.window;
+            else if (fActive == event.window)
+                fActive = 0;
             BMessage message(B_WINDOW_ACTIVATED);
             message.AddInt64("when", event.when);
             message.AddBool("active", event.active);

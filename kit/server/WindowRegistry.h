@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace server {
 
@@ -27,6 +29,7 @@ public:
     void SetTitle(uint32 id, const std::string& title);
     void SetSizeLimits(uint32 id, float minWidth, float maxWidth, float minHeight, float maxHeight);
     void Activate(uint32 id);
+    void SetOwner(uint32 id, uint32 owner);
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                  const ServerRect* dirty, int32 dirtyCount);
     void StartDrag(DragParams params);
@@ -45,6 +48,11 @@ private:
         uint32 over = 0;   // the window of ours under the pointer
     };
 
+    // The Modal window shown last among those that block `id`, 0 when none does.
+    uint32 BlockingModal(uint32 id) const;
+    // The window leaves the screen: it forgets it as shown, and a window that had the focus
+    // hands it back to its owner.
+    void Withdraw(uint32 id, bool destroy);
     void Post(uint32 id, BMessage& message) const;
     void PostPointer(uint32 what, const BackendEvent& event, uint32 id, BPoint where) const;
     BPoint ToWindow(uint32 id, BPoint screen) const;
@@ -54,6 +62,9 @@ private:
     Backend& fBackend;
     std::atomic<uint32>& fNextId;
     std::map<uint32, WindowParams> fWindows;
+    std::set<uint32> fShown;
+    std::vector<uint32> fShownModals;  // in the order they were shown
+    uint32 fActive = 0;  // as last asked for or reported by the backend, whichever came last
     ClickCounter fClicks;
     uint32 fButtons = 0;
     BPoint fPointer;

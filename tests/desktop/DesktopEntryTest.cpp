@@ -92,20 +92,15 @@ TEST(DesktopEntry, MetainfoDescribesThisRelease)
         "<launchable type=\"desktop-id\">gyrelle.desktop</launchable>",
         "<release version=\"1.5.0\"",
         "<binary>gyrelle</binary>",
+        "<developer_name>Tolvan</developer_name>",
+        "<project_license>MIT</project_license>",
+        "<metadata_license>CC0-1.0</metadata_license>",
     };
     for (const char* text : expected)
         EXPECT_NE(metainfo.find(text), std::string::npos) << text << " in\n" << metainfo;
-
-    // The screenshot is the README's picture, published under the project's URL.
-    const std::string open = "<image>";
-    const size_t at = metainfo.find(open);
-    ASSERT_NE(at, std::string::npos);
-    const std::string image = metainfo.substr(at + open.size(), metainfo.find("</image>", at) - at - open.size());
-    const std::string picture = "/docs/images/gyrelle.png";
-    ASSERT_GT(image.size(), picture.size());
-    EXPECT_EQ(image.substr(image.size() - picture.size()), picture);
-    EXPECT_EQ(image.rfind("https://", 0), 0u) << image;
-    EXPECT_FALSE(desktop::ReadFile(SourcePath("docs/images/gyrelle.png")).empty());
+    // The project has no home on the web yet, and the metainfo names none it does not have.
+    for (const char* absent : {"example.", "<url", "<screenshot"})
+        EXPECT_EQ(metainfo.find(absent), std::string::npos) << absent << " in\n" << metainfo;
 }
 
 // The window manager groups windows under the class of WM_CLASS; the entry's StartupWMClass

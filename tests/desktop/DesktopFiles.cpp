@@ -78,6 +78,8 @@ std::set<std::string> InstalledFiles(const std::string& prefix)
         prefix + "/share/applications/gyrelle.desktop",
         prefix + "/share/metainfo/com.tolvan.Gyrelle.metainfo.xml",
         prefix + "/share/icons/hicolor/scalable/apps/gyrelle.svg",
+        prefix + "/share/doc/gyrelle/copyright",
+        prefix + "/share/doc/gyrelle/changelog.gz",
     };
     for (int size : {16, 32, 48, 128, 256}) {
         const std::string s = std::to_string(size);

@@ -103,6 +103,8 @@ TEST_F(Package, HoldsExactlyTheProgramsFilesAndTheBinaryKeepsItsResources)
     ASSERT_EQ(status, 0);
     status_t packaged = B_ERROR;
     status_t built = B_ERROR;
+    EXPECT_NE(desktop::ReadFile(root + "/usr/share/doc/gyrelle/copyright").find("License: MIT"), std::string::npos);
+    EXPECT_NE(e2e::Run("zcat " + root + "/usr/share/doc/gyrelle/changelog.gz").find("Gyrelle 1.5.0"), std::string::npos);
     EXPECT_EQ(desktop::ResourcesOf(root + "/usr/bin/gyrelle", &packaged),
         desktop::ResourcesOf(BuildPath("resources/gyrelle.rsrc"), &built));
     EXPECT_EQ(packaged, B_OK);

@@ -9,6 +9,7 @@
 #include <Cancellation.h>
 #include <Font.h>
 #include <LooperWatch.h>
+#include <MenuTracker.h>
 #include <Message.h>
 #include <Screen.h>
 
@@ -87,7 +88,7 @@ struct BAlert::GoState {
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
                const char* button2, button_width width, alert_type type)
     : BWindow(BRect(0, 0, 100, 60), title != NULL ? title : "", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_CLOSABLE | B_NOT_MINIMIZABLE),
+              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
       fText(text != NULL ? text : ""),
       fType(type)
 {
@@ -172,11 +173,23 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     }
 }
 
-void BAlert::_Place()
+void BAlert::_Open()
+{
+    BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
+    if (caller == this)
+        caller = NULL;
+    // The caller's thread holds its window's lock.
+    if (caller != NULL)
+        kit::MenuTracker::CloseAllIn(caller);
+    SetOwner(caller);
+    _Place(caller);
+    Show();
+}
+
+void BAlert::_Place(const BWindow* caller)
 {
     BRect area = BScreen().Frame();
-    BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
-    if (caller != NULL && caller != this)
+    if (caller != NULL)
         area = caller->Frame();
     const BRect frame = Frame();
     float left = std::floor(area.left + (area.Width() - frame.Width()) / 2);
@@ -207,8 +220,22 @@ char BAlert::Shortcut(int32 index) const
     return fShortcuts[index];
 }
 
+int32 BAlert::_CancelIndex() const
+{
+    for (int32 i = 0; i < fButtonCount; i++) {
+        if (fShortcuts[i] == B_ESCAPE)
+            return i;
+    }
+    return fButtonCount - 1;
+}
+
 void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 {
+    // The application's quit asks QuitRequested() directly; the message is the close button.
+    if (message->what == B_QUIT_REQUESTED) {
+        _Press(_CancelIndex());
+        return;
+    }
     if (message->what == B_KEY_DOWN && !fPressed) {
         const char* bytes = NULL;
         int32 modifiers = 0;
@@ -220,6 +247,10 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
                     _Press(i);
                     return;
                 }
+            }
+            if (bytes[0] == B_ESCAPE) {
+                _Press(_CancelIndex());
+                return;
             }
         }
     }
@@ -263,8 +294,7 @@ int32 BAlert::Go()
 {
     std::shared_ptr<GoState> state = std::make_shared<GoState>();
     fGoState = state;
-    _Place();
-    Show();
+    _Open();
     // From here on the alert belongs to its own thread; only the shared state is touched.
     BusyOut busy(BLooper::LooperForThread(find_thread(NULL)) != NULL);
     std::unique_lock<std::mutex> lock(state->mutex);
@@ -276,7 +306,6 @@ status_t BAlert::Go(BInvoker* invoker)
 {
     delete fInvoker;
     fInvoker = invoker;
-    _Place();
-    Show();
+    _Open();
     return B_OK;
 }

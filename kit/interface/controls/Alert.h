@@ -33,6 +33,13 @@ enum button_width {
 // is the default one: Enter presses it. A key set
 // with SetShortcut presses its button (B_ESCAPE for a cancel button); Tab moves among the
 // buttons and the space bar presses the focused one. `title` may be NULL (no title).
+// The cancel button is the one with the shortcut B_ESCAPE, or else the last one (the only
+// one of a one-button alert): Escape and the window manager's close button press it.
+//
+// Opened from a window's thread, the alert belongs to that window: it closes the window's
+// open menus first (they would keep the pointer and the keys from the alert), stays above
+// it, takes its input while shown (BWindow::SetOwner) and gives the focus back when it
+// closes.
 //
 // Go() shows the alert, centred over the window of the calling thread (or over the screen
 // when the caller is no window's thread), blocks the calling thread until a button is
@@ -71,7 +78,9 @@ private:
 
     void _Layout(const char* labels[3], button_width width);
     void _Press(int32 index);
-    void _Place();
+    int32 _CancelIndex() const;
+    void _Open();
+    void _Place(const BWindow* caller);
 
     std::string fText;
     alert_type fType;

@@ -274,6 +274,14 @@ void MenuTracker::Close()
         fField->Invalidate();
 }
 
+void MenuTracker::CloseAllIn(BWindow* window)
+{
+    for (int32 i = 0; window != NULL && i < window->CountHandlers(); i++) {
+        if (MenuTracker* tracker = dynamic_cast<MenuTracker*>(window->HandlerAt(i)))
+            tracker->Close();
+    }
+}
+
 // #pragma mark - starting
 
 void MenuTracker::OpenFromBar(BMenuItem* title, bool byKeyboard, bool byPress)

@@ -58,6 +58,9 @@ public:
     void OpenPopUp(bool byKeyboard, bool byPress);
     void Close();
     bool IsTracking() const { return !fLevels.empty(); }
+    // Closes every menu open in `window` (locked by the caller): something that needs the
+    // user's attention, an alert, is about to open over it.
+    static void CloseAllIn(BWindow* window);
 
     // Pointer events that reach the bar or field itself while tracking (during the press
     // that opened a menu the server keeps the pointer with that window).

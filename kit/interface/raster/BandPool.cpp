@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace raster {
 
@@ -44,9 +45,18 @@ constexpr uint32_t PiecesOf(uint64_t state) { return uint32_t(state) & 0xFFFF; }
 
 }  // namespace
 
-BandPool::BandPool(int bands) : fBands(std::clamp(bands, 1, kMaxBands)) {
-  fThreads.reserve(size_t(fBands - 1));
-  for (int band = 1; band < fBands; ++band) fThreads.emplace_back(&BandPool::_Serve, this);
+BandPool::BandPool(int bands) {
+  const int wanted = std::clamp(bands, 1, kMaxBands);
+  fThreads.reserve(size_t(wanted - 1));
+  for (int band = 1; band < wanted; ++band) {
+    // Short of memory for another thread, the pool makes do with those it has.
+    try {
+      fThreads.emplace_back(&BandPool::_Serve, this);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  fBands = int(fThreads.size()) + 1;
 }
 
 BandPool::~BandPool() {

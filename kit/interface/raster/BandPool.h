@@ -22,7 +22,7 @@ class BandPool {
   using Work = void (*)(void* context, int piece);
 
   // A pool of `bands` threads, the caller's included, cut to 1 to kMaxBands:
-  // that many less one threads are made.
+  // that many less one threads are made, or as many as can be had.
   explicit BandPool(int bands);
   // Ends the threads; no run may be going on.
   ~BandPool();
@@ -58,7 +58,7 @@ class BandPool {
   // Takes pieces of run `run` until none is left or another run has begun.
   void _TakePieces(uint32_t run);
 
-  const int fBands;
+  int fBands;
   std::mutex fRunning;  // held by the thread whose run is going on
   // Raised once per run (and once to end the threads); the workers wait for it to change.
   std::atomic<uint32_t> fGeneration{0};

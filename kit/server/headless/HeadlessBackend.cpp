@@ -100,7 +100,16 @@ void HeadlessBackend::Raise(Window& window)
     std::unique_ptr<Window> owned = std::move(*it);
     fStack.erase(it);
     auto place = std::find_if(fStack.begin(), fStack.end(), [&](const auto& w) { return Layer(*w) <= Layer(*owned); });
+    const uint32 id = owned->id;
     fStack.insert(place, std::move(owned));
+    // What a window owns stays above it, as a window manager keeps it.
+    std::vector<Window*> children;
+    for (auto& w : fStack) {
+        if (w->owner == id && w->visible)
+            children.push_back(w.get());
+    }
+    for (Window* child : children)
+        Raise(*child);
 }
 
 void HeadlessBackend::SetActive(uint32 id)
@@ -130,6 +139,7 @@ void HeadlessBackend::CreateWindow(uint32 id, const WindowParams& params)
     window->kind = params.kind;
     window->title = params.title;
     window->frame = params.frame;
+    window->owner = params.parent;
     fStack.push_back(std::move(window));
     Raise(*fStack.back());
 }
@@ -226,6 +236,12 @@ void HeadlessBackend::Activate(uint32 id)
     Raise(*window);
     if (TakesFocus(window->kind))
         SetActive(id);
+}
+
+void HeadlessBackend::SetOwner(uint32 id, const WindowParams& params)
+{
+    if (Window* window = FindWindow(id))
+        window->owner = params.parent;
 }
 
 void HeadlessBackend::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
@@ -497,6 +513,18 @@ void HeadlessBackend::InjectFileDrop(BPoint screen, const std::vector<std::strin
     event.screenWhere = screen;
     event.where = BPoint(screen.x - window->frame.left, screen.y - window->frame.top);
     event.paths = paths;
+    Emit(event);
+}
+
+void HeadlessBackend::InjectClose(uint32 id, bigtime_t when)
+{
+    const Window* window = Find(id);
+    if (window == nullptr || !window->visible || window->peer)
+        return;
+    BackendEvent event;
+    event.type = BackendEvent::Type::CloseRequested;
+    event.window = id;
+    event.when = when;
     Emit(event);
 }
 

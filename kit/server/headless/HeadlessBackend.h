@@ -21,6 +21,7 @@ public:
         BRect frame;
         bool visible = false;
         bool peer = false;
+        uint32 owner = 0;
         FolderPeer folder;    // peers only: what it plays...
         int32 drops = 0;      // ... and what it heard (see HeadlessScreen)
         std::string answers;
@@ -43,6 +44,7 @@ public:
     void SetTitle(uint32 id, const std::string& title) override;
     void SetSizeLimits(uint32 id, const WindowParams& params) override;
     void Activate(uint32 id) override;
+    void SetOwner(uint32 id, const WindowParams& params) override;
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                  const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
@@ -65,6 +67,7 @@ public:
     void InjectKey(bool down, const std::string& bytes, int32 key, int32 rawChar, uint32 modifiers,
                    bigtime_t when);
     void InjectFileDrop(BPoint screen, const std::vector<std::string>& paths, bigtime_t when);
+    void InjectClose(uint32 id, bigtime_t when);
 
     // Top-most first.
     const std::vector<std::unique_ptr<Window>>& Stack() const { return fStack; }

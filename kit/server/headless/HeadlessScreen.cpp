@@ -103,6 +103,7 @@ std::vector<HeadlessWindow> HeadlessScreen::Windows() const
             info.visible = window->visible;
             info.active = window->id == fBackend.ActiveWindow();
             info.peer = window->peer;
+            info.owner = window->owner;
             if (const WindowParams* params = fWindows.Find(window->id))
                 info.target = params->target;
             windows.push_back(std::move(info));
@@ -161,6 +162,12 @@ void HeadlessScreen::RemoveFolderPeer(uint32 id)
         if (window != nullptr && window->peer)
             fBackend.DestroyWindow(id);
     });
+}
+
+void HeadlessScreen::RequestClose(uint32 id)
+{
+    const bigtime_t when = system_time();
+    fQueue.Push([this, id, when] { fBackend.InjectClose(id, when); });
 }
 
 void HeadlessScreen::DropFiles(BPoint screen, const std::vector<std::string>& paths)

@@ -12,7 +12,8 @@
 // window raises it, and activates it unless it is Floating. Keys go to the last shown Menu,
 // else to the active window. Showing a Normal or Modal window raises and activates it; hiding
 // the active window activates the top-most visible Normal or Modal window left.
-// Stacking: DragImage windows above Menu windows, above Floating windows, above the rest.
+// Stacking: DragImage windows above Menu windows, above Floating windows, above the rest; a
+// window raised takes the windows it owns along above it, as a window manager does.
 #ifndef GYRELLE_HEADLESS_SCREEN_H
 #define GYRELLE_HEADLESS_SCREEN_H
 
@@ -48,6 +49,7 @@ struct HeadlessWindow {
     bool visible = false;
     bool active = false;
     bool peer = false;        // another program's window (a folder peer)
+    uint32 owner = 0;         // the window it belongs to (DisplayServer::SetOwner), 0 for none
     BMessenger target;        // invalid for peers
 };
 
@@ -97,6 +99,8 @@ public:
     // of `bytes`, a letter in lower case.
     void KeyDown(const std::string& bytes, int32 key = 0, uint32 modifiers = 0, int32 rawChar = -1);
     void KeyUp(const std::string& bytes, int32 key = 0, uint32 modifiers = 0, int32 rawChar = -1);
+    // The user asks the window manager to close the window (its close button).
+    void RequestClose(uint32 id);
 
     // ---- What the screen shows
     BRect Frame() const;

@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace server {
@@ -64,6 +66,17 @@ uint32 ButtonsOf(unsigned int state)
     if (state & Button3Mask)
         buttons |= B_SECONDARY_MOUSE_BUTTON;
     return buttons;
+}
+
+// The connection broke (the X server went away) or Xlib could not get memory for it: one line
+// that says so, instead of Xlib's two, and the status a shell reads for each (12 is ENOMEM).
+int ConnectionLost(Display* display)
+{
+    const int error = errno;
+    std::fprintf(stderr, "%s: lost the display %s: %s\n", program_invocation_short_name, DisplayString(display),
+                 std::strerror(error));
+    std::fflush(nullptr);
+    _exit(error == ENOMEM ? 12 : 1);
 }
 
 uint32 ButtonOf(unsigned int button)
@@ -113,6 +126,7 @@ X11Backend::~X11Backend()
 status_t X11Backend::Open(std::string& error)
 {
     X11ErrorTrap::InstallHandler();
+    XSetIOErrorHandler(ConnectionLost);
     if (fDisplayName.empty()) {
         error = "cannot open display: DISPLAY is not set";
         return B_ERROR;
@@ -339,8 +353,27 @@ bool X11Backend::WindowManagerRunning()
 
 void X11Backend::Focus(X11Window& window)
 {
-    XRaiseWindow(fConnection.display, window.XWindow());
+    Raise(window);
     XSetInputFocus(fConnection.display, window.XWindow(), RevertToPointerRoot, CurrentTime);
+}
+
+void X11Backend::Raise(X11Window& window)
+{
+    // Without a manager nobody keeps a window's dialogs above it but the program itself.
+    XRaiseWindow(fConnection.display, window.XWindow());
+    for (auto& [id, owned] : fWindows) {
+        if (owned->Owner() == window.XWindow() && owned->IsMapped())
+            Raise(*owned);
+    }
+}
+
+void X11Backend::SetOwner(uint32 id, const WindowParams& params)
+{
+    X11Window* window = Find(id);
+    if (window == nullptr)
+        return;
+    const X11Window* owner = Find(params.parent);
+    window->SetOwner(owner != nullptr ? owner->XWindow() : 0);
 }
 
 void X11Backend::Activate(uint32 id)
@@ -671,6 +704,12 @@ void X11Backend::HandleConfigure(X11Window& window, const XConfigureEvent& event
         moved.window = window.Id();
         moved.screenWhere = BPoint(float(left), float(top));
         Emit(moved);
+    }
+    if (window.HasFixedSize() && (event.width != window.Width() || event.height != window.Height())) {
+        // Some managers (icewm, fluxbox) let the user resize a window whose smallest and
+        // largest sizes are the same; it takes its own size back.
+        window.Resize(window.Width(), window.Height());
+        return;
     }
     if (window.NoteSize(event.width, event.height)) {
         BackendEvent resized;

@@ -39,6 +39,7 @@ public:
     void SetTitle(uint32 id, const std::string& title) override;
     void SetSizeLimits(uint32 id, const WindowParams& params) override;
     void Activate(uint32 id) override;
+    void SetOwner(uint32 id, const WindowParams& params) override;
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                  const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
@@ -75,6 +76,7 @@ private:
     void UpdateGrab();
     bool WindowManagerRunning();
     void Focus(X11Window& window);
+    void Raise(X11Window& window);
     uint32 WindowAt(int x, int y);
 
     std::string fDisplayName;

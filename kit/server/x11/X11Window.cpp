@@ -52,11 +52,12 @@ int32 PixelLimit(float limit)
 
 }  // namespace
 
-X11Window::X11Window(X11Connection& connection, uint32 id, const WindowParams& params, Window transientFor)
+X11Window::X11Window(X11Connection& connection, uint32 id, const WindowParams& params, Window owner)
     : fConnection(connection),
       fDisplay(connection.display),
       fId(id),
       fKind(params.kind),
+      fOwner(owner),
       fLeft(int32(std::lround(params.frame.left))),
       fTop(int32(std::lround(params.frame.top))),
       fWidth(std::max(int32(1), params.frame.IntegerWidth() + 1)),
@@ -93,7 +94,7 @@ X11Window::X11Window(X11Connection& connection, uint32 id, const WindowParams& p
                             fArgb ? 32 : connection.depth, InputOutput,
                             fArgb ? connection.argbVisual : connection.visual, mask, &attributes);
     fGC = XCreateGC(fDisplay, fWindow, 0, nullptr);
-    SetHints(params, transientFor);
+    SetHints(params);
     if (fKind == WindowKind::DragImage && connection.shape) {
         // An empty input shape lets the pointer fall through to the window under the image.
         XShapeCombineRectangles(fDisplay, fWindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
@@ -118,7 +119,7 @@ void X11Window::SetInputContext(XIC context, long filterMask)
     }
 }
 
-void X11Window::SetHints(const WindowParams& params, Window transientFor)
+void X11Window::SetHints(const WindowParams& params)
 {
     const X11Atoms& atoms = fConnection.atoms;
 
@@ -157,31 +158,7 @@ void X11Window::SetHints(const WindowParams& params, Window transientFor)
                         reinterpret_cast<const unsigned char*>(icons.data()), int(icons.size()));
     }
 
-    Atom type = atoms.netWmTypeNormal;
-    switch (fKind) {
-        case WindowKind::Modal:
-            type = atoms.netWmTypeDialog;
-            break;
-        case WindowKind::Floating:
-            type = atoms.netWmTypeUtility;
-            break;
-        case WindowKind::Menu:
-            type = atoms.netWmTypeDropdownMenu;
-            break;
-        case WindowKind::DragImage:
-            type = atoms.netWmTypeDnd;
-            break;
-        case WindowKind::Normal:
-            break;
-    }
-    XChangeProperty(fDisplay, fWindow, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&type), 1);
-    if (fKind == WindowKind::Modal) {
-        XChangeProperty(fDisplay, fWindow, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&atoms.netWmStateModal), 1);
-    }
-    if (transientFor != 0 && (fKind == WindowKind::Modal || fKind == WindowKind::Floating))
-        XSetTransientForHint(fDisplay, fWindow, transientFor);
+    SetTypeHints();
 
     long motif[5] = {kMotifHintsFunctions, kMotifFunctionMove | kMotifFunctionMinimize, 0, 0, 0};
     if (params.resizable)
@@ -197,12 +174,55 @@ void X11Window::SetHints(const WindowParams& params, Window transientFor)
     SetSizeHints();
 }
 
+void X11Window::SetOwner(Window owner)
+{
+    fOwner = owner;
+    SetTypeHints();
+}
+
+void X11Window::SetTypeHints()
+{
+    const X11Atoms& atoms = fConnection.atoms;
+    Atom type = atoms.netWmTypeNormal;
+    switch (fKind) {
+        case WindowKind::Modal:
+            type = atoms.netWmTypeDialog;
+            break;
+        case WindowKind::Floating:
+            type = atoms.netWmTypeUtility;
+            break;
+        case WindowKind::Menu:
+            type = atoms.netWmTypeDropdownMenu;
+            break;
+        case WindowKind::DragImage:
+            type = atoms.netWmTypeDnd;
+            break;
+        case WindowKind::Normal:
+            // A window that belongs to another is its dialog: a file panel, a settings window.
+            if (fOwner != 0)
+                type = atoms.netWmTypeDialog;
+            break;
+    }
+    XChangeProperty(fDisplay, fWindow, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+    if (fKind == WindowKind::Modal) {
+        XChangeProperty(fDisplay, fWindow, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&atoms.netWmStateModal), 1);
+    }
+    const bool managed = fKind != WindowKind::Menu && fKind != WindowKind::DragImage;
+    if (fOwner != 0 && managed)
+        XSetTransientForHint(fDisplay, fWindow, fOwner);
+    else
+        XDeleteProperty(fDisplay, fWindow, XA_WM_TRANSIENT_FOR);
+}
+
 void X11Window::SetSizeHints()
 {
     XSizeHints hints{};
     // The position is the content's, wherever the window manager puts its frame (static
-    // gravity), and the program asked for it, so it is honoured with or without a manager.
-    hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity | PMinSize | PMaxSize;
+    // gravity). It is the program's own choice, not the user's, so a manager may place the
+    // window elsewhere (beside another instance, say).
+    hints.flags = PPosition | PSize | PWinGravity | PMinSize | PMaxSize;
     hints.x = fLeft;
     hints.y = fTop;
     hints.width = fWidth;

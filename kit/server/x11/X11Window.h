@@ -13,9 +13,9 @@
 
 class X11Window {
 public:
-    // Creates the X window, hidden, with the hints of its kind. `transientFor` is the X
-    // window of its parent (0 for none).
-    X11Window(X11Connection& connection, uint32 id, const WindowParams& params, Window transientFor);
+    // Creates the X window, hidden, with the hints of its kind. `owner` is the X window of
+    // its parent (0 for none).
+    X11Window(X11Connection& connection, uint32 id, const WindowParams& params, Window owner);
     ~X11Window();
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
@@ -40,6 +40,8 @@ public:
     // one known.
     bool NotePosition(int32 left, int32 top);
     bool NoteSize(int32 width, int32 height);
+    // A window that can't be resized keeps the size it has, whatever a manager does.
+    bool HasFixedSize() const { return !fResizable; }
 
     void Show();
     void Hide();
@@ -47,6 +49,10 @@ public:
     void Resize(int32 width, int32 height);
     void SetTitle(const std::string& title);
     void SetSizeLimits(const WindowParams& params);
+    // The X window of the owner (0 for none): a window with an owner is its dialog, kept
+    // above it by the window manager and left out of the task bar. Set before mapping.
+    void SetOwner(Window owner);
+    Window Owner() const { return fOwner; }
 
     // Copies the frame's dirty areas into the stored copy and pushes them to the window.
     void Present(const uint8* bits, int32 width, int32 height, int32 stride, const ServerRect* dirty,
@@ -57,7 +63,8 @@ public:
     void ShmCompleted() { fShmPending = false; }
 
 private:
-    void SetHints(const WindowParams& params, Window transientFor);
+    void SetHints(const WindowParams& params);
+    void SetTypeHints();
     void SetSizeHints();
     bool AllocateImage(int32 width, int32 height);
     void FreeImage();
@@ -74,6 +81,7 @@ private:
     long fEventMask = 0;
     bool fArgb = false;
     bool fMapped = false;
+    Window fOwner = 0;
 
     int32 fLeft, fTop, fWidth, fHeight;
     bool fResizable;

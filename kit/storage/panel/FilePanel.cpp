@@ -149,6 +149,14 @@ void BFilePanel::SetSaveText(const char* text)
     fWindow->SetSaveText(text);
 }
 
+void BFilePanel::SetSaveTextType(const char* mimeType)
+{
+    WindowLock lock(fWindowMessenger);
+    if (!lock.IsLocked())
+        return;
+    fWindow->SetSaveTextType(mimeType);
+}
+
 void BFilePanel::SetButtonLabel(file_panel_button button, const char* label)
 {
     WindowLock lock(fWindowMessenger);

@@ -120,6 +120,10 @@ public:
     void SetRefFilter(BRefFilter* filter);
     // The text of the name field (save panels), selected, so that typing replaces it.
     void SetSaveText(const char* text);
+    // Kit extension: gives the name typed in a save panel the extension of files of
+    // `mimeType` ("x.png" becomes "x.jpg" for "image/jpeg"), as choosing a format in a save
+    // dialog does. A name without the extension of a known type is left alone.
+    void SetSaveTextType(const char* mimeType);
     void SetButtonLabel(file_panel_button button, const char* label);
     void SetHideWhenDone(bool hideWhenDone);
     bool HidesWhenDone() const;

@@ -152,6 +152,25 @@ void FilePanelWindow::SetPanelMessage(const BMessage* message)
                                                                     : uint32(B_REFS_RECEIVED));
 }
 
+void FilePanelWindow::SetTarget(BMessenger target)
+{
+    fTarget = target;
+    // Only the window's server id is read, which stays the same for its whole life.
+    BLooper* looper = NULL;
+    target.Target(&looper);
+    SetOwner(dynamic_cast<BWindow*>(looper));
+}
+
+void FilePanelWindow::SetSaveTextType(const char* mimeType)
+{
+    if (fNameField == NULL)
+        return;
+    const std::string name = fNameField->Text();
+    const std::string renamed = NameForType(name, mimeType);
+    if (renamed != name)
+        fNameField->SetText(renamed.c_str());
+}
+
 void FilePanelWindow::SetRefFilter(BRefFilter* filter)
 {
     fFilter = filter;
@@ -290,7 +309,9 @@ bool FilePanelWindow::QuitRequested()
 
 void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
-    if (message->what == B_KEY_DOWN) {
+    // Keys for an open menu of the panel (its handler is the menu's) are the menu's own:
+    // Escape there closes the menu, not the panel.
+    if (message->what == B_KEY_DOWN && (handler == this || handler == NULL)) {
         const char* bytes = NULL;
         int32 modifiers = 0;
         message->FindInt32("modifiers", &modifiers);
@@ -331,6 +352,7 @@ void FilePanelWindow::MessageReceived(BMessage* message)
             _GoUp();
             break;
         case kMsgReplaceAnswer: {
+            fAskingToReplace = false;
             int32 which = -1;
             std::string folder;
             std::string name;
@@ -430,6 +452,9 @@ void FilePanelWindow::_ConfirmOpen()
 
 void FilePanelWindow::_ConfirmSave()
 {
+    // A second Save while the question is open would ask again and save twice.
+    if (fAskingToReplace)
+        return;
     const std::string name = fNameField->Text();
     if (name.empty()) {
         _ShowError("Please type a name for the file.");
@@ -463,6 +488,7 @@ void FilePanelWindow::_ConfirmSave()
         BAlert* alert = new BAlert("", (name + " already exists. Do you want to replace it?").c_str(), "Cancel",
                                    "Replace", NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
         alert->SetShortcut(0, B_ESCAPE);
+        fAskingToReplace = true;
         alert->Go(new BInvoker(answer, this));
         return;
     }

@@ -30,7 +30,8 @@ public:
     ~FilePanelWindow() override;
 
     // The window's state, read and changed with the window locked.
-    void SetTarget(BMessenger target) { fTarget = target; }
+    // The panel is a dialog of the window it reports to (see BWindow::SetOwner).
+    void SetTarget(BMessenger target);
     BMessenger Target() const { return fTarget; }
     void SetPanelMessage(const BMessage* message);
     void SetRefFilter(BRefFilter* filter);
@@ -38,6 +39,7 @@ public:
     void SetHideWhenDone(bool hide) { fHideWhenDone = hide; }
     bool HidesWhenDone() const { return fHideWhenDone; }
     void SetSaveText(const char* text);
+    void SetSaveTextType(const char* mimeType);
     void SetButtonLabel(file_panel_button button, const char* label);
 
     // Shows `folder` (an absolute path) and selects `selectName` in it; false, with
@@ -90,6 +92,7 @@ private:
     bool fHideWhenDone = true;
     bool fQuitAllowed = false;
     bool fShownBefore = false;
+    bool fAskingToReplace = false;  // the "already exists" question is open
     std::string fFolder;
 
     BView* fBackground = NULL;

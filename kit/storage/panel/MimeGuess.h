@@ -8,4 +8,9 @@ namespace kit {
 
 const char* GuessMimeType(const std::string& name, bool isFolder, bool isLink);
 
+// `name` with the extension that files of `mimeType` usually have ("x.png" becomes "x.jpg"
+// for "image/jpeg"), when its own extension is one of a known type. A name with no such
+// extension, or a type of no known extension, leaves the name as it is.
+std::string NameForType(const std::string& name, const char* mimeType);
+
 }  // namespace kit
