@@ -182,7 +182,7 @@ bool DrawingSession::_Stroke()
 
     // The points are computed, and then given their ends and colours, by threads of their own
     // ahead of this one, so that only the stroke is left here.
-    StrokeFeed feed(fCurve, fWindow, colour, fStop);
+    StrokeFeed feed(fCurve, fWindow->fRandomPen, fWindow->Colour, colour, fStop);
     while (!fStop.load()) {
         const StrokeFeed::Batch* batch = feed.Next();
         if (batch == nullptr)

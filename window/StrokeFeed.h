@@ -17,8 +17,6 @@
 #include "RandomPen.h"
 #include "SegmentPipe.h"
 
-class clsMainWindow;
-
 class StrokeFeed {
 public:
     struct Batch {
@@ -29,10 +27,12 @@ public:
         bool uniform = true;              // every segment is in `last`
     };
 
-    // Starts feeding the segments of `curve`, the first in `colour`; `stop` ends the feed
-    // within one segment once it is raised.
-    StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_color colour,
-        const std::atomic<bool>& stop);
+    // Starts feeding the segments of `curve`, the first in `colour`. While `randomPen` is on,
+    // the pen drifts from `pen` at every point and `pen` follows it; a pen command may set
+    // `pen` meanwhile, and the drift goes on from there. `stop` ends the feed within one
+    // segment once it is raised.
+    StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen,
+        std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop);
     // Ends the feed, wherever it is, and waits for its thread.
     ~StrokeFeed();
     StrokeFeed(const StrokeFeed&) = delete;
@@ -51,7 +51,8 @@ private:
     bool _Fill(Batch& batch);
 
     SegmentPipe fPipe;
-    clsMainWindow* fWindow;
+    const std::atomic<bool>& fRandomPen;
+    std::atomic<rgb_color>& fPen;
     const std::atomic<bool>& fStop;
     // The pen where the feed has got to: its colour, the next point it has not drifted over,
     // and the clock second whose drift it uses. The clock is read at every point, but the
