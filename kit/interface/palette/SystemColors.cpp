@@ -19,14 +19,24 @@ const rgb_color kExtras[] = {
 static_assert(kFirstExtra + sizeof(kExtras) / sizeof(kExtras[0]) == B_TRANSPARENT_MAGIC_CMAP8,
               "the palette fills every index below the transparent one");
 
+int Distance(const rgb_color& c, int red, int green, int blue)
+{
+    const int dr = c.red - red, dg = c.green - green, db = c.blue - blue;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The cube is a grid, so its nearest colour is the nearest level on each channel; a channel
+// never lies half way between two levels, which are an odd 51 apart, so that colour is the only
+// nearest one of the cube. The greys and extras, all at higher indices, are then tried in
+// order, each only when strictly nearer: the lowest index wins a tie, as in a search of the
+// whole palette.
 uint8 Nearest(const color_map& map, int red, int green, int blue)
 {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < B_TRANSPARENT_MAGIC_CMAP8; i++) {
-        const rgb_color& c = map.color_list[i];
-        const int dr = c.red - red, dg = c.green - green, db = c.blue - blue;
-        const int distance = dr * dr + dg * dg + db * db;
+    auto level = [](int value) { return (value + kCubeStep / 2) / kCubeStep; };
+    int best = 36 * level(red) + 6 * level(green) + level(blue);
+    int bestDistance = Distance(map.color_list[best], red, green, blue);
+    for (int i = kFirstGrey; i < B_TRANSPARENT_MAGIC_CMAP8; i++) {
+        const int distance = Distance(map.color_list[i], red, green, blue);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;

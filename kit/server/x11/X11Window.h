@@ -57,6 +57,7 @@ public:
 private:
     void SetHints(const WindowParams& params, Window transientFor);
     void SetSizeHints();
+    void SetIcons(const std::vector<uint32>& icons);
     bool AllocateImage(int32 width, int32 height);
     void FreeImage();
     void WaitForShm();
