@@ -100,8 +100,8 @@ struct color_map {
 // (index 36 r + 6 g + b, each level 51 apart), 216 to 239 a ramp of greys from 10 to 240 in
 // steps of 10, 240 to 254 a few colours of the kit's look, and 255 is
 // B_TRANSPARENT_MAGIC_CMAP8. Nearest means the smallest squared distance in red, green and
-// blue, the lower index on a tie; no colour maps to 255. Built on first use, never freed,
-// safe to call from any thread.
+// blue, the lower index on a tie; no colour maps to 255. Worked out when the kit is built, so
+// it costs nothing at run time; safe to call from any thread.
 const color_map* system_colors();
 
 // The index that means "transparent" in a B_CMAP8 icon; its colour_list entry is
