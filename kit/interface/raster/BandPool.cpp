@@ -9,19 +9,24 @@ namespace raster {
 
 namespace {
 
-// Batches of a long stroke follow each other within tens of microseconds,
-// sooner than a sleeping thread wakes, so a waiting thread first watches the
-// value for this long before it sleeps. It is a time and not a count of
-// pauses, since a pause lasts from a few to some hundred cycles by processor.
-constexpr std::chrono::microseconds kSpinTime{200};
+// A thread waiting for the next run watches for it only briefly before it
+// sleeps: the next batch of a stroke may be far off, and spinning meanwhile
+// burns a core that the threads making the batch could use. The thread that
+// started a run waits for pieces being worked on, which end within about as
+// long as a piece takes, so it watches longer before it sleeps. Both are times
+// and not counts of pauses, since a pause lasts from a few to some hundred
+// cycles by processor.
+constexpr std::chrono::microseconds kRunSpin{4};
+constexpr std::chrono::microseconds kPiecesSpin{100};
 // Pauses between two looks at the clock.
-constexpr int kPausesPerLook = 64;
+constexpr int kPausesPerLook = 16;
 
-// Returns once `value` differs from `old`, which is then returned.
+// Returns once `value` differs from `old`, which is then returned, watching it
+// for `spin` before sleeping.
 template <typename T>
-T AwaitChange(const std::atomic<T>& value, T old) {
+T AwaitChange(const std::atomic<T>& value, T old, std::chrono::microseconds spin) {
   T now;
-  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  const auto until = std::chrono::steady_clock::now() + spin;
   do {
     for (int pause = 0; pause < kPausesPerLook; ++pause) {
       if ((now = value.load(std::memory_order_acquire)) != old) return now;
@@ -88,7 +93,7 @@ void BandPool::Finish() {
   const uint64_t state = fState.load(std::memory_order_relaxed);
   _TakePieces(RunOf(state));
   const int pieces = int(PiecesOf(state));
-  for (int done = fDone.load(std::memory_order_acquire); done != pieces;) done = AwaitChange(fDone, done);
+  for (int done = fDone.load(std::memory_order_acquire); done != pieces;) done = AwaitChange(fDone, done, kPiecesSpin);
   fRunning.unlock();
 }
 
@@ -109,7 +114,7 @@ void BandPool::_TakePieces(uint32_t run) {
 void BandPool::_Serve() {
   uint32_t seen = 0;
   for (;;) {
-    seen = AwaitChange(fGeneration, seen);
+    seen = AwaitChange(fGeneration, seen, kRunSpin);
     if (fQuit.load(std::memory_order_relaxed)) return;
     _TakePieces(seen);
   }
