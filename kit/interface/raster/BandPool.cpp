@@ -9,14 +9,18 @@ namespace raster {
 
 namespace {
 
-// A thread waiting for the next run watches for it only briefly before it
-// sleeps: the next batch of a stroke may be far off, and spinning meanwhile
-// burns a core that the threads making the batch could use. The thread that
-// started a run waits for pieces being worked on, which end within about as
-// long as a piece takes, so it watches longer before it sleeps. Both are times
-// and not counts of pauses, since a pause lasts from a few to some hundred
-// cycles by processor.
+// A thread waiting for the next run watches for it, before it sleeps, about
+// as long as it waited for the last one, and no more than kLongestRunSpin:
+// runs that follow each other within microseconds (the merges of a
+// recomposition) are caught awake, sooner than a sleeping thread wakes, while
+// a thread whose runs come far apart (the batches of a stroke that is waiting
+// for its points) sleeps almost at once instead of burning a core the other
+// threads could use. The thread that started a run waits for pieces being
+// worked on, which end within about as long as a piece takes, so it watches
+// up to kPiecesSpin. All are times and not counts of pauses, since a pause
+// lasts from a few to some hundred cycles by processor.
 constexpr std::chrono::microseconds kRunSpin{4};
+constexpr std::chrono::microseconds kLongestRunSpin{200};
 constexpr std::chrono::microseconds kPiecesSpin{100};
 // Pauses between two looks at the clock.
 constexpr int kPausesPerLook = 16;
@@ -112,9 +116,14 @@ void BandPool::_TakePieces(uint32_t run) {
 }
 
 void BandPool::_Serve() {
+  using Clock = std::chrono::steady_clock;
   uint32_t seen = 0;
+  std::chrono::microseconds spin = kRunSpin;
   for (;;) {
-    seen = AwaitChange(fGeneration, seen, kRunSpin);
+    const Clock::time_point idle = Clock::now();
+    seen = AwaitChange(fGeneration, seen, spin);
+    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - idle);
+    spin = waited < kLongestRunSpin ? waited + kRunSpin : kRunSpin;
     if (fQuit.load(std::memory_order_relaxed)) return;
     _TakePieces(seen);
   }
