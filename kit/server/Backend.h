@@ -96,6 +96,9 @@ public:
     virtual void SetClipboardText(const std::string& text) = 0;
     // The clipboard's text, "" when there is none or the owner does not answer in time.
     virtual std::string ClipboardText() = 0;
+    // The same for the primary selection, the text selected last.
+    virtual void SetPrimaryText(const std::string& text) = 0;
+    virtual std::string PrimaryText() = 0;
 
     // A drag session starts; `imageWindow` is the DragImage window showing its picture (0
     // for none). Until EndDrag every pointer and key event goes to the server as if the

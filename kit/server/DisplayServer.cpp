@@ -164,6 +164,18 @@ std::string DisplayServer::ClipboardText()
     return text;
 }
 
+void DisplayServer::SetPrimaryText(const std::string& text)
+{
+    fQueue->Run([&] { fBackend->SetPrimaryText(text); });
+}
+
+std::string DisplayServer::PrimaryText()
+{
+    std::string text;
+    fQueue->Run([&] { text = fBackend->PrimaryText(); });
+    return text;
+}
+
 void DisplayServer::StartDrag(DragParams params)
 {
     auto shared = std::make_shared<DragParams>(std::move(params));

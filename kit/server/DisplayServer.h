@@ -150,6 +150,10 @@ public:
     // answers "" when there is no text or when the owner does not answer within a second.
     void SetClipboardText(const std::string& text);
     std::string ClipboardText();
+    // The primary selection of X, the same way: PRIMARY, the text selected last, which a
+    // middle click pastes (an in-process one when headless).
+    void SetPrimaryText(const std::string& text);
+    std::string PrimaryText();
 
     // Starts a drag session. The image follows the pointer until the buttons are released
     // (a drop) or Escape is pressed (cancelled). A drop on one of the program's windows

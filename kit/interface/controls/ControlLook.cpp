@@ -325,21 +325,9 @@ float ControlLook::DrawFittingLabel(BView* view, const char* text, BPoint where,
 {
     if (text == NULL || width <= 0)
         return 0;
-    BFont original;
-    view->GetFont(&original);
-    const float minimum = std::min(8.0f, original.Size());
-    float size = original.Size();
-    BFont font(original);
-    while (font.StringWidth(text) > width && size - 0.5f >= minimum) {
-        size -= 0.5f;
-        font.SetSize(size);
-    }
-    view->SetFont(&font);
     const std::string shown = Truncate(view, text, width);
     view->DrawString(shown.c_str(), where);
-    const float drawn = view->StringWidth(shown.c_str());
-    view->SetFont(&original);
-    return drawn;
+    return view->StringWidth(shown.c_str());
 }
 
 float ControlLook::Ascent(const BView* view)

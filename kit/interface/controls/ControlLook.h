@@ -66,9 +66,9 @@ public:
     static void GetMarkControlSize(const BView* view, const char* label, float* width, float* height);
     static void DrawMarkLabel(BView* view, const char* label, rgb_color color, bool focus);
 
-    // Draws a label that must fit into `width` pixels from `where` (its baseline start):
-    // in the view's font when it fits, else in a smaller size of it (down to 8 pixels),
-    // else cut with an ellipsis at that size. Returns the width drawn.
+    // Draws a label that must fit into `width` pixels from `where` (its baseline start), in
+    // the view's font, as Truncate shortens it: labels never change size to fit, so that
+    // labels side by side look alike. Returns the width drawn.
     static float DrawFittingLabel(BView* view, const char* text, BPoint where, float width);
 
     // `text` as it fits into `width` pixels in the view's font: whole, or cut at a

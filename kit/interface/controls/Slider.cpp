@@ -338,6 +338,8 @@ void BSlider::MouseDown(BPoint where)
 {
     if (!IsEnabled())
         return;
+    if (!IsFocus())
+        MakeFocus(true);
     const BRect thumb = ThumbFrame();
     BRect grabArea = HashMarksFrame() | thumb;
     grabArea.left = Bounds().left;
@@ -371,6 +373,27 @@ void BSlider::MouseUp(BPoint where)
     Invalidate();
     if (Value() != fValueAtPress)
         Invoke();
+}
+
+void BSlider::MessageReceived(BMessage* message)
+{
+    if (message->what != B_MOUSE_WHEEL_CHANGED || !IsEnabled()) {
+        BControl::MessageReceived(message);
+        return;
+    }
+    float deltaX = 0;
+    float deltaY = 0;
+    message->FindFloat("be:wheel_delta_x", &deltaX);
+    message->FindFloat("be:wheel_delta_y", &deltaY);
+    // Rolling the wheel away from the user, or to the right, raises the value. Fractions of a
+    // notch add up until they make a whole one.
+    fWheelNotches += deltaX - deltaY;
+    const float whole = std::trunc(fWheelNotches);
+    fWheelNotches -= whole;
+    if (whole == 0)
+        return;
+    const int64 value = int64(Value()) + int64(whole) * fKeyIncrement;
+    _SetValueFromUser(int32(std::clamp<int64>(value, fMinValue, fMaxValue)), true);
 }
 
 void BSlider::KeyDown(const char* bytes, int32 numBytes)

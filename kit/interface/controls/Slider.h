@@ -26,9 +26,11 @@ enum thumb_style {
 //
 // The mouse: pressing on the thumb drags it; pressing elsewhere on the bar moves the thumb
 // there and drags it from then on. Each change while dragging sends the modification
-// message; releasing sends the message (Invoke) when the value changed. The keyboard:
-// Left and Down lower the value by the key increment, Right and Up raise it, Home and End
-// go to the limits; each key that changes the value invokes the slider.
+// message; releasing sends the message (Invoke) when the value changed. A press anywhere on
+// the slider gives it the keyboard focus. The keyboard: Left and Down lower the value by the
+// key increment, Right and Up raise it, Home and End go to the limits; each key that changes
+// the value invokes the slider. The mouse wheel moves the value by the key increment a notch,
+// up or right raising it, and invokes the slider as the keys do.
 class BSlider : public BControl {
 public:
     BSlider(BRect frame, const char* name, const char* label, BMessage* message, int32 minValue,
@@ -42,6 +44,7 @@ public:
     virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
     virtual void MouseUp(BPoint where) override;
     virtual void KeyDown(const char* bytes, int32 numBytes) override;
+    virtual void MessageReceived(BMessage* message) override;
     virtual void GetPreferredSize(float* width, float* height) override;
     virtual void FrameResized(float width, float height) override;
 
@@ -116,4 +119,5 @@ private:
     bool fDragging = false;
     float fGrabOffset = 0;  // from the pointer to the thumb's centre while dragging
     int32 fValueAtPress = 0;
+    float fWheelNotches = 0;  // the part of a notch the wheel has turned and not yet used
 };

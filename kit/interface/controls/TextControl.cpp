@@ -125,14 +125,15 @@ void BTextControl::Draw(BRect updateRect)
     const float baseline = ControlLook::CenteredBaseline(this, bounds);
     if (const char* label = Label()) {
         const float room = std::max(0.0f, fDivider - 4);
+        const std::string shown = ControlLook::Truncate(this, label, room);
         float x = bounds.left;
-        const float width = std::min(room, StringWidth(label));
+        const float width = StringWidth(shown.c_str());
         if (fLabelAlignment == B_ALIGN_RIGHT)
             x = bounds.left + room - width;
         else if (fLabelAlignment == B_ALIGN_CENTER)
             x = bounds.left + std::floor((room - width) / 2);
         SetHighColor(LabelColor());
-        ControlLook::DrawFittingLabel(this, label, BPoint(std::floor(x), baseline), room);
+        DrawString(shown.c_str(), BPoint(std::floor(x), baseline));
     }
 
     const BRect field = _FieldFrame();
@@ -212,16 +213,26 @@ void BTextControl::MouseDown(BPoint where)
 {
     if (!IsEnabled())
         return;
+    int32 clicks = 1;
+    int32 buttons = B_PRIMARY_MOUSE_BUTTON;
+    if (BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL) {
+        current->FindInt32("clicks", &clicks);
+        current->FindInt32("buttons", &buttons);
+    }
+    // The offset is taken from the text as shown, before the focus selects it all.
+    const size_t offset = _OffsetAt(where.x);
     if (!IsFocus())
         MakeFocus(true);
-    int32 clicks = 1;
-    if (BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL)
-        current->FindInt32("clicks", &clicks);
-    const size_t offset = _OffsetAt(where.x);
+    if ((buttons & (B_PRIMARY_MOUSE_BUTTON | B_TERTIARY_MOUSE_BUTTON)) == B_TERTIARY_MOUSE_BUTTON) {
+        _PastePrimaryAt(offset);
+        return;
+    }
     if (clicks >= 3) {
         fBuffer.SelectAll();
+        _ClaimPrimary();
     } else if (clicks == 2) {
         _SelectWordAt(offset);
+        _ClaimPrimary();
     } else {
         fBuffer.SetCaret(offset, (CurrentModifiers() & B_SHIFT_KEY) != 0);
         fSelecting = true;
@@ -247,10 +258,22 @@ void BTextControl::MouseMoved(BPoint where, uint32 transit, const BMessage* drag
 
 void BTextControl::MouseUp(BPoint where)
 {
+    if (fSelecting)
+        _ClaimPrimary();
     fSelecting = false;
 }
 
 void BTextControl::KeyDown(const char* bytes, int32 numBytes)
+{
+    // A selection made with the keys (Shift and a move, Ctrl+A) becomes the primary one.
+    const size_t start = fBuffer.SelectionStart();
+    const size_t end = fBuffer.SelectionEnd();
+    _EditByKey(bytes, numBytes);
+    if (fBuffer.SelectionStart() != start || fBuffer.SelectionEnd() != end)
+        _ClaimPrimary();
+}
+
+void BTextControl::_EditByKey(const char* bytes, int32 numBytes)
 {
     if (!IsEnabled() || numBytes <= 0) {
         BControl::KeyDown(bytes, numBytes);
@@ -359,6 +382,24 @@ void BTextControl::_Paste()
     const std::string text = DisplayServer::Default().ClipboardText();
     if (fBuffer.Insert(text))
         _Edited();
+}
+
+void BTextControl::_ClaimPrimary() const
+{
+    if (fBuffer.HasSelection())
+        DisplayServer::Default().SetPrimaryText(fBuffer.SelectedText());
+}
+
+void BTextControl::_PastePrimaryAt(size_t offset)
+{
+    // As in every X program, the text lands where the middle button was pressed, whatever
+    // the field had selected.
+    const std::string text = DisplayServer::Default().PrimaryText();
+    fBuffer.SetCaret(offset);
+    if (fBuffer.Insert(text))
+        _Edited();
+    _ScrollToCaret();
+    Invalidate();
 }
 
 void BTextControl::SetText(const char* text)

@@ -7,11 +7,18 @@
 #include <memory>
 
 // The label sits left of the divider (in the control's coordinates), the field right of
-// it. The field edits UTF-8 text: a caret, selection with the mouse (drag; a double click
+// it. A label too wide for its place keeps the control's font size and is shortened with an
+// ellipsis, so that the labels of a column of fields look alike.
+//
+// The field edits UTF-8 text: a caret, selection with the mouse (drag; a double click
 // selects a word, a triple click everything) and with Shift and the arrow keys, Home and
 // End, Backspace and Delete, typed text of any script, and Ctrl+A (select all), Ctrl+C,
 // Ctrl+X and Ctrl+V through the display server's clipboard. Tab moves the focus on (the
 // window's navigation); coming into the field by the keyboard selects its text.
+//
+// The X conventions hold as well: text the user selects, with the mouse or the keys, becomes
+// the primary selection, and a press of the middle button inserts the primary selection at
+// the point pressed, leaving what the field had selected in place.
 //
 // Messages: the control's message is sent (Invoke) when Enter reaches the field, and when
 // the field loses the focus after its text was edited. The modification message, if set,
@@ -66,8 +73,11 @@ private:
     void _ScrollToCaret();
     void _Edited();
     void _SendModification();
+    void _EditByKey(const char* bytes, int32 numBytes);
     void _Copy() const;
     void _Paste();
+    void _ClaimPrimary() const;
+    void _PastePrimaryAt(size_t offset);
     void _SelectWordAt(size_t offset);
 
     kit::TextEditBuffer fBuffer;

@@ -250,6 +250,16 @@ std::string HeadlessBackend::ClipboardText()
     return fClipboard;
 }
 
+void HeadlessBackend::SetPrimaryText(const std::string& text)
+{
+    fPrimary = text;
+}
+
+std::string HeadlessBackend::PrimaryText()
+{
+    return fPrimary;
+}
+
 // #pragma mark - Drags
 
 void HeadlessBackend::BeginDrag(const DragParams& params, uint32 imageWindow)

@@ -43,6 +43,8 @@ public:
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                  const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
+    void SetPrimaryText(const std::string& text) override;
+    std::string PrimaryText() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
@@ -90,6 +92,7 @@ private:
     uint32 fButtons = 0;
     BPoint fPointer;
     std::string fClipboard;
+    std::string fPrimary;
     HeadlessDrag fLastDrag;
     DragParams fDrag;
 

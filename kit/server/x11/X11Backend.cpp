@@ -87,6 +87,7 @@ X11Backend::~X11Backend()
 {
     fDragAndDrop.reset();
     fWindows.clear();
+    fPrimary.reset();
     fClipboard.reset();
     fKeyboard.reset();
     if (fConnection.display != nullptr) {
@@ -164,7 +165,8 @@ status_t X11Backend::Open(std::string& error)
                     reinterpret_cast<const unsigned char*>(&fConnection.leader), 1);
 
     fKeyboard = std::make_unique<X11Keyboard>(display);
-    fClipboard = std::make_unique<X11Clipboard>(fConnection);
+    fClipboard = std::make_unique<X11Clipboard>(fConnection, fConnection.atoms.clipboard);
+    fPrimary = std::make_unique<X11Clipboard>(fConnection, XA_PRIMARY);
     fDragAndDrop = std::make_unique<X11DragAndDrop>(
         display,
         [this](Window window) -> uint32 {
@@ -363,6 +365,16 @@ std::string X11Backend::ClipboardText()
     return fClipboard->Text();
 }
 
+void X11Backend::SetPrimaryText(const std::string& text)
+{
+    fPrimary->SetText(text);
+}
+
+std::string X11Backend::PrimaryText()
+{
+    return fPrimary->Text();
+}
+
 // #pragma mark - Grabs
 
 void X11Backend::GrabInput(Window window)
@@ -549,7 +561,7 @@ void X11Backend::HandleEvent(XEvent& event)
         default:
             break;
     }
-    if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event))
+    if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event) || fPrimary->HandleEvent(event))
         return;
     if (fConnection.shm && event.type == fConnection.shmCompletion) {
         if (X11Window* window = FindByXWindow(reinterpret_cast<XShmCompletionEvent&>(event).drawable))

@@ -41,6 +41,8 @@ public:
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
                  const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
+    void SetPrimaryText(const std::string& text) override;
+    std::string PrimaryText() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
@@ -80,6 +82,7 @@ private:
     BackendListener* fListener = nullptr;
     std::unique_ptr<X11Keyboard> fKeyboard;
     std::unique_ptr<X11Clipboard> fClipboard;
+    std::unique_ptr<X11Clipboard> fPrimary;
     std::unique_ptr<X11DragAndDrop> fDragAndDrop;
     Time fLastTime = CurrentTime;  // of the latest input event, for the drag protocol
     std::map<uint32, std::unique_ptr<X11Window>> fWindows;

@@ -51,9 +51,10 @@ std::string Latin1ToUtf8(const std::string& latin)
 
 }  // namespace
 
-X11Clipboard::X11Clipboard(X11Connection& connection)
+X11Clipboard::X11Clipboard(X11Connection& connection, Atom selection)
     : fConnection(connection),
-      fDisplay(connection.display)
+      fDisplay(connection.display),
+      fSelection(selection)
 {
     fWindow = XCreateSimpleWindow(fDisplay, connection.root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(fDisplay, fWindow, PropertyChangeMask);
@@ -95,13 +96,12 @@ Time X11Clipboard::ServerTime()
 void X11Clipboard::SetText(const std::string& text)
 {
     fText = text;
-    XSetSelectionOwner(fDisplay, fConnection.atoms.clipboard, fWindow, ServerTime());
-    fOwned = XGetSelectionOwner(fDisplay, fConnection.atoms.clipboard) == fWindow;
+    XSetSelectionOwner(fDisplay, fSelection, fWindow, ServerTime());
+    fOwned = XGetSelectionOwner(fDisplay, fSelection) == fWindow;
 }
 
 bool X11Clipboard::HandleEvent(const XEvent& event)
 {
-    const X11Atoms& atoms = fConnection.atoms;
     switch (event.type) {
         case SelectionRequest:
             if (event.xselectionrequest.owner != fWindow)
@@ -111,7 +111,7 @@ bool X11Clipboard::HandleEvent(const XEvent& event)
         case SelectionClear:
             if (event.xselectionclear.window != fWindow)
                 return false;
-            if (event.xselectionclear.selection == atoms.clipboard) {
+            if (event.xselectionclear.selection == fSelection) {
                 fOwned = false;
                 fText.clear();
             }
@@ -142,7 +142,7 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
         maxBytes = XMaxRequestSize(fDisplay);
     maxBytes = maxBytes * 4 - 1024;
 
-    if (fOwned && request.selection == atoms.clipboard) {
+    if (fOwned && request.selection == fSelection) {
         if (request.target == atoms.targets) {
             const Atom offered[] = {atoms.targets, atoms.utf8String, atoms.text, XA_STRING};
             XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -166,7 +166,7 @@ std::string X11Clipboard::Text()
 {
     // The owner is asked for, not remembered: another program may have taken the clipboard
     // over a moment ago, before its SelectionClear has been read.
-    const Window owner = XGetSelectionOwner(fDisplay, fConnection.atoms.clipboard);
+    const Window owner = XGetSelectionOwner(fDisplay, fSelection);
     if (owner == fWindow && fOwned)
         return fText;
     if (owner == None)
@@ -183,7 +183,7 @@ bool X11Clipboard::Convert(Atom target, std::string& text)
 {
     const Atom property = fConnection.atoms.gyrelleClipboard;
     XDeleteProperty(fDisplay, fWindow, property);
-    XConvertSelection(fDisplay, fConnection.atoms.clipboard, target, property, fWindow, CurrentTime);
+    XConvertSelection(fDisplay, fSelection, target, property, fWindow, CurrentTime);
     XEvent event;
     if (!WaitForEvent(SelectionNotify, event) || event.xselection.property == None)
         return false;

@@ -1,6 +1,7 @@
-// X11Clipboard: the CLIPBOARD selection. Owning it, it answers other programs' requests for
-// TARGETS, UTF8_STRING, TEXT and STRING; reading it, it converts the owner's text with a time
-// limit and a size limit, INCR transfers included.
+// X11Clipboard: one X selection holding text, CLIPBOARD (Ctrl+C, Ctrl+V) or PRIMARY (the text
+// selected last, pasted with the middle button). Owning it, it answers other programs'
+// requests for TARGETS, UTF8_STRING, TEXT and STRING; reading it, it converts the owner's text
+// with a time limit and a size limit, INCR transfers included.
 #ifndef GYRELLE_SERVER_X11_CLIPBOARD_H
 #define GYRELLE_SERVER_X11_CLIPBOARD_H
 
@@ -17,7 +18,8 @@ public:
     // The longest text taken from another program.
     static constexpr size_t kMaxTextBytes = 64 * 1024 * 1024;
 
-    explicit X11Clipboard(X11Connection& connection);
+    // `selection` is the selection's atom: the CLIPBOARD atom, or XA_PRIMARY.
+    X11Clipboard(X11Connection& connection, Atom selection);
     ~X11Clipboard();
     X11Clipboard(const X11Clipboard&) = delete;
     X11Clipboard& operator=(const X11Clipboard&) = delete;
@@ -26,7 +28,7 @@ public:
     Window XWindow() const { return fWindow; }
 
     void SetText(const std::string& text);
-    // The clipboard's text: ours when we own it, else the owner's; "" for none, a refusal,
+    // The selection's text: ours when we own it, else the owner's; "" for none, a refusal,
     // no answer in time, or text that is too long.
     std::string Text();
     // Handles SelectionRequest and SelectionClear; false for other events.
@@ -41,6 +43,7 @@ private:
 
     X11Connection& fConnection;
     Display* fDisplay;
+    Atom fSelection;
     Window fWindow;
     std::string fText;
     bool fOwned = false;

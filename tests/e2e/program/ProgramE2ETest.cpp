@@ -1,5 +1,6 @@
 // The program as a person meets it: started in an X server, "Draw!" clicked with the mouse,
-// the curve looked at on the screen, and Ctrl+Q to quit.
+// the curve looked at on the screen, and Ctrl+Q to quit; text selected and pasted between its
+// number fields and another program by the X conventions.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "SelectionPeer.h"
 #include "XSession.h"
 
 namespace {
@@ -66,6 +68,55 @@ TEST(ProgramUnderX, DrawsTheDefaultCurveAndQuitsWithCtrlQ)
     std::string text = ReadFile(trace);
     for (const char* code : {"'red'", "'draw'", "'comp'", "'MFqu'"})
         EXPECT_NE(text.find(code), std::string::npos) << code << " in\n" << text;
+}
+
+TEST(ProgramUnderX, NumberFieldsShareThePrimarySelectionWithOtherPrograms)
+{
+    e2e::XSession x;
+    ASSERT_TRUE(x.IsUp());
+    x.Start({Binary()});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
+        << "stderr: " << x.ErrorsOf(Binary());
+    e2e::SelectionPeer peer(x.Display());
+    ASSERT_TRUE(peer.IsUp());
+    auto primary = [&] { return peer.Convert("UTF8_STRING").bytes; };
+
+    // The window's content is at 100, 100; "Main Radius" at 3, 235 in it, its text from 63 on.
+    // A double click on "250" selects it, and the other program can paste it.
+    x.X("xdotool mousemove 173 345 click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return primary() == "250"; })) << primary();
+
+    // The other program selects "7"; the middle button pastes it right of "200" in
+    // "Int. Radius" (at 3, 275), and three clicks select the whole field to show it.
+    ASSERT_TRUE(peer.Own("7"));
+    x.X("xdotool mousemove 193 385 click 2");
+    std::this_thread::sleep_for(300ms);
+    x.X("xdotool click --repeat 3 --delay 80 1");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return primary() == "2007"; })) << primary();
+}
+
+TEST(ProgramUnderX, TheWheelOverThePenWidthSliderMovesIt)
+{
+    e2e::XSession x;
+    ASSERT_TRUE(x.IsUp());
+    x.Start({Binary()});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
+        << "stderr: " << x.ErrorsOf(Binary());
+    // The slider's frame in the window is 6, 178 to 98 (its box at 3, 30 holds it at 3, 148);
+    // the window's content is at 100, 100.
+    auto slider = [&](const std::string& name) {
+        return e2e::XSession::Pixels(x.Screenshot(name), 106, 278, 93, 44);
+    };
+    x.X("xdotool mousemove 150 300");
+    std::this_thread::sleep_for(300ms);
+    const std::vector<e2e::Rgb> atOne = slider("one.png");
+
+    // Buttons 4 and 5 are the wheel's notches up and down.
+    x.X("xdotool click --repeat 3 --delay 50 4");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(slider("four.png"), atOne);
+    x.X("xdotool click --repeat 3 --delay 50 5");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return slider("back.png") == atOne; }, 5s));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <OS.h>
 #include <CheckBox.h>
 #include <DisplayServer.h>
+#include <HeadlessDisplay.h>
+#include <MenuField.h>
 #include <RadioButton.h>
 #include <ScrollBar.h>
 #include <Slider.h>
@@ -267,6 +269,69 @@ TEST_F(ControlsDemo, SliderFollowsTheMouse)
     float position = -1;
     WithWindow([&](ControlsWindow* w) { position = w->widthSlider->Position(); });
     EXPECT_FLOAT_EQ(position, 2.0f / 9);
+}
+
+TEST_F(ControlsDemo, SliderTakesTheFocusOnAClickAndInvokesOncePerWheelStep)
+{
+    ASSERT_TRUE(person.ClickView("name", ControlsWindow::kTitle));
+    person.mouse.Click(SliderPoint(0));
+    ASSERT_TRUE(person.WaitIdle());
+    bool focused = false;
+    WithWindow([&](ControlsWindow* w) { focused = w->CurrentFocus() == w->widthSlider; });
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(Count(ControlsWindow::kMsgWidth), 0);
+
+    // By fours from 1: 5, 9, back to 5, 9, then 10 at the maximum, where one more changes nothing.
+    WithWindow([](ControlsWindow* w) { w->widthSlider->SetKeyIncrementValue(4); });
+    for (float notch : {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, -1.0f})
+        harness::HeadlessDisplay::Screen().Wheel(0, notch);
+    ASSERT_TRUE(person.WaitIdle());
+    EXPECT_EQ(SliderValue(), 10);
+    // One message for each change.
+    EXPECT_EQ(Count(ControlsWindow::kMsgWidth), 5);
+}
+
+TEST_F(ControlsDemo, LabelsTooLongForTheirPlaceKeepTheirSizeAndAreShortened)
+{
+    // The three fields have their dividers at 60; their labels fit until they grow.
+    const struct {
+        const char* view;
+        const char* word;  // the label, and the first word of the longer one
+        const char* longer;
+    } fields[] = {
+        {"name", "Name", "Name of the drawing"},
+        {"locked", "Locked", "Locked for good"},
+        {"shape", "Shape:", "Shape: of the pen"},
+    };
+    const HeadlessImage before = person.screen.Screenshot();
+    WithWindow([&](ControlsWindow* w) {
+        w->nameField->SetLabel(fields[0].longer);
+        w->lockedField->SetLabel(fields[1].longer);
+        w->shapeField->SetLabel(fields[2].longer);
+    });
+    ASSERT_TRUE(person.WaitIdle());
+    const HeadlessImage after = person.screen.Screenshot();
+
+    auto differing = [&](BRect area) {
+        int32 count = 0;
+        for (int32 y = int32(area.top); y <= int32(area.bottom); y++) {
+            for (int32 x = int32(area.left); x <= int32(area.right); x++)
+                count += before.Pixel(x, y) != after.Pixel(x, y);
+        }
+        return count;
+    };
+    for (const auto& field : fields) {
+        const BRect frame = person.windows.ViewFrameOnScreen(field.view, ControlsWindow::kTitle);
+        float word = 0;
+        person.windows.WithView(field.view, [&](BView* v) { word = v->StringWidth(field.word); });
+        const float wordEnd = frame.left + std::ceil(word);
+        // The first word is drawn as it was, in the same size; more follows it, and the label
+        // still ends short of the divider.
+        EXPECT_EQ(differing(BRect(frame.left, frame.top, wordEnd, frame.bottom)), 0) << field.view;
+        EXPECT_GT(differing(BRect(wordEnd + 1, frame.top, frame.left + 55, frame.bottom)), 0) << field.view;
+        const BRect gap(frame.left + 56, frame.top, frame.left + 59, frame.bottom);
+        EXPECT_EQ(differing(gap), 0) << field.view;
+    }
 }
 
 TEST_F(ControlsDemo, ScrollBarScrollsItsTarget)

@@ -1,6 +1,7 @@
 // The X11 backend against a real X server (Xvfb, started by each test): frames on screen,
 // hints seen by other clients, repaints from the server's copy, real input through xdotool,
-// close requests, menus, the clipboard between two programs, and drops between windows.
+// close requests, menus, the clipboard and the primary selection between two programs, and
+// drops between windows.
 #include "HeadlessFixture.h"
 
 #include "x11/X11Backend.h"
@@ -10,9 +11,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "SelectionPeer.h"
 #include "XSession.h"
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -249,10 +254,18 @@ TEST_F(X11BackendTest, ClicksFromXdotoolArriveWithWindowPointsButtonsAndClickCou
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(Int32Of(*second, "clicks"), 2);
 
-    Xdotool("click 5");
-    std::optional<BMessage> wheel = log->WaitFor(B_MOUSE_WHEEL_CHANGED);
-    ASSERT_TRUE(wheel.has_value());
-    EXPECT_EQ(FloatOf(*wheel, "be:wheel_delta_y"), 1.0f);
+    // Buttons 4 to 7 are the wheel's notches up, down, left and right.
+    const struct {
+        int button;
+        float x, y;
+    } notches[] = {{5, 0, 1}, {4, 0, -1}, {6, -1, 0}, {7, 1, 0}};
+    for (size_t i = 0; i < std::size(notches); i++) {
+        Xdotool("click " + std::to_string(notches[i].button));
+        std::optional<BMessage> wheel = log->WaitFor(B_MOUSE_WHEEL_CHANGED, i);
+        ASSERT_TRUE(wheel.has_value()) << notches[i].button;
+        EXPECT_EQ(FloatOf(*wheel, "be:wheel_delta_x"), notches[i].x) << notches[i].button;
+        EXPECT_EQ(FloatOf(*wheel, "be:wheel_delta_y"), notches[i].y) << notches[i].button;
+    }
 }
 
 TEST_F(X11BackendTest, CloseRequestOfTheWindowManagerBecomesQuitRequestedForClosableWindows)
@@ -364,6 +377,47 @@ TEST_F(X11BackendTest, ClipboardTextCrossesToAnotherProgram)
     // The other program takes the clipboard over.
     fOtherServer->SetClipboardText("second");
     EXPECT_EQ(fServer->ClipboardText(), "second");
+}
+
+TEST_F(X11BackendTest, PrimarySelectionCrossesToAnotherProgramApartFromTheClipboard)
+{
+    fOtherServer = StartServer(true);
+    ASSERT_EQ(fOtherServer->InitCheck(), B_OK);
+    fServer->SetClipboardText("copied");
+    fServer->SetPrimaryText("selected ✓");
+    EXPECT_EQ(fOtherServer->PrimaryText(), "selected ✓");
+    EXPECT_EQ(fOtherServer->ClipboardText(), "copied");
+    // The other program selects something: the primary selection is its, the clipboard stays.
+    fOtherServer->SetPrimaryText("250");
+    EXPECT_EQ(fServer->PrimaryText(), "250");
+    EXPECT_EQ(fServer->ClipboardText(), "copied");
+}
+
+TEST_F(X11BackendTest, PrimarySelectionAnswersTargetsUtf8AndLatin1)
+{
+    fServer->SetPrimaryText("Zahnräder ✓");
+    e2e::SelectionPeer peer(fSession.Display());
+    ASSERT_TRUE(peer.IsUp());
+
+    const e2e::SelectionPeer::Converted targets = peer.Convert("TARGETS");
+    ASSERT_EQ(targets.type, XA_ATOM);
+    std::vector<std::string> offered;
+    for (size_t i = 0; i + sizeof(long) <= targets.bytes.size(); i += sizeof(long)) {
+        long atom = 0;
+        std::memcpy(&atom, targets.bytes.data() + i, sizeof(long));
+        offered.push_back(peer.AtomName(Atom(atom)));
+    }
+    for (const char* wanted : {"TARGETS", "UTF8_STRING", "STRING"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), wanted), offered.end()) << wanted;
+
+    const e2e::SelectionPeer::Converted text = peer.Convert("UTF8_STRING");
+    EXPECT_EQ(peer.AtomName(text.type), "UTF8_STRING");
+    EXPECT_EQ(text.bytes, "Zahnräder ✓");
+    // STRING is ISO 8859-1: the ä fits, the check mark does not.
+    const e2e::SelectionPeer::Converted latin = peer.Convert("STRING");
+    EXPECT_EQ(latin.type, XA_STRING);
+    EXPECT_EQ(latin.bytes, "Zahnr\xe4"
+                           "der ?");
 }
 
 TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
