@@ -30,4 +30,4 @@ __attribute__((target("avx2"))) void VectorTrig::CosSin(const double angle[4], d
     _mm256_storeu_pd(sin, _ZGVdN4v_sin(in));
 }
 
-}  // namespace gear
+} // namespace gear

@@ -21,7 +21,8 @@ namespace gear {
 
 // Where the points of a curve lie: the gear's pen (function) around the ring's centre, or
 // around the third gear's centre, which turns around the ring's centre at distance offset.
-struct PointFormula {
+struct PointFormula
+{
     static constexpr double kCentreX = 350.0;
     static constexpr double kCentreY = 250.0;
     // Points are stroked this far left of where the formula puts them.
@@ -50,7 +51,8 @@ struct PointFormula {
 };
 
 // Four points' floats as the scalar road makes them: x - kStrokeShift and y.
-struct PointQuad {
+struct PointQuad
+{
     float x[4];
     float y[4];
     // Lanes whose floats are proven those of the scalar road; the others are to be made there.
@@ -58,7 +60,8 @@ struct PointQuad {
 };
 
 // Four lanes of cosine and sine: the C library's vector functions.
-struct VectorTrig {
+struct VectorTrig
+{
     // Whether the processor runs them (AVX2).
     static bool Available();
     static void CosSin(const double angle[4], double cos[4], double sin[4]);
@@ -88,9 +91,9 @@ __attribute__((target("avx2"))) inline __m128 SettledLanes(__m256d w)
 // The points at deg[k] and third[k] with the cosines and sines of `Trig`, which must lie
 // within 2^-40 of the true values (the vector functions lie within a few units of 2^-53). The
 // arithmetic is that of PointFormula::Point, operation for operation, in four lanes.
-template <typename Trig>
-__attribute__((target("avx2"))) void VectorPoints(const PointFormula& f, const double deg[4], const double third[4],
-    PointQuad& out)
+template<typename Trig>
+__attribute__((target("avx2"))) void VectorPoints(
+    const PointFormula& f, const double deg[4], const double third[4], PointQuad& out)
 {
     const __m256d degs = _mm256_loadu_pd(deg);
     const __m256d a2 = _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(f.ring), degs), _mm256_set1_pd(f.gear));
@@ -99,8 +102,10 @@ __attribute__((target("avx2"))) void VectorPoints(const PointFormula& f, const d
     Trig::CosSin(deg, cosDeg, sinDeg);
     Trig::CosSin(a2s, cosA2, sinA2);
     const __m256d arm = _mm256_set1_pd(f.ring - f.gear), hole = _mm256_set1_pd(f.hole);
-    __m256d x = _mm256_add_pd(_mm256_mul_pd(arm, _mm256_load_pd(cosDeg)), _mm256_mul_pd(hole, _mm256_load_pd(cosA2)));
-    __m256d y = _mm256_sub_pd(_mm256_mul_pd(arm, _mm256_load_pd(sinDeg)), _mm256_mul_pd(hole, _mm256_load_pd(sinA2)));
+    __m256d x = _mm256_add_pd(
+        _mm256_mul_pd(arm, _mm256_load_pd(cosDeg)), _mm256_mul_pd(hole, _mm256_load_pd(cosA2)));
+    __m256d y = _mm256_sub_pd(
+        _mm256_mul_pd(arm, _mm256_load_pd(sinDeg)), _mm256_mul_pd(hole, _mm256_load_pd(sinA2)));
     __m256d xMid = _mm256_set1_pd(PointFormula::kCentreX), yMid = _mm256_set1_pd(PointFormula::kCentreY);
     if (f.thirdGear) {
         Trig::CosSin(third, cosThird, sinThird);
@@ -117,6 +122,6 @@ __attribute__((target("avx2"))) void VectorPoints(const PointFormula& f, const d
         out.settled[k] = (mask >> k & 1) != 0;
 }
 
-}  // namespace gear
+} // namespace gear
 
 #endif

@@ -14,8 +14,8 @@ int main(int argc, char** argv)
         return 1;
     const unsigned width = unsigned(std::atoi(argv[1])), height = unsigned(std::atoi(argv[2]));
     const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 100, 100, width, height, 0, 0,
-        0xD8D8D8);
+    const Window window
+        = XCreateSimpleWindow(display, RootWindow(display, screen), 100, 100, width, height, 0, 0, 0xD8D8D8);
     XStoreName(display, window, "Bare window");
     XMapWindow(display, window);
     XFlush(display);

@@ -35,7 +35,8 @@ std::unique_ptr<e2e::XSession>& Session()
 }
 
 // Watches the screen for new top-level windows.
-class Watcher {
+class Watcher
+{
 public:
     explicit Watcher(const std::string& display)
         : fDisplay(XOpenDisplay(display.c_str()))
@@ -66,11 +67,11 @@ public:
                     mapped = event.xmap.window;
             }
         }
-        XWindowAttributes attributes{};
+        XWindowAttributes attributes {};
         XGetWindowAttributes(fDisplay, mapped, &attributes);
         while (Clock::now() - started < kTimeout) {
-            XImage* pixel = XGetImage(fDisplay, mapped, attributes.width - 1, attributes.height - 1, 1, 1, AllPlanes,
-                ZPixmap);
+            XImage* pixel = XGetImage(
+                fDisplay, mapped, attributes.width - 1, attributes.height - 1, 1, 1, AllPlanes, ZPixmap);
             const bool shown = pixel != nullptr && (XGetPixel(pixel, 0, 0) & 0xFFFFFF) == kPanelGrey;
             const Clock::time_point now = Clock::now();
             if (pixel != nullptr)
@@ -142,8 +143,16 @@ void BM_Program(benchmark::State& state)
     TimeStartUp(state, {GYRELLE}, "program");
 }
 
-BENCHMARK(BM_BareWindow)->Name("StartUp/bare_window")->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_Program)->Name("StartUp/program")->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BareWindow)
+    ->Name("StartUp/bare_window")
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_Program)
+    ->Name("StartUp/program")
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 

@@ -41,7 +41,7 @@ inline std::vector<gear::Segment> ScalarSegments(const gear::GearCurve& curve)
         }
         const bool finite = std::isfinite(x) && std::isfinite(y);
         if (finite && finitePr) {
-            segments.push_back(gear::Segment{static_cast<float>(xPr - 100.0), static_cast<float>(yPr),
+            segments.push_back(gear::Segment {static_cast<float>(xPr - 100.0), static_cast<float>(yPr),
                 static_cast<float>(x - 100.0), static_cast<float>(y), point});
         }
         xPr = x;

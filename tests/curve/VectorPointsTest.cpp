@@ -32,10 +32,10 @@ void ExpectTheScalarSegments(const gear::GearCurve& curve)
         for (size_t i = 0; i < n; i++, at++) {
             const gear::Segment& s = batch[i];
             const gear::Segment& e = expected[at];
-            ASSERT_TRUE(SameBits(s.x0, e.x0) && SameBits(s.y0, e.y0) && SameBits(s.x1, e.x1) && SameBits(s.y1, e.y1)
-                && s.point == e.point)
-                << "ring " << curve.main_R << ", gear " << curve.int_R << ", hole " << curve.hole_P << ", third "
-                << curve.third_gear << " " << curve.sub_R << ": segment " << at;
+            ASSERT_TRUE(SameBits(s.x0, e.x0) && SameBits(s.y0, e.y0) && SameBits(s.x1, e.x1)
+                && SameBits(s.y1, e.y1) && s.point == e.point)
+                << "ring " << curve.main_R << ", gear " << curve.int_R << ", hole " << curve.hole_P
+                << ", third " << curve.third_gear << " " << curve.sub_R << ": segment " << at;
         }
     }
     EXPECT_EQ(at, expected.size());
@@ -68,7 +68,8 @@ TEST(VectorPoints, WholeCurvesAreThoseOfTheScalarFunctions)
 
 // The vector functions' results moved by the whole 2^-40 that the proof allows them, up or
 // down by lane and call.
-struct WorstTrig {
+struct WorstTrig
+{
     static inline int calls = 0;
     static void CosSin(const double angle[4], double cos[4], double sin[4])
     {
@@ -89,8 +90,8 @@ TEST(VectorPoints, SettledPointsHoldForFunctionsAtTheWholeErrorBound)
     const gear::GearCurve curves[] = {gear::GearCurve::Of(250, 249, 248, false),
         gear::GearCurve::Of(7, 3, 2, true), gear::GearCurve::Of(250, 120, 119, true, true, 249)};
     for (const gear::GearCurve& curve : curves) {
-        const gear::PointFormula formula{curve.RollingRing(), curve.int_R, curve.hole_P, curve.Offset(),
-            curve.Offset() != 0.0};
+        const gear::PointFormula formula {
+            curve.RollingRing(), curve.int_R, curve.hole_P, curve.Offset(), curve.Offset() != 0.0};
         size_t settled = 0, total = 0;
         double deg[4] = {0.0, 0.01, 0.02, 0.03};
         double third[4] = {0.0, -0.1, -0.2, -0.3};
@@ -105,7 +106,8 @@ TEST(VectorPoints, SettledPointsHoldForFunctionsAtTheWholeErrorBound)
                 if (!points.settled[k])
                     continue;
                 settled++;
-                ASSERT_TRUE(SameBits(points.x[k], static_cast<float>(x - 100.0)) && SameBits(points.y[k], float(y)))
+                ASSERT_TRUE(
+                    SameBits(points.x[k], static_cast<float>(x - 100.0)) && SameBits(points.y[k], float(y)))
                     << "at " << deg[k];
             }
             for (int k = 0; k < 4; k++) {

@@ -37,8 +37,8 @@ TEST(ApplicationIcons, AreTheExecutablesPaletteIconsAsPixels)
     EXPECT_EQ(*icons, expected);
 
     // Set icons replace them, for the windows made from then on.
-    app.SetIcons(std::make_shared<const std::vector<uint32>>(std::vector<uint32>{1, 0xff123456u}));
-    EXPECT_EQ(*app.Icons(), (std::vector<uint32>{1, 0xff123456u}));
+    app.SetIcons(std::make_shared<const std::vector<uint32>>(std::vector<uint32> {1, 0xff123456u}));
+    EXPECT_EQ(*app.Icons(), (std::vector<uint32> {1, 0xff123456u}));
 }
 
 } // namespace
