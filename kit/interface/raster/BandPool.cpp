@@ -1,6 +1,7 @@
 #include "BandPool.h"
 
 #include <immintrin.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,17 +11,18 @@ namespace raster {
 namespace {
 
 // A thread waiting for the next run watches for it, before it sleeps, about
-// as long as it waited for the last one, and no more than kLongestRunSpin:
-// runs that follow each other within microseconds (the merges of a
-// recomposition) are caught awake, sooner than a sleeping thread wakes, while
-// a thread whose runs come far apart (the batches of a stroke that is waiting
-// for its points) sleeps almost at once instead of burning a core the other
-// threads could use. The thread that started a run waits for pieces being
+// as long as it waited for the last one when that was under kLongestRunSpin,
+// and only kRunSpin otherwise: runs that follow each other within
+// microseconds (the merges of a recomposition) are caught awake, sooner than
+// a sleeping thread wakes, while a thread whose runs come further apart (the
+// batches of a stroke, between which the stroking thread hands the layer
+// over and takes its next batch) sleeps almost at once instead of burning a
+// core that the threads computing the points could use. The thread that started a run waits for pieces being
 // worked on, which end within about as long as a piece takes, so it watches
 // up to kPiecesSpin. All are times and not counts of pauses, since a pause
 // lasts from a few to some hundred cycles by processor.
 constexpr std::chrono::microseconds kRunSpin{4};
-constexpr std::chrono::microseconds kLongestRunSpin{200};
+constexpr std::chrono::microseconds kLongestRunSpin{30};
 constexpr std::chrono::microseconds kPiecesSpin{100};
 // Pauses between two looks at the clock.
 constexpr int kPausesPerLook = 16;
@@ -116,6 +118,7 @@ void BandPool::_TakePieces(uint32_t run) {
 }
 
 void BandPool::_Serve() {
+  pthread_setname_np(pthread_self(), "band pool");
   using Clock = std::chrono::steady_clock;
   uint32_t seen = 0;
   std::chrono::microseconds spin = kRunSpin;
