@@ -124,9 +124,11 @@ class SplitStroke {
   static constexpr int kMaxRuns = BandPool::kMaxBands;
 
   // The scratch of the process, or null while another thread's stroke has it.
+  // Never destroyed: a thread still stroking while the process exits must not
+  // find it gone.
   static SplitStroke* TryTake() {
-    static SplitStroke scratch;
-    return scratch.fBusy.try_lock() ? &scratch : nullptr;
+    static SplitStroke* const scratch = new SplitStroke;
+    return scratch->fBusy.try_lock() ? scratch : nullptr;
   }
   void Release() { fBusy.unlock(); }
 
