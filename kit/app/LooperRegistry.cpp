@@ -194,11 +194,17 @@ status_t LooperRegistry::Deliver(int64 targetToken, int64 handlerToken, BMessage
             return LooperAccess::Post(it->second.looper, owned.release(), handlerToken);
         port = it->second.port;
     }
-    std::lock_guard guard(port->mutex);
-    if (port->reply != nullptr)
-        return B_DUPLICATE_REPLY;
-    port->reply = std::move(owned);
-    port->arrived.notify_all();
+    std::function<void()> onArrival;
+    {
+        std::lock_guard guard(port->mutex);
+        if (port->reply != nullptr)
+            return B_DUPLICATE_REPLY;
+        port->reply = std::move(owned);
+        port->arrived.notify_all();
+        onArrival = port->onArrival;
+    }
+    if (onArrival)
+        onArrival();
     return B_OK;
 }
 

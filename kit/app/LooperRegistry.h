@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,9 @@ struct ReplyPort {
     std::mutex mutex;
     std::condition_variable_any arrived;
     std::unique_ptr<BMessage> reply;
+    // Called once the reply is stored, on the replying thread, for a waiter that does not
+    // block (the display server's drag export): it must only hand the news on.
+    std::function<void()> onArrival;
 };
 
 class LooperRegistry {

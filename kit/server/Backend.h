@@ -10,6 +10,8 @@
 
 namespace server {
 
+class DragExport;
+
 // Something that happened on the screen, reported to the server during Pump.
 struct BackendEvent {
     enum class Type {
@@ -100,6 +102,9 @@ public:
     virtual void SetPrimaryText(const std::string& text) = 0;
     virtual std::string PrimaryText() = 0;
 
+    // Where copy-target drags have their files written (see DragExport.h); set once, before
+    // the server thread starts.
+    virtual void SetDragExport(DragExport& files) = 0;
     // A drag session starts; `imageWindow` is the DragImage window showing its picture (0
     // for none). Until EndDrag every pointer and key event goes to the server as if the
     // source window held them, and other programs are told about the drag.

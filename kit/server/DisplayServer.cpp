@@ -1,6 +1,7 @@
 #include "DisplayServer.h"
 
 #include "Backend.h"
+#include "DragExport.h"
 #include "RequestQueue.h"
 #include "WindowRegistry.h"
 #include "headless/HeadlessBackend.h"
@@ -58,6 +59,10 @@ DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
     }
     fScreenFrame = fBackend->ScreenFrame();
     fBackend->SetListener(*fWindows);
+    server::RequestQueue* queue = fQueue.get();
+    fDragExport = std::make_unique<server::DragExport>(
+        [queue](std::function<void()> request) { queue->Push(std::move(request)); });
+    fBackend->SetDragExport(*fDragExport);
     if (auto* headless = dynamic_cast<server::HeadlessBackend*>(fBackend.get()))
         fHeadless.reset(new HeadlessScreen(*this, *headless));
     fThread = std::thread([this] { ServerLoop(); });

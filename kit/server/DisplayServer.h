@@ -48,6 +48,7 @@ class HeadlessScreen;
 
 namespace server {
 class Backend;
+class DragExport;
 class RequestQueue;
 class WindowRegistry;
 }
@@ -176,6 +177,7 @@ private:
     std::unique_ptr<server::Backend> fBackend;
     std::unique_ptr<server::RequestQueue> fQueue;      // shared by every thread
     std::unique_ptr<server::WindowRegistry> fWindows;  // the server thread's alone
+    std::unique_ptr<server::DragExport> fDragExport;   // the server thread's alone
     std::unique_ptr<HeadlessScreen> fHeadless;
     std::string fInitError;
     BRect fScreenFrame;

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "HeadlessDisplay.h"
 #include "ProgramFixture.h"
 
@@ -88,6 +90,23 @@ private:
     DragStartSeen* fSeen;
 };
 
+// Counts the B_COPY_TARGET requests that reach the canvas: each has it write a file.
+class CopyTargetCount : public BMessageFilter {
+public:
+    CopyTargetCount()
+        : BMessageFilter(B_COPY_TARGET)
+    {
+    }
+
+    filter_result Filter(BMessage*, BHandler**) override
+    {
+        count++;
+        return B_DISPATCH_MESSAGE;
+    }
+
+    int count = 0;
+};
+
 class DragAndDropTest : public ProgramTest {
 protected:
     void SetUp() override
@@ -155,13 +174,28 @@ protected:
         ASSERT_TRUE(person.WaitIdle());
     }
 
-    void AddPeer(const std::string& name)
+    void AddPeer(const std::string& name) { AddPeer(FolderPeer{BRect(), folder.Path(), name}); }
+
+    void AddPeer(FolderPeer peer)
     {
-        FolderPeer peer;
         peer.frame = BRect(800, 150, 1099, 449);
-        peer.directory = folder.Path();
-        peer.name = name;
         peerId = Screen().AddFolderPeer(peer);
+    }
+
+    // Drags the canvas onto the peer.
+    void DropOnPeer()
+    {
+        PressAndHold(BPoint(250, 250));
+        DragTo(BPoint(950, 300));
+    }
+
+    // The peer's answers once there are `count` of them.
+    std::string Answers(size_t count)
+    {
+        std::string answers;
+        EXPECT_TRUE(harness::Idle::WaitFor([&] { return (answers = Screen().FolderPeerAnswers(peerId)).size() >= count; }));
+        EXPECT_TRUE(person.WaitIdle());
+        return Screen().FolderPeerAnswers(peerId);
     }
 
     // A small curve, so that the picture is not one colour.
@@ -309,9 +343,9 @@ TEST_P(FolderPeerDropTest, WritesTheCanvasPictureAsTgaUnderTheAnsweredName)
     DragTo(BPoint(950, 300));
     EXPECT_EQ(Screen().FolderPeerDrops(peerId), 1);
 
+    // The target hears 'S' once the canvas has written the file.
+    EXPECT_EQ(Answers(1), "S");
     const std::string path = folder / GetParam().fileName;
-    ASSERT_TRUE(harness::Idle::WaitFor([&] { return fs::exists(path); }));
-    ASSERT_TRUE(person.WaitIdle());
     EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{GetParam().fileName});
     // Truevision TGA: no colour map, uncompressed (2) or run-length (10) true colour.
     const std::string bytes = Contents(path);
@@ -324,7 +358,121 @@ TEST_P(FolderPeerDropTest, WritesTheCanvasPictureAsTgaUnderTheAnsweredName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FolderPeerDropTest,
-    testing::Values(PeerCase{"", "Gyrelle Bitmap"}, PeerCase{"curve.tga", "curve.tga"}));
+    testing::Values(PeerCase{"", "Gyrelle Bitmap.tga"}, PeerCase{"curve.tga", "curve.tga"}));
+
+// A direct save the canvas does not carry out is answered 'E' as soon as it is done with the
+// request, and leaves nothing behind.
+TEST_F(DragAndDropTest, ADirectSaveTheCanvasRefusesOrCannotWriteIsAnsweredE)
+{
+    struct Case {
+        const char* label;
+        std::string directory;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a name with a slash", folder.Path(), "a/b.tga"},
+        {"a name that climbs out", folder.Path(), "../x.tga"},
+        {"a missing folder", folder / "missing", ""},
+        {"a folder nobody can write in", "/proc/self", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        AddPeer(FolderPeer{BRect(), c.directory, c.name});
+        DropOnPeer();
+        EXPECT_EQ(Answers(1), "E");
+        EXPECT_TRUE(Entries(folder.Path()).empty());
+        EXPECT_FALSE(fs::exists(fs::path(c.directory) / "Gyrelle Bitmap.tga"));
+        harness::AlertDriver alerts;
+        EXPECT_TRUE(alerts.OpenAlerts().empty());
+        Screen().RemoveFolderPeer(peerId);
+        peerId = 0;
+    }
+}
+
+// A name taken by a pipe or a folder is refused, and what stands there stays as it was.
+TEST_F(DragAndDropTest, ANameThatIsNoRegularFileIsRefusedAndLeftAlone)
+{
+    ASSERT_EQ(mkfifo((folder / "pipe.tga").c_str(), 0600), 0);
+    fs::create_directories(folder / "folder.tga");
+    for (const char* name : {"pipe.tga", "folder.tga"}) {
+        SCOPED_TRACE(name);
+        AddPeer(name);
+        DropOnPeer();
+        EXPECT_EQ(Answers(1), "E");
+        Screen().RemoveFolderPeer(peerId);
+        peerId = 0;
+    }
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"folder.tga", "pipe.tga"}));
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.tga"));
+    EXPECT_TRUE(fs::is_empty(folder / "folder.tga"));
+}
+
+// A target that asks again in the same drop is refused: one drop writes one file.
+TEST_F(DragAndDropTest, OneDropSavesOneFile)
+{
+    FolderPeer peer{BRect(), folder.Path(), ""};
+    peer.saveRequests = 3;
+    AddPeer(peer);
+    DropOnPeer();
+    std::string answers = Answers(3);
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, "EES");
+    EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"Gyrelle Bitmap.tga"});
+    ExpectCanvasPicture(folder / "Gyrelle Bitmap.tga");
+}
+
+// A target that copies the file named in a list asks for it while the pointer moves over it,
+// and again on the drop: the canvas writes it once, on the first request, into a private
+// folder, which stays after the drop (some targets copy later) and goes at the next drag.
+TEST_F(DragAndDropTest, AListTargetGetsOneFileWrittenOnceInAPrivateFolder)
+{
+    DrawSmallCurve();
+    CopyTargetCount writes;
+    Locked([&] { window->Drawing->AddFilter(&writes); });
+    FolderPeer peer{BRect(), folder.Path(), ""};
+    peer.road = FolderPeer::Road::List;
+    AddPeer(peer);
+    DropOnPeer();
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return fs::exists(folder / "Gyrelle Bitmap.tga"); }));
+    ASSERT_TRUE(person.WaitIdle());
+    Locked([&] { window->Drawing->RemoveFilter(&writes); });
+
+    const std::string answers = Screen().FolderPeerAnswers(peerId);
+    EXPECT_GE(answers.size(), 2u) << "asked during the motion and on the drop";
+    EXPECT_EQ(answers, std::string(answers.size(), 'F'));
+    EXPECT_EQ(Locked([&] { return writes.count; }), 1);
+    const std::vector<std::string> files = Screen().FolderPeerFiles(peerId);
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(std::count(files.begin(), files.end(), files.front()), long(files.size()));
+    const fs::path file = files.front();
+    EXPECT_EQ(file.filename(), "Gyrelle Bitmap.tga");
+    EXPECT_EQ(file.parent_path().parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(fs::status(file.parent_path()).permissions(), fs::perms::owner_all);
+    ExpectCanvasPicture(file.string());
+    ExpectCanvasPicture(folder / "Gyrelle Bitmap.tga");
+
+    PressAndHold(BPoint(100, 100));
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return Screen().LastDrag().active; }));
+    EXPECT_FALSE(fs::exists(file.parent_path())) << "the next drag removes the last one's file";
+    person.mouse.Up();
+    ASSERT_TRUE(person.WaitIdle());
+}
+
+// A target that moved the file asks for it to be deleted (DELETE): it goes, and the copy stays.
+TEST_F(DragAndDropTest, ATargetThatMovedTheFileHasItRemoved)
+{
+    FolderPeer peer{BRect(), folder.Path(), ""};
+    peer.road = FolderPeer::Road::List;
+    peer.movesFile = true;
+    AddPeer(peer);
+    DropOnPeer();
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return fs::exists(folder / "Gyrelle Bitmap.tga"); }));
+    ASSERT_TRUE(person.WaitIdle());
+    const std::vector<std::string> files = Screen().FolderPeerFiles(peerId);
+    ASSERT_FALSE(files.empty());
+    EXPECT_FALSE(fs::exists(files.front()));
+    ExpectCanvasPicture(folder / "Gyrelle Bitmap.tga");
+}
 
 TEST_F(DragAndDropTest, ReplyWithoutAPlainNameInAnExistingFolderWritesNothing)
 {

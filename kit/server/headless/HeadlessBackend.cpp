@@ -1,10 +1,11 @@
 #include "HeadlessBackend.h"
 
-#include "EntryPaths.h"
+#include "DragExport.h"
 #include "FrameCopy.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace server {
 
@@ -262,6 +263,11 @@ std::string HeadlessBackend::PrimaryText()
 
 // #pragma mark - Drags
 
+void HeadlessBackend::SetDragExport(DragExport& files)
+{
+    fExport = &files;
+}
+
 void HeadlessBackend::BeginDrag(const DragParams& params, uint32 imageWindow)
 {
     fDrag = params;
@@ -275,11 +281,19 @@ void HeadlessBackend::BeginDrag(const DragParams& params, uint32 imageWindow)
     fLastDrag.offset = params.offset;
     fLastDrag.blendAlpha = params.blendAlpha;
     fLastDrag.sourceWindow = params.sourceWindow;
+    fCopyTargetDrag = fExport != nullptr && DragExport::IsCopyTargetDrag(params.message);
+    if (fCopyTargetDrag) {
+        std::string clipName;
+        params.message.FindString("be:clip_name", &clipName);
+        fExport->BeginDrag(params.replyTo, clipName);
+    }
 }
 
 uint32 HeadlessBackend::DragOver(BPoint screen)
 {
     Window* window = WindowAt(screen);
+    if (window != nullptr && window->peer && window->folder.road == FolderPeer::Road::List && fCopyTargetDrag)
+        AskForFile(*window, false);
     return window == nullptr || window->peer ? 0 : window->id;
 }
 
@@ -297,25 +311,40 @@ void HeadlessBackend::EndDrag(BPoint screen, bool offer)
 
 void HeadlessBackend::AnswerDrop(Window& peer)
 {
-    bool offersCopy = false;
-    int32 action;
-    for (int32 i = 0; fDrag.message.FindInt32("be:actions", i, &action) == B_OK; i++)
-        offersCopy = offersCopy || uint32(action) == B_COPY_TARGET;
-    if (!offersCopy)
+    if (!fCopyTargetDrag)
         return;
+    if (peer.folder.road == FolderPeer::Road::List) {
+        AskForFile(peer, true);
+        return;
+    }
+    const std::string name = peer.folder.name.empty() ? fExport->FileName() : peer.folder.name;
+    for (int32 i = 0; i < peer.folder.saveRequests; i++) {
+        fExport->SaveInto(peer.folder.directory, name, [this, id = peer.id](bool written) {
+            if (Window* window = FindWindow(id))
+                window->answers += written ? 'S' : 'E';
+        });
+    }
+}
 
-    BMessage answer(B_COPY_TARGET);
-    if (peer.folder.sendDirectory) {
-        const entry_ref folder = RefForPath(peer.folder.directory);
-        answer.AddRef("directory", &folder);
-    }
-    if (peer.folder.sendName) {
-        std::string name = peer.folder.name;
-        if (name.empty())
-            fDrag.message.FindString("be:clip_name", &name);
-        answer.AddString("name", name);
-    }
-    fDrag.replyTo.SendMessage(&answer);
+void HeadlessBackend::AskForFile(Window& peer, bool dropped)
+{
+    fExport->ProvideFile([this, id = peer.id, dropped](const std::optional<std::string>& path) {
+        Window* window = FindWindow(id);
+        if (window == nullptr)
+            return;
+        window->answers += path ? 'F' : 'N';
+        if (!path)
+            return;
+        window->files.push_back(*path);
+        if (dropped) {
+            std::error_code ignored;
+            const std::filesystem::path file(*path);
+            std::filesystem::copy_file(file, std::filesystem::path(window->folder.directory) / file.filename(),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+            if (window->folder.movesFile)
+                fExport->DeleteFile();
+        }
+    });
 }
 
 // #pragma mark - Input

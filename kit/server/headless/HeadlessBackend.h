@@ -21,8 +21,10 @@ public:
         BRect frame;
         bool visible = false;
         bool peer = false;
-        FolderPeer folder;    // peers only
-        int32 drops = 0;      // peers only
+        FolderPeer folder;    // peers only: what it plays...
+        int32 drops = 0;      // ... and what it heard (see HeadlessScreen)
+        std::string answers;
+        std::vector<std::string> files;
         HeadlessImage image;  // the last frame
     };
 
@@ -47,6 +49,7 @@ public:
     std::string PrimaryText() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
+    void SetDragExport(DragExport& files) override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
     uint32 DragOver(BPoint screen) override;
     void EndDrag(BPoint screen, bool offer) override;
@@ -80,6 +83,8 @@ private:
     void SetActive(uint32 id);
     void Emit(BackendEvent event);
     void AnswerDrop(Window& peer);
+    // A list peer asks for the drag's file; on the drop it copies the file into its folder.
+    void AskForFile(Window& peer, bool dropped);
 
     const int32 fWidth;
     const int32 fHeight;
@@ -95,6 +100,8 @@ private:
     std::string fPrimary;
     HeadlessDrag fLastDrag;
     DragParams fDrag;
+    bool fCopyTargetDrag = false;
+    DragExport* fExport = nullptr;
 
     std::mutex fWakeLock;
     std::condition_variable fWakeCondition;

@@ -177,6 +177,28 @@ int32 HeadlessScreen::FolderPeerDrops(uint32 id) const
     return drops;
 }
 
+std::string HeadlessScreen::FolderPeerAnswers(uint32 id) const
+{
+    std::string answers;
+    fServer.fQueue->Run([&] {
+        const server::HeadlessBackend::Window* window = fBackend.Find(id);
+        if (window != nullptr && window->peer)
+            answers = window->answers;
+    });
+    return answers;
+}
+
+std::vector<std::string> HeadlessScreen::FolderPeerFiles(uint32 id) const
+{
+    std::vector<std::string> files;
+    fServer.fQueue->Run([&] {
+        const server::HeadlessBackend::Window* window = fBackend.Find(id);
+        if (window != nullptr && window->peer)
+            files = window->files;
+    });
+    return files;
+}
+
 HeadlessDrag HeadlessScreen::LastDrag() const
 {
     HeadlessDrag drag;

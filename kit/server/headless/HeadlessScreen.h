@@ -48,15 +48,25 @@ struct HeadlessWindow {
     BMessenger target;        // invalid for peers
 };
 
-// A folder window of another program, as a file manager shows one. A drag dropped on it whose
-// message offers B_COPY_TARGET in "be:actions" is answered with a B_COPY_TARGET message to the
-// drag's reply messenger: "directory" (entry_ref of the folder) and "name" (string).
+// A folder window of another program, as a file manager shows one. It takes copy-target drags
+// (B_COPY_TARGET in "be:actions") by one of the two roads of X11 file managers, and the
+// program's answers take the same road as on X11 (see DragExport.h).
 struct FolderPeer {
+    enum class Road {
+        DirectSave,  // on the drop, asks the program to write the file into `directory` (as
+                     // Nemo does)
+        List,        // asks for the drag's file at every position over it and on the drop, and
+                     // copies the file the drop is given into `directory` (as Thunar, Nautilus
+                     // and Dolphin do)
+    };
     BRect frame;
-    std::string directory;      // absolute path of the folder it answers with
-    std::string name;           // the name it answers with; "" takes the drag's "be:clip_name"
-    bool sendDirectory = true;  // false leaves "directory" out of the answer
-    bool sendName = true;       // false leaves "name" out of the answer
+    std::string directory;      // absolute path of its folder
+    std::string name;           // direct save: the name it asks for; "" takes the proposed one
+    Road road = Road::DirectSave;
+    int32 saveRequests = 1;     // direct save: how often it asks in one drop (a hostile
+                                // target asks again)
+    bool movesFile = false;     // list: after copying the file, asks the program to delete
+                                // it (DELETE), as a target does that moved it
 };
 
 struct HeadlessDrag {
@@ -113,6 +123,11 @@ public:
     void DropFiles(BPoint screen, const std::vector<std::string>& paths);
     // How many drags were dropped on the peer.
     int32 FolderPeerDrops(uint32 id) const;
+    // What the program answered the peer so far, one letter a request in order: 'S' (saved)
+    // or 'E' (refused or failed) for a direct save, 'F' (a file) or 'N' (none) for a list.
+    std::string FolderPeerAnswers(uint32 id) const;
+    // The paths of the files the peer was given in lists, in order.
+    std::vector<std::string> FolderPeerFiles(uint32 id) const;
     // The last drag session started.
     HeadlessDrag LastDrag() const;
 

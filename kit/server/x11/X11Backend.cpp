@@ -2,6 +2,7 @@
 
 #include "X11Clipboard.h"
 #include "X11DragAndDrop.h"
+#include "X11DragAndDropImage.h"
 #include "X11ErrorTrap.h"
 #include "X11Keyboard.h"
 #include "X11Window.h"
@@ -417,6 +418,11 @@ uint32 X11Backend::PointerTarget(X11Window& window, int rootX, int rootY) const
 
 // #pragma mark - Drags
 
+void X11Backend::SetDragExport(DragExport& files)
+{
+    fDragAndDrop->SetExport(files);
+}
+
 void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
 {
     fDragging = true;
@@ -427,7 +433,12 @@ void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
     const X11Window* source = Find(fDragSource);
     if (source != nullptr && source->IsMapped())
         GrabInput(source->XWindow());
-    const X11Window* image = Find(imageWindow);
+    X11Window* image = Find(imageWindow);
+    if (image != nullptr && params.blendAlpha && !image->HasAlpha()) {
+        const std::vector<uint8> blended = BlendOverScreen(fConnection.display, fConnection.root, image->Left(),
+                                                           image->Top(), params.width, params.height, params.bits);
+        image->Present(blended.data(), params.width, params.height, params.width * 4, nullptr, 0);
+    }
     fDragAndDrop->BeginDrag(params, source != nullptr ? source->XWindow() : 0,
                             image != nullptr ? image->XWindow() : 0, fLastTime);
 }

@@ -45,6 +45,7 @@ public:
     std::string PrimaryText() override;
     void SetClipboardText(const std::string& text) override;
     std::string ClipboardText() override;
+    void SetDragExport(DragExport& files) override;
     void BeginDrag(const DragParams& params, uint32 imageWindow) override;
     uint32 DragOver(BPoint screen) override;
     void EndDrag(BPoint screen, bool offer) override;

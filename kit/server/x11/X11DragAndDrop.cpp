@@ -4,23 +4,7 @@
 
 #include <AppDefs.h>
 
-#include <sys/stat.h>
-
 namespace server {
-
-namespace {
-
-bool OffersCopy(const BMessage& message)
-{
-    int32 action = 0;
-    for (int32 i = 0; message.FindInt32("be:actions", i, &action) == B_OK; i++) {
-        if (uint32(action) == B_COPY_TARGET)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 X11DragAndDrop::X11DragAndDrop(Display* display, std::function<uint32(Window)> dropWindow,
                                std::function<void(BackendEvent&)> emit)
@@ -38,9 +22,14 @@ void X11DragAndDrop::BeginDrag(const DragParams& params, Window source, Window i
     XdndDragParams offer;
     offer.source = source;
     offer.image = image;
-    if (OffersCopy(params.message)) {
+    if (DragExport::IsCopyTargetDrag(params.message)) {
+        if (fExport == nullptr)
+            return;
+        std::string clipName;
+        params.message.FindString("be:clip_name", &clipName);
+        fExport->BeginDrag(params.replyTo, clipName);
         offer.kind = XdndDragParams::Kind::DirectSave;
-        params.message.FindString("be:clip_name", &offer.saveName);
+        offer.saveName = fExport->FileName();
     } else {
         entry_ref ref;
         for (int32 i = 0; params.message.FindRef("refs", i, &ref) == B_OK; i++)
@@ -49,7 +38,6 @@ void X11DragAndDrop::BeginDrag(const DragParams& params, Window source, Window i
             return;
         offer.kind = XdndDragParams::Kind::UriList;
     }
-    fReplyTo = params.replyTo;
     fSource = source;
     fDragging = source != 0 && fEngine.BeginDrag(offer, time);
 }
@@ -102,58 +90,23 @@ bool X11DragAndDrop::FilesDropped(Window window, int x, int y, const std::vector
 
 void X11DragAndDrop::DirectSaveRequested(const std::string& folder, const std::string& name)
 {
-    SaveWatch watch;
-    watch.path = folder + (folder.size() > 0 && folder.back() == '/' ? "" : "/") + name;
-    struct stat before {};
-    if (stat(watch.path.c_str(), &before) == 0) {
-        watch.existed = true;
-        watch.device = before.st_dev;
-        watch.inode = before.st_ino;
-    }
-    watch.deadline = Clock::now() + kSaveTimeout;
-
-    BMessage request(B_COPY_TARGET);
-    const entry_ref directory = RefForPath(folder);
-    request.AddRef("directory", &directory);
-    request.AddString("name", name);
-    if (fReplyTo.SendMessage(&request) != B_OK) {
-        fEngine.AnswerDirectSave(false);
-        return;
-    }
-    fSave = watch;
+    fExport->SaveInto(folder, name, [this](bool written) { fEngine.AnswerDirectSave(written); });
 }
 
-void X11DragAndDrop::DragEnded(DragResult result)
+void X11DragAndDrop::FileRequested()
+{
+    fExport->ProvideFile([this](const std::optional<std::string>& path) { fEngine.AnswerFile(path); });
+}
+
+void X11DragAndDrop::FileDeleteRequested()
+{
+    fExport->DeleteFile();
+}
+
+void X11DragAndDrop::DragEnded(DragResult)
 {
     fDragging = false;
     fSource = 0;
-    fSave.reset();
-}
-
-void X11DragAndDrop::CheckTimeouts()
-{
-    fEngine.CheckTimeouts();
-    if (!fSave)
-        return;
-    // The file counts as written once the name stands for a file it did not stand for
-    // before: a new one, or one renamed over the old.
-    struct stat now {};
-    const bool written = stat(fSave->path.c_str(), &now) == 0 && S_ISREG(now.st_mode)
-        && (!fSave->existed || now.st_dev != fSave->device || now.st_ino != fSave->inode);
-    if (written || Clock::now() >= fSave->deadline) {
-        fSave.reset();
-        fEngine.AnswerDirectSave(written);
-    }
-}
-
-std::optional<X11DragAndDrop::Clock::time_point> X11DragAndDrop::NextDeadline() const
-{
-    std::optional<Clock::time_point> deadline = fEngine.NextDeadline();
-    if (fSave) {
-        const Clock::time_point poll = std::min(Clock::now() + kSavePoll, fSave->deadline);
-        deadline = deadline ? std::min(*deadline, poll) : poll;
-    }
-    return deadline;
 }
 
 }  // namespace server

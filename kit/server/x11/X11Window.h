@@ -24,6 +24,8 @@ public:
     Window XWindow() const { return fWindow; }
     WindowKind Kind() const { return fKind; }
     bool IsMapped() const { return fMapped; }
+    // A drag image shown with alpha (a compositing manager blends it).
+    bool HasAlpha() const { return fArgb; }
     void SetMapped(bool mapped) { fMapped = mapped; }
     XIC InputContext() const { return fInputContext; }
     // Takes ownership of the window's input context, and listens to the events it needs.

@@ -55,14 +55,22 @@ struct FileManagerCase {
     const char* name;
     const char* binary;
     const char* titleSuffix;
+    bool directSave = false;   // takes the direct save rather than the file in the list
+    const char* dropMenuKey = "";  // answers the menu it shows on a drop with this key
 };
 
-class DragAndDropUnderX : public testing::TestWithParam<FileManagerCase> {
+void PrintTo(const FileManagerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The program, started in an X server of its own, with a runtime folder of its own in which
+// its drags keep the files they offer (or, with `offerFiles` false, one in which no file can be
+// made, so that its drags offer none).
+class ProgramUnderX {
 protected:
-    void SetUp() override
+    void StartProgram(bool offerFiles = true)
     {
-        if (!e2e::FileManager::Installed(GetParam().binary))
-            GTEST_SKIP() << GetParam().binary << " is not installed (scripts/install-deps installs it)";
         ASSERT_TRUE(x.IsUp());
         // The server names its display once it listens, but a server of another test that had
         // the same number and is still ending can hold the display's abstract socket for a
@@ -73,15 +81,38 @@ protected:
             return status == 0;
         }));
         trace = x.Folder() + "/trace.txt";
-        x.Start({std::string(GYRELLE_BINARY_DIR) + "/gyrelle"}, trace);
+        runtime = x.Folder() + "/runtime-gyrelle";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        program = x.Start({std::string(GYRELLE_BINARY_DIR) + "/gyrelle"}, trace,
+            {"XDG_RUNTIME_DIR=" + (offerFiles ? runtime : std::string("/proc/self"))});
         ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
             << ReadFile(x.Folder() + "/stderr-gyrelle");
     }
 
-    std::unique_ptr<e2e::FileManager> StartFileManager(const std::string& folder)
+    // Draws the default curve with "Draw!" and returns a screenshot that shows it.
+    std::string DrawDefaultCurve()
     {
-        fs::create_directories(folder);
-        return std::make_unique<e2e::FileManager>(x, GetParam().binary, GetParam().titleSuffix, folder);
+        x.X("xdotool mousemove 150 440 click 1");
+        EXPECT_TRUE(e2e::WaitUntil([&] { return ReadFile(trace).find("'comp'") != std::string::npos; }, 60s))
+            << ReadFile(trace);
+        std::string canvasShot;
+        EXPECT_TRUE(e2e::WaitUntil([&] {
+            canvasShot = x.Screenshot("canvas.png");
+            return PixelOf(canvasShot, kCanvasLeft + 400, kCanvasTop + 250) == kRed;
+        }));
+        return canvasShot;
+    }
+
+    // The files the program's drags offer in lists, in its runtime folder.
+    std::set<std::string> OfferedFiles() const
+    {
+        std::set<std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(runtime)) {
+            if (entry.is_regular_file())
+                files.insert(entry.path().filename().string());
+        }
+        return files;
     }
 
     // Presses on the canvas, holds the button until the program has started its drag (its
@@ -107,37 +138,60 @@ protected:
     std::string FileManagerLog() const { return ReadFile(x.Folder() + "/stderr-dbus-run-session"); }
 
     e2e::XSession x;
+    e2e::Child* program = nullptr;
     std::string trace;
+    std::string runtime;
 };
 
-TEST_P(DragAndDropUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
+class DragAndDropUnderX : public ProgramUnderX, public testing::TestWithParam<FileManagerCase> {
+protected:
+    void SetUp() override
+    {
+        if (!e2e::FileManager::Installed(GetParam().binary))
+            GTEST_SKIP() << GetParam().binary << " is not installed (scripts/install-deps installs it)";
+        StartProgram(!GetParam().directSave);
+    }
+
+    std::unique_ptr<e2e::FileManager> StartFileManager(const std::string& folder)
+    {
+        fs::create_directories(folder);
+        return std::make_unique<e2e::FileManager>(x, GetParam().binary, GetParam().titleSuffix, folder);
+    }
+};
+
+// The canvas dragged out onto every common file manager: each takes the road it prefers.
+class CanvasDraggedOutUnderX : public DragAndDropUnderX {};
+
+TEST_P(CanvasDraggedOutUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
 {
-    // The default curve, drawn with "Draw!".
-    x.X("xdotool mousemove 150 440 click 1");
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ReadFile(trace).find("'comp'") != std::string::npos; }, 60s))
-        << ReadFile(trace);
-    std::string canvasShot;
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        canvasShot = x.Screenshot("canvas.png");
-        return PixelOf(canvasShot, kCanvasLeft + 400, kCanvasTop + 250) == kRed;
-    }));
+    const std::string canvasShot = DrawDefaultCurve();
+    ASSERT_FALSE(HasFailure());
 
     const std::string folder = x.Folder() + "/gyrelle-drop";
     std::unique_ptr<e2e::FileManager> manager = StartFileManager(folder);
     ASSERT_TRUE(manager->Place(kFileManagerFrame)) << FileManagerLog();
 
+    const e2e::Rgb belowDrop = PixelOf(x.Screenshot("before-drop.png"), kFolderViewX + 30, kFolderViewY + 10);
     DragCanvasTo(kCanvasLeft + 250, kCanvasTop + 250, kFolderViewX, kFolderViewY);
+    if (GetParam().dropMenuKey[0] != '\0') {
+        // The menu shows at the drop point, above the folder window.
+        ASSERT_TRUE(e2e::WaitUntil([&] {
+            return PixelOf(x.Screenshot("drop-menu.png"), kFolderViewX + 30, kFolderViewY + 10) != belowDrop;
+        }));
+        std::this_thread::sleep_for(500ms);
+        x.X(std::string("xdotool key ") + GetParam().dropMenuKey);
+    }
 
-    // The program proposes its clip name and writes the file whole under it.
-    const std::string file = folder + "/Gyrelle Bitmap";
+    // The file is named after the clip name with the extension of what it holds, so that
+    // ImageMagick, told nothing, reads it as TGA.
+    const std::string file = folder + "/Gyrelle Bitmap.tga";
     ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(file); }, 30s))
         << "folder holds: " << testing::PrintToString(Entries(folder)) << "\n"
         << FileManagerLog();
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"Gyrelle Bitmap"});
-    // A TGA file carries no signature, so ImageMagick is told the format.
-    EXPECT_EQ(e2e::Run("identify -format '%m %wx%h' 'tga:" + file + "' 2>&1"), "TGA 501x502");
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"Gyrelle Bitmap.tga"});
+    EXPECT_EQ(e2e::Run("identify -format '%m %wx%h' '" + file + "' 2>&1"), "TGA 501x502");
     const std::string picture = x.Folder() + "/dropped.png";
-    ASSERT_EQ(e2e::Run("convert 'tga:" + file + "' -alpha off '" + picture + "' 2>&1"), "");
+    ASSERT_EQ(e2e::Run("convert '" + file + "' -alpha off '" + picture + "' 2>&1"), "");
 
     EXPECT_EQ(PixelOf(picture, 400, 250), kRed);
     EXPECT_EQ(PixelOf(picture, 250, 250), kGrey);
@@ -151,6 +205,20 @@ TEST_P(DragAndDropUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
     const std::vector<e2e::Rgb> lastColumn = e2e::XSession::Pixels(picture, 500, 0, 1, kCanvasHeight);
     ASSERT_EQ(lastColumn.size(), size_t(kCanvasHeight));
     EXPECT_EQ(std::count(lastColumn.begin(), lastColumn.end(), kGrey), kCanvasHeight);
+
+    // The others copy the file the program wrote into its own folder, which stays there for
+    // them until the next drag. Where the program can offer no such file, the one that takes
+    // direct save has it write the file into the folder.
+    if (GetParam().directSave)
+        return;
+    EXPECT_EQ(OfferedFiles(), std::set<std::string>{"Gyrelle Bitmap.tga"});
+    // Quitting removes it.
+    x.X("xdotool mousemove 400 300 key ctrl+q");
+    int status = -1;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return program->Exited(&status); }));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(OfferedFiles().empty()) << testing::PrintToString(OfferedFiles());
+    EXPECT_TRUE(fs::is_empty(runtime));
 }
 
 TEST_P(DragAndDropUnderX, PictureDraggedFromAFolderWindowBecomesTheBackground)
@@ -184,8 +252,39 @@ TEST_P(DragAndDropUnderX, PictureDraggedFromAFolderWindowBecomesTheBackground)
     EXPECT_NE(text.find("entry_ref(\"" + folder + "\", \"green.png\")"), std::string::npos) << text;
 }
 
+// GIMP takes the file in the list and opens it as an image of its own.
+class GimpUnderX : public ProgramUnderX, public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!e2e::FileManager::Installed("gimp"))
+            GTEST_SKIP() << "gimp is not installed (scripts/install-deps installs it)";
+        StartProgram();
+    }
+};
+
+TEST_F(GimpUnderX, CanvasDroppedOnGimpOpensAnImageWindowOfThePicture)
+{
+    DrawDefaultCurve();
+    ASSERT_FALSE(HasFailure());
+    e2e::FileManager gimp(x, {"gimp", "--no-splash", "--new-instance"}, "^GNU Image Manipulation Program$");
+    ASSERT_TRUE(gimp.Place(kFileManagerFrame)) << FileManagerLog();
+    DragCanvasTo(kCanvasLeft + 250, kCanvasTop + 250, kFolderViewX, kFolderViewY);
+    // The title names the image and its size.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("Gyrelle Bitmap.*501x502").empty(); }, 60s))
+        << FileManagerLog();
+}
+
+auto CaseName = [](const testing::TestParamInfo<FileManagerCase>& info) { return std::string(info.param.name); };
+
 INSTANTIATE_TEST_SUITE_P(FileManagers, DragAndDropUnderX,
     testing::Values(FileManagerCase{"Thunar", "thunar", " - Thunar"}, FileManagerCase{"Pcmanfm", "pcmanfm", ""}),
-    [](const testing::TestParamInfo<FileManagerCase>& info) { return std::string(info.param.name); });
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(FileManagers, CanvasDraggedOutUnderX,
+    testing::Values(FileManagerCase{"Thunar", "thunar", " - Thunar"}, FileManagerCase{"Pcmanfm", "pcmanfm", ""},
+        FileManagerCase{"Caja", "caja", ""}, FileManagerCase{"Nemo", "nemo", "", true},
+        FileManagerCase{"Nautilus", "nautilus", ""}, FileManagerCase{"Dolphin", "dolphin", "", false, "c"}),
+    CaseName);
 
 } // namespace

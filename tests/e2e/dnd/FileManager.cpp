@@ -29,14 +29,21 @@ bool DifferenceBox(const std::string& a, const std::string& b, ScreenRect* box)
 
 FileManager::FileManager(XSession& x, const std::string& binary, const std::string& titleSuffix,
     const std::string& folder)
-    : fX(x)
-    , fTitle("^" + fs::path(folder).filename().string() + titleSuffix + "$")
+    : FileManager(x, {binary, folder}, "^" + fs::path(folder).filename().string() + titleSuffix + "$")
 {
-    const std::string home = x.Folder() + "/home-" + binary;
+}
+
+FileManager::FileManager(XSession& x, const std::vector<std::string>& command, const std::string& titleRegex)
+    : fX(x)
+    , fTitle(titleRegex)
+{
+    const std::string home = x.Folder() + "/home-" + command.front();
     for (const char* sub : {"", "/config", "/cache", "/data", "/runtime"})
         fs::create_directories(home + sub);
     chmod((home + "/runtime").c_str(), 0700);
-    x.Start({"dbus-run-session", "--", binary, folder}, "",
+    std::vector<std::string> argv{"dbus-run-session", "--"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    x.Start(argv, "",
         {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
             "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home + "/runtime", "NO_AT_BRIDGE=1"});
 }

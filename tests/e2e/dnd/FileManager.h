@@ -1,10 +1,12 @@
-// A file manager (Thunar, pcmanfm) showing one folder in an end-to-end test's X server. It runs
-// in a D-Bus session of its own, with a home and XDG folders inside the test's folder, so that
-// no configuration of the user is read or written and no other instance is reused.
+// A file manager (Thunar, pcmanfm, ...) showing one folder in an end-to-end test's X server, or
+// another program that takes drops in one window (GIMP). It runs in a D-Bus session of its own,
+// with a home and XDG folders inside the test's folder, so that no configuration of the user is
+// read or written and no other instance is reused.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "XSession.h"
 
@@ -18,6 +20,9 @@ class FileManager {
 public:
     // `titleSuffix` is what the program adds to the folder's name in its window title.
     FileManager(XSession& x, const std::string& binary, const std::string& titleSuffix, const std::string& folder);
+    // Runs `command` (its first word the program) and looks for the window whose title
+    // matches `titleRegex`.
+    FileManager(XSession& x, const std::vector<std::string>& command, const std::string& titleRegex);
 
     static bool Installed(const std::string& binary);
 

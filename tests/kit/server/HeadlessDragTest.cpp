@@ -149,30 +149,30 @@ TEST_F(HeadlessDragTest, DragStartedAfterTheReleaseDropsWhereThePointerIs)
     EXPECT_EQ(PointOf(*drop, "where"), BPoint(100, 100));
 }
 
-TEST_F(HeadlessDragTest, FolderPeerAnswersCopyTargetDragsWithItsFolderAndAName)
+TEST_F(HeadlessDragTest, ADirectSavePeerAsksTheReplyMessengerForTheFileOnlyForCopyTargetDrags)
 {
     const std::string folder = "/tmp/gyrelle-peer-folder";
     struct Case {
         const char* label;
         bool offerCopy;
-        FolderPeer peer;
-        bool answers;
-        bool hasDirectory;
-        std::string name;  // expected, when answered with one
+        const char* peerName;
+        std::string name;  // expected in the request; "" for no request
     };
     const Case cases[] = {
-        {"clip name", true, {BRect(700, 100, 899, 299), folder, "", true, true}, true, true, "curve.tga"},
-        {"own name", true, {BRect(700, 100, 899, 299), folder, "other.tga", true, true}, true, true, "other.tga"},
-        {"no directory", true, {BRect(700, 100, 899, 299), folder, "", false, true}, true, false, "curve.tga"},
-        {"no name", true, {BRect(700, 100, 899, 299), folder, "", true, false}, true, true, ""},
-        {"no copy offered", false, {BRect(700, 100, 899, 299), folder, "", true, true}, false, false, ""},
+        {"proposed name", true, "", "curve.tga"},
+        {"own name", true, "other.tga", "other.tga"},
+        {"no copy offered", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const uint32 peer = fScreen->AddFolderPeer(c.peer);
+        FolderPeer peer;
+        peer.frame = BRect(700, 100, 899, 299);
+        peer.directory = folder;
+        peer.name = c.peerName;
+        const uint32 id = fScreen->AddFolderPeer(peer);
         fReplyLog->Clear();
         BMessage message(B_SIMPLE_DATA);
-        message.AddString("be:clip_name", "curve.tga");
+        message.AddString("be:clip_name", "curve");
         message.AddInt32("be:actions", int32(B_MOVE_TARGET));
         if (c.offerCopy)
             message.AddInt32("be:actions", int32(B_COPY_TARGET));
@@ -180,26 +180,28 @@ TEST_F(HeadlessDragTest, FolderPeerAnswersCopyTargetDragsWithItsFolderAndAName)
         fScreen->MouseMove(BPoint(800, 200));
         fScreen->MouseUp(BPoint(800, 200));
         fServer->Sync();
-        EXPECT_EQ(fScreen->FolderPeerDrops(peer), 1);
-        if (c.answers) {
-            std::optional<BMessage> answer = fReplyLog->WaitFor(B_COPY_TARGET);
-            ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(fScreen->FolderPeerDrops(id), 1);
+        if (!c.name.empty()) {
+            std::optional<BMessage> request = fReplyLog->WaitFor(B_COPY_TARGET);
+            ASSERT_TRUE(request.has_value());
             entry_ref directory;
-            EXPECT_EQ(answer->FindRef("directory", &directory) == B_OK, c.hasDirectory);
-            if (c.hasDirectory) {
-                EXPECT_EQ(directory, entry_ref("/tmp", "gyrelle-peer-folder"));
-            }
-            std::string name;
-            EXPECT_EQ(answer->FindString("name", &name) == B_OK, !c.name.empty());
-            EXPECT_EQ(name, c.name);
+            EXPECT_EQ(request->FindRef("directory", &directory), B_OK);
+            EXPECT_EQ(directory, entry_ref("/tmp", "gyrelle-peer-folder"));
+            EXPECT_EQ(StringOf(*request, "name"), c.name);
+            // The log writes nothing: once it has let the request go, the peer hears 'E'.
+            std::string answers;
+            for (int i = 0; i < 500 && answers.empty(); i++, snooze(10000))
+                answers = fScreen->FolderPeerAnswers(id);
+            EXPECT_EQ(answers, "E");
         } else {
             Settle(fReplyLog);
             EXPECT_TRUE(fReplyLog->Messages(B_COPY_TARGET).empty());
+            EXPECT_EQ(fScreen->FolderPeerAnswers(id), "");
         }
         // Nothing of ours lay under the drop.
         Settle(fTargetLog);
         EXPECT_TRUE(fTargetLog->Messages(B_SIMPLE_DATA).empty());
-        fScreen->RemoveFolderPeer(peer);
+        fScreen->RemoveFolderPeer(id);
         fSourceLog->Clear();
     }
 }

@@ -17,6 +17,8 @@ void MessageLog::Stop()
 
 void MessageLog::DispatchMessage(BMessage* message, BHandler* handler)
 {
+    if (fHandle)
+        fHandle(*message);
     std::lock_guard<std::mutex> lock(fLock);
     fMessages.push_back(*message);
     fChanged.notify_all();

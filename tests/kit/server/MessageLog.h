@@ -22,6 +22,9 @@ public:
     BMessenger Messenger() const { return BMessenger(this); }
 
     void DispatchMessage(BMessage* message, BHandler* handler) override;
+    // Runs `handle` on every message as it is dispatched, before it is kept (a reply handler
+    // that writes the file a drop target asks for, say). Set it before messages come.
+    void SetHandler(std::function<void(const BMessage&)> handle) { fHandle = std::move(handle); }
 
     std::vector<BMessage> Messages() const;
     std::vector<BMessage> Messages(uint32 what) const;
@@ -37,6 +40,7 @@ private:
     mutable std::mutex fLock;
     mutable std::condition_variable fChanged;
     std::vector<BMessage> fMessages;
+    std::function<void(const BMessage&)> fHandle;
 };
 
 #endif

@@ -466,6 +466,58 @@ TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
     EXPECT_TRUE(e2e::WaitUntil([&] { return fSession.FindWindow("^drag image$").empty(); }));
 }
 
+// Without a compositing manager no window is see-through: a drag image that asks to be blended
+// shows its picture blended over what lay under it when the drag began, wherever it goes.
+TEST_F(X11BackendTest, WithoutACompositorTheDragImageIsBlendedOverTheScreenUnderIt)
+{
+    MessageLog* sourceLog = nullptr;
+    uint32 source = 0;
+    ShowPatternWindow("Gyrelle drag source", true, &sourceLog, &source);
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        XImage* shown = XGetImage(fDisplay, DefaultRootWindow(fDisplay), kLeft + 20, kTop + 20, 1, 1, AllPlanes, ZPixmap);
+        const bool ready = shown != nullptr && (XGetPixel(shown, 0, 0) & 0xffffff) == (PatternPixel(20, 20) & 0xffffff);
+        if (shown != nullptr)
+            XDestroyImage(shown);
+        return ready;
+    }));
+    Xdotool("mousemove " + std::to_string(kLeft + 20) + " " + std::to_string(kTop + 20) + " mousedown 1");
+    ASSERT_TRUE(sourceLog->WaitFor(B_MOUSE_DOWN).has_value());
+    DragParams drag;
+    drag.message = BMessage('drgt');
+    drag.width = drag.height = 8;
+    for (int i = 0; i < 8 * 8; i++)
+        drag.bits.insert(drag.bits.end(), {0, 0, 255, 127});  // red, half transparent
+    drag.offset = BPoint(4, 4);
+    drag.blendAlpha = true;
+    drag.sourceWindow = source;
+    fServer->StartDrag(std::move(drag));
+    fServer->Sync();
+    Xdotool("mousemove 700 400");
+    std::string image;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        image = fSession.FindWindow("^drag image$");
+        return !image.empty()
+            && fSession.X("xwininfo -id " + image).find("Absolute upper-left X:  696") != std::string::npos;
+    }));
+    XImage* pixels = XGetImage(fDisplay, Window(std::stoul(image)), 0, 0, 8, 8, AllPlanes, ZPixmap);
+    ASSERT_NE(pixels, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 8; y++) {
+        for (int x = 0; x < 8; x++) {
+            // The pattern pixel under the image's pixel when the drag began, at 20 - 4 + x.
+            const uint32 under = PatternPixel(16 + x, 16 + y);
+            auto blend = [](uint32 over, uint32 below) { return (over * 127 + below * 128 + 127) / 255; };
+            const uint32 expected = blend(255, under >> 16 & 0xff) << 16 | blend(0, under >> 8 & 0xff) << 8
+                | blend(0, under & 0xff);
+            wrong += (XGetPixel(pixels, x, y) & 0xffffff) != expected;
+        }
+    }
+    XDestroyImage(pixels);
+    EXPECT_EQ(wrong, 0);
+    Xdotool("mouseup 1");
+    EXPECT_TRUE(e2e::WaitUntil([&] { return fSession.FindWindow("^drag image$").empty(); }));
+}
+
 // With a window manager (openbox) the window still lands where it asked, keeps its fixed size,
 // becomes active when shown, and the manager's close button reaches it as a quit request.
 class X11ManagedTest : public X11BackendTest {

@@ -9,6 +9,7 @@
 #include "PeerSource.h"
 #include "PeerTarget.h"
 #include "TestLoop.h"
+#include "WindowProperty.h"
 #include "XSession.h"
 
 #include <AppDefs.h>
@@ -110,10 +111,20 @@ TEST_F(X11DragAndDropTest, FilesDroppedByAnotherProgramArriveAsRefsAtTheDropPoin
 class X11DirectSaveTest : public X11DragAndDropTest, public ::testing::WithParamInterface<bool> {};
 
 // The program's half of a direct save is the reply handler writing the file; the server
-// answers the folder window 'S' once the file is there, 'E' when it never comes.
-TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByTheFile)
+// answers the folder window 'S' once the handler has written it, 'E' as soon as the handler is
+// done without writing it: a file that another process puts there later counts for nothing.
+TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByWhatItDid)
 {
     const bool write = GetParam();
+    const std::filesystem::path chosen = fFolder / "chosen.tga";
+    fReplyLog->SetHandler([&](const BMessage& message) {
+        // Written as the program saves: a temporary file renamed into place.
+        if (message.what == B_COPY_TARGET && write) {
+            const std::filesystem::path temporary = fFolder / ".chosen.tga.partial";
+            std::ofstream(temporary) << "picture";
+            std::filesystem::rename(temporary, chosen);
+        }
+    });
     fTarget = std::make_unique<PeerTarget>(fPeerDisplay, *fAtoms, 600, 100, 300, 300);
     fTarget->saveUrl = "file://" + (fFolder / "chosen.tga").string();
     fLoop.Add(fPeerDisplay, [this](XEvent& event) { fTarget->Handle(event); });
@@ -124,7 +135,7 @@ TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByTheF
     DragParams drag;
     drag.message = BMessage(B_SIMPLE_DATA);
     drag.message.AddInt32("be:actions", int32(B_COPY_TARGET));
-    drag.message.AddString("be:clip_name", "curve.tga");
+    drag.message.AddString("be:clip_name", "curve");
     drag.width = drag.height = 16;
     drag.bits.assign(16 * 16 * 4, 0x7f);
     drag.offset = BPoint(8, 8);
@@ -138,7 +149,10 @@ TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByTheF
         fLoop.RunUntil([] { return false; }, std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(fLoop.RunUntil([&] { return fTarget->positions > 0; }));
-    EXPECT_EQ(fTarget->enterTypes, std::vector<Atom>{fAtoms->directSave});
+    EXPECT_EQ(fTarget->enterTypes, (std::vector<Atom>{fAtoms->directSave, fAtoms->uriList}));
+    // The proposed name is the clip name with the extension of what is written, ending in NUL.
+    EXPECT_EQ(server::ReadBytesProperty(fPeerDisplay, fTarget->source, fAtoms->directSave, 256, false, None),
+              std::optional<std::string>(std::string("curve.tga", sizeof("curve.tga"))));
     Xdotool("mouseup 1");
 
     std::optional<BMessage> request;
@@ -153,14 +167,12 @@ TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByTheF
     EXPECT_EQ(directory, entry_ref(fFolder.parent_path().string(), fFolder.filename().string()));
     EXPECT_EQ(StringOf(*request, "name"), "chosen.tga");
 
-    if (write) {
-        // Written as the program saves: a temporary file renamed into place.
-        const std::filesystem::path temporary = fFolder / ".chosen.tga.partial";
-        std::ofstream(temporary) << "picture";
-        std::filesystem::rename(temporary, fFolder / "chosen.tga");
-    }
+    if (!write)
+        std::ofstream(chosen) << "another program's";
+    const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(fLoop.RunUntil([&] { return fTarget->reply.has_value(); }, std::chrono::seconds(30)));
     EXPECT_EQ(*fTarget->reply, write ? "S" : "E");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << "the answer was not at once";
     // Nothing of ours was under the drop.
     fServer->Sync();
     EXPECT_TRUE(fLog->Messages(B_SIMPLE_DATA).empty());

@@ -4,7 +4,8 @@
 
 PeerTarget::PeerTarget(Display* display, const PeerAtoms& atoms, int x, int y, int width, int height)
     : fDisplay(display), fAtoms(atoms), fTargetsProperty(atoms.Get("PEER_TARGETS")),
-      fEarlyProperty(atoms.Get("PEER_EARLY"))
+      fEarlyProperty(atoms.Get("PEER_EARLY")), fEarlyListProperty(atoms.Get("PEER_EARLY_LIST")),
+      fDelete(atoms.Get("DELETE"))
 {
     fWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), 0,
                                   0, 0xffffff);
@@ -79,6 +80,8 @@ void PeerTarget::ClientMessageReceived(const XClientMessageEvent& event)
             XConvertSelection(fDisplay, fAtoms.selection, fAtoms.targets, fTargetsProperty, fWindow, CurrentTime);
         if (requestSaveOnEnter)
             XConvertSelection(fDisplay, fAtoms.selection, fAtoms.directSave, fEarlyProperty, fWindow, CurrentTime);
+        if (requestListOnEnter)
+            XConvertSelection(fDisplay, fAtoms.selection, fAtoms.uriList, fEarlyListProperty, fWindow, CurrentTime);
     } else if (event.message_type == fAtoms.position) {
         positions++;
         const unsigned long packed = (unsigned long)(event.data.l[2]);
@@ -95,6 +98,7 @@ void PeerTarget::ClientMessageReceived(const XClientMessageEvent& event)
         if (!requestOnDrop)
             return;
         const Time time = Time(event.data.l[2]);
+        fDropAsked = true;
         if (!saveUrl.empty()) {
             XChangeProperty(fDisplay, source, fAtoms.directSave, fAtoms.textPlain, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(saveUrl.data()), int(saveUrl.size()));
@@ -165,8 +169,23 @@ void PeerTarget::SelectionReceived(const XSelectionEvent& event)
         targetsReply = atoms;
         return;
     }
-    if (event.target == fAtoms.directSave && event.property != fAtoms.data) {
+    if (event.target == fAtoms.directSave && event.property != fAtoms.data && !reply) {
         earlySaveRefused = event.property == None;
+        return;
+    }
+    if (event.target == fAtoms.uriList && event.property != fAtoms.data && !fDropAsked) {
+        Atom type = None;
+        earlyList = event.property == None ? std::string() : ReadAll(event.property, &type);
+        return;
+    }
+    if (event.target == fDelete) {
+        deleteAnswered = event.property != None;
+        EndDrop(true);
+        return;
+    }
+    if (reply && !secondSaveUrl.empty()) {
+        secondSaveRefused = event.property == None;
+        EndDrop(true);
         return;
     }
     if (event.property == None) {
@@ -184,6 +203,18 @@ void PeerTarget::SelectionReceived(const XSelectionEvent& event)
         return;
     }
     reply = std::move(bytes);
+    if (requestDelete) {
+        XConvertSelection(fDisplay, fAtoms.selection, fDelete, fAtoms.data, fWindow, CurrentTime);
+        XFlush(fDisplay);
+        return;
+    }
+    if (!secondSaveUrl.empty()) {
+        XChangeProperty(fDisplay, source, fAtoms.directSave, fAtoms.textPlain, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(secondSaveUrl.data()), int(secondSaveUrl.size()));
+        XConvertSelection(fDisplay, fAtoms.selection, fAtoms.directSave, fAtoms.data, fWindow, CurrentTime);
+        XFlush(fDisplay);
+        return;
+    }
     EndDrop(true);
 }
 

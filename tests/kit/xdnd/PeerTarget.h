@@ -44,6 +44,9 @@ public:
     bool requestOnDrop = true;    // false: takes the drop and then does nothing at all
     bool requestTargetsOnEnter = false;  // asks for TARGETS at once, as Thunar and Nemo do
     bool requestSaveOnEnter = false;     // asks for XdndDirectSave0 before any drop
+    bool requestListOnEnter = false;     // asks for text/uri-list at once, as GTK managers do
+    std::string secondSaveUrl;    // direct save: after the answer, names this place and asks again
+    bool requestDelete = false;   // list: after the list, asks DELETE, as a target that moved it
     bool sendFinished = true;
     bool reportSuccess = true;    // false: XdndFinished always says failure, as Caja and Nemo do
 
@@ -56,6 +59,9 @@ public:
     std::vector<Atom> actions;
     std::optional<std::vector<Atom>> targetsReply;
     std::optional<bool> earlySaveRefused;
+    std::optional<std::string> earlyList;  // the list asked for on entering; "" when refused
+    std::optional<bool> secondSaveRefused;
+    std::optional<bool> deleteAnswered;
     std::optional<std::string> reply;  // the answer to the drop's conversion
     bool replyRefused = false;
     bool usedIncr = false;
@@ -73,8 +79,9 @@ private:
     Window fWindow;
     Display* fProxyDisplay = nullptr;
     Window fProxy = None;
-    Atom fTargetsProperty, fEarlyProperty;
+    Atom fTargetsProperty, fEarlyProperty, fEarlyListProperty, fDelete;
     bool fHeld = false;
+    bool fDropAsked = false;
     bool fReceivingIncr = false;
     std::string fIncrData;
 };

@@ -28,6 +28,18 @@ void RecordingCallbacks::DirectSaveRequested(const std::string& folder, const st
     engine->AnswerDirectSave(written);
 }
 
+void RecordingCallbacks::FileRequested()
+{
+    fileRequests++;
+    if (answerFiles)
+        engine->AnswerFile(filePath);
+}
+
+void RecordingCallbacks::FileDeleteRequested()
+{
+    deletes++;
+}
+
 void RecordingCallbacks::DragEnded(server::DragResult result)
 {
     results.push_back(result);

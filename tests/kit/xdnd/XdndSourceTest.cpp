@@ -86,15 +86,17 @@ TEST_F(XdndSourceTest, DirectSaveWritesTheFileWhereTheTargetSaysAndTrustsItsOwnA
 
     const SeenProperty proposed = See(fOurs, fTheirs, fSourceWindow, fAtoms->directSave);
     EXPECT_EQ(proposed.type, fAtoms->textPlain);
-    EXPECT_EQ(proposed.bytes, "picture.tga");
-    EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->typeList).longs, std::vector<unsigned long>{fAtoms->directSave});
+    // With its terminating NUL, which pcmanfm reads as a C string.
+    EXPECT_EQ(proposed.bytes, std::string("picture.tga", sizeof("picture.tga")));
+    EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->typeList).longs,
+              (std::vector<unsigned long>{fAtoms->directSave, fAtoms->uriList}));
     EXPECT_EQ(XGetSelectionOwner(fOurs, fAtoms->selection), fSourceWindow);
 
     DragOnto(peer, 200, 150);
 
     EXPECT_EQ(peer.enters, 1);
     EXPECT_EQ(peer.enterVersion, 5);
-    EXPECT_EQ(peer.enterTypes, std::vector<Atom>{fAtoms->directSave});
+    EXPECT_EQ(peer.enterTypes, (std::vector<Atom>{fAtoms->directSave, fAtoms->uriList}));
     ASSERT_FALSE(peer.points.empty());
     EXPECT_EQ(peer.points[0], std::make_pair(200, 150));
     for (Atom action : peer.actions)
@@ -227,6 +229,85 @@ TEST_F(XdndSourceTest, AFileThatCouldNotBeWrittenIsAnsweredWithE)
     DragOnto(peer, 200, 150);
     EXPECT_EQ(fCallbacks.saves.size(), 1u);
     EXPECT_EQ(peer.reply, std::optional<std::string>("E"));
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Failed});
+}
+
+// A target that names another place and asks again (one seen rewriting the property over and
+// over made one drag write hundreds of files) gets one file per drop.
+TEST_F(XdndSourceTest, OneDropSavesOneFileLaterRequestsAreRefused)
+{
+    PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
+    for (const char* second : {"again.tga", "first.tga"}) {
+        SCOPED_TRACE(second);
+        peer.saveUrl = SaveUrl("first.tga");
+        peer.secondSaveUrl = SaveUrl(second);
+        peer.reply.reset();
+        peer.secondSaveRefused.reset();
+        fCallbacks.saves.clear();
+        fCallbacks.results.clear();
+        ASSERT_TRUE(BeginSave("first.tga"));
+        DragOnto(peer, 200, 150);
+        EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
+        EXPECT_EQ(peer.secondSaveRefused, std::optional<bool>(true));
+        ASSERT_EQ(fCallbacks.saves.size(), 1u);
+        EXPECT_EQ(fCallbacks.saves[0].name, "first.tga");
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "again.tga"));
+    }
+}
+
+// The list beside direct save names one file, which the program writes when a target first
+// asks for it (GTK file managers ask as soon as the pointer enters) and names again for every
+// later request; the targets that take the list copy the file themselves.
+TEST_F(XdndSourceTest, TheListOfADirectSaveDragNamesTheFileWrittenOnTheFirstRequest)
+{
+    PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
+    peer.requestListOnEnter = true;
+    fCallbacks.answerFiles = false;
+    ASSERT_TRUE(BeginSave("Picture One.tga"));
+    fEngine->DragMotion(200, 150, CurrentTime);
+    ASSERT_TRUE(fLoop.RunUntil([&] { return fCallbacks.fileRequests == 1; }));
+    fLoop.Settle();
+    EXPECT_FALSE(peer.earlyList.has_value()) << "answered before the file was written";
+
+    EXPECT_TRUE(fEngine->AnswerFile(std::string("/run/user/0/drag/Picture One.tga")));
+    EXPECT_FALSE(fEngine->AnswerFile(std::string("/elsewhere")));
+    const std::string list = "file:///run/user/0/drag/Picture%20One.tga\r\n";
+    ASSERT_TRUE(fLoop.RunUntil([&] { return peer.earlyList.has_value(); }));
+    EXPECT_EQ(*peer.earlyList, list);
+
+    fLoop.Settle();
+    fEngine->DragRelease(CurrentTime);
+    ASSERT_TRUE(fLoop.RunUntil([&] { return Ended(); }));
+    EXPECT_EQ(peer.reply, std::optional<std::string>(list));
+    EXPECT_EQ(fCallbacks.fileRequests, 1);
+    EXPECT_TRUE(fCallbacks.saves.empty());
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+}
+
+// A target that moved the file away (Nautilus, when the action is a move) asks the source to
+// delete it.
+TEST_F(XdndSourceTest, ADeleteRequestAfterTheListHasTheFileRemoved)
+{
+    PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
+    peer.requestDelete = true;
+    fCallbacks.filePath = "/run/user/0/drag/a.tga";
+    ASSERT_TRUE(BeginSave("a.tga"));
+    DragOnto(peer, 200, 150);
+    EXPECT_EQ(peer.reply, std::optional<std::string>("file:///run/user/0/drag/a.tga\r\n"));
+    EXPECT_EQ(peer.deleteAnswered, std::optional<bool>(true));
+    EXPECT_EQ(fCallbacks.deletes, 1);
+}
+
+TEST_F(XdndSourceTest, AListFileThatCouldNotBeWrittenIsRefused)
+{
+    PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
+    peer.requestListOnEnter = true;
+    fCallbacks.filePath.reset();
+    ASSERT_TRUE(BeginSave("a.tga"));
+    DragOnto(peer, 200, 150);
+    EXPECT_EQ(peer.earlyList, std::optional<std::string>(""));
+    EXPECT_TRUE(peer.replyRefused);
+    EXPECT_EQ(fCallbacks.fileRequests, 1);
     EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Failed});
 }
 
@@ -450,7 +531,7 @@ TEST_F(XdndSourceTest, AnswersRequestsDuringTheMotionAndNamesNoPlaceBeforeTheDro
     ASSERT_TRUE(BeginSave("asked.tga"));
     fEngine->DragMotion(200, 150, CurrentTime);
     ASSERT_TRUE(fLoop.RunUntil([&] { return peer.targetsReply && peer.earlySaveRefused; }));
-    EXPECT_EQ(*peer.targetsReply, (std::vector<Atom>{fAtoms->targets, fAtoms->directSave}));
+    EXPECT_EQ(*peer.targetsReply, (std::vector<Atom>{fAtoms->targets, fAtoms->directSave, fAtoms->uriList}));
     EXPECT_TRUE(*peer.earlySaveRefused);
     EXPECT_TRUE(fCallbacks.saves.empty());
 
@@ -520,7 +601,7 @@ TEST_F(XdndSourceTest, MalformedOffersStartNoDrag)
 
     ASSERT_TRUE(BeginSave("a.tga"));
     EXPECT_FALSE(BeginSave("b.tga"));
-    EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->directSave).bytes, "a.tga");
+    EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->directSave).bytes, std::string("a.tga", sizeof("a.tga")));
     fEngine->CancelDrag();
     EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Cancelled});
 }

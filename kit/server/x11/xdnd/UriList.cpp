@@ -195,6 +195,12 @@ std::optional<std::string> FormatUriList(const std::vector<std::string>& paths)
     return list;
 }
 
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name.size() <= kMaxFileNameBytes && name != "." && name != ".."
+        && name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 DirectSaveUrl ParseDirectSaveUrl(std::string_view url, std::string_view hostname)
 {
     while (!url.empty() && url.back() == '\0')
@@ -207,7 +213,7 @@ DirectSaveUrl ParseDirectSaveUrl(std::string_view url, std::string_view hostname
         return result;
     const size_t slash = file.path.rfind('/');
     std::string name = file.path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
+    if (!IsPlainFileName(name))
         return result;
     result.kind = DirectSaveUrl::Kind::Local;
     result.folder = slash == 0 ? std::string("/") : file.path.substr(0, slash);

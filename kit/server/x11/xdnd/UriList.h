@@ -44,12 +44,19 @@ std::optional<std::string> FileUrlFromPath(std::string_view path);
 // has no file URL.
 std::optional<std::string> FormatUriList(const std::vector<std::string>& paths);
 
+// The longest file name the file system takes.
+constexpr size_t kMaxFileNameBytes = 255;
+
+// A name of a file inside a folder: not empty, at most kMaxFileNameBytes, no "/" or NUL, not
+// "." or "..".
+bool IsPlainFileName(std::string_view name);
+
 // Where a direct-save target asks the file to be written: the URL split into its folder and
 // a plain file name. NUL bytes that end the URL are dropped (pcmanfm writes the terminator of
 // its C string into the property).
 struct DirectSaveUrl {
     enum class Kind {
-        Local,     // `folder` is absolute, `name` a plain name (no "/", not "." or "..")
+        Local,     // `folder` is absolute, `name` a plain file name
         NotLocal,  // another host or scheme: this machine cannot write there
         Invalid,   // malformed, or its last part is no plain file name
     };

@@ -25,6 +25,8 @@ struct XdndAtoms {
     Atom textPlain = None;    // text/plain
     Atom targets = None;      // TARGETS
     Atom incr = None;         // INCR
+    Atom deleteTarget = None; // DELETE: a target that moved the data asks the source to drop it
+    Atom null = None;         // NULL: the type of the answer to DELETE
     Atom dropProperty = None; // where a drop target has the dropped list put
 };
 

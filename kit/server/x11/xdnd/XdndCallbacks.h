@@ -13,7 +13,7 @@ namespace server {
 // How a drag that the program started ended for the other program.
 enum class DragResult {
     Delivered,  // direct save: the file was written and the target told so ('S');
-                // uri-list: the target finished with success
+                // a list: the target had it and finished with success
     Refused,    // released where no target accepted the drag
     Failed,     // the target finished with failure, or a direct save was answered 'E' or 'F'
     TimedOut,   // the target stopped answering (no status, no finish, no request in time)
@@ -37,6 +37,12 @@ public:
     // XdndEngine::AnswerDirectSave exactly once, now or later; without an answer within the
     // save time-out the target is told the save failed.
     virtual void DirectSaveRequested(const std::string& folder, const std::string& name) = 0;
+    // Drag source, the file a direct-save drag also offers in a list: a target asks for it,
+    // the first time in this drag (perhaps during the motion). Have it written and call
+    // XdndEngine::AnswerFile once, now or later; requests that come meanwhile wait for it.
+    virtual void FileRequested() = 0;
+    // A target that moved the file away (DELETE) asks for it to be removed.
+    virtual void FileDeleteRequested() = 0;
     // A drag begun with XdndEngine::BeginDrag is over: called exactly once for each.
     virtual void DragEnded(DragResult result) = 0;
 };

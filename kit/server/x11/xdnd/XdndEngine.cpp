@@ -59,6 +59,11 @@ bool XdndEngine::AnswerDirectSave(bool written)
     return fSource.AnswerDirectSave(written);
 }
 
+bool XdndEngine::AnswerFile(const std::optional<std::string>& path)
+{
+    return fSource.AnswerFile(path);
+}
+
 bool XdndEngine::HandleEvent(const XEvent& event)
 {
     switch (event.type) {

@@ -30,14 +30,14 @@
 //    The grab can go at the release: the engine finishes the conversation alone and ends with
 //    DragEnded, exactly once per successful BeginDrag (perhaps from inside one of these calls).
 //    A direct save asks DirectSaveRequested(folder, name); the backend has the file written
-//    and answers AnswerDirectSave(written), at once or later.
+//    and answers AnswerDirectSave(written), at once or later. A request for the list of a
+//    direct-save drag asks FileRequested() once per drag; the backend has the file written
+//    and answers AnswerFile(path), at once or later.
 //
-// Which road a drag takes: a drag offers exactly one type. A direct-save drag offers only
-// XdndDirectSave0, because GTK file managers that see text/uri-list (or any data type) beside
-// it take that instead and write the file themselves, so the source never learns the folder.
-// Nautilus 43 and Dolphin do not speak direct save and receive nothing from such a drag; for
-// them the only road is a UriList drag of files written beforehand, a separate drag that the
-// program has to choose to start (see docs/drag-and-drop.md).
+// Which road a drag takes: a direct-save drag offers XdndDirectSave0 and text/uri-list of a
+// file written on the first request for it. Nemo takes direct save; Thunar, pcmanfm, Caja,
+// Nautilus 43, Dolphin and GIMP take the list and copy (or open) the file themselves (see
+// docs/drag-and-drop.md). A UriList drag offers files written beforehand.
 #ifndef GYRELLE_XDND_ENGINE_H
 #define GYRELLE_XDND_ENGINE_H
 
@@ -75,6 +75,9 @@ public:
     // The answer to DirectSaveRequested: whether the file is written. False when no save is
     // waiting for one (it was answered already, or timed out).
     bool AnswerDirectSave(bool written);
+    // The answer to FileRequested: the file's absolute path, or nullopt when it could not be
+    // written. False when no request waits for one.
+    bool AnswerFile(const std::optional<std::string>& path);
     bool IsDragging() const { return fSource.IsDragging(); }
 
     bool HandleEvent(const XEvent& event);

@@ -17,15 +17,8 @@ constexpr int kVersion = 5;
 constexpr int kMinVersion = 3;
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxUrlBytes = 16384;
-constexpr size_t kMaxNameBytes = 255;
 constexpr size_t kMaxTransfers = 4;
 constexpr size_t kIncrThreshold = 256 * 1024;
-
-bool IsPlainName(const std::string& name)
-{
-    return !name.empty() && name.size() <= kMaxNameBytes && name != "." && name != ".."
-        && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
-}
 
 }  // namespace
 
@@ -47,7 +40,7 @@ bool XdndSource::Begin(const XdndDragParams& params, Time time)
         return false;
     std::string uriList;
     if (params.kind == XdndDragParams::Kind::DirectSave) {
-        if (!IsPlainName(params.saveName))
+        if (!IsPlainFileName(params.saveName))
             return false;
     } else {
         std::optional<std::string> list = FormatUriList(params.paths);
@@ -61,12 +54,15 @@ bool XdndSource::Begin(const XdndDragParams& params, Time time)
 
     fParams = params;
     fUriList = std::move(uriList);
-    const unsigned long type = OfferedType();
+    const std::vector<Atom> offered = OfferedTypes();
+    const std::vector<unsigned long> types(offered.begin(), offered.end());
     XChangeProperty(fDisplay, params.source, fAtoms.typeList, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&type), 1);
+                    reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
     if (params.kind == XdndDragParams::Kind::DirectSave) {
+        // With its terminating NUL: pcmanfm reads the name as a C string, past the property's end.
         XChangeProperty(fDisplay, params.source, fAtoms.directSave, fAtoms.textPlain, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(params.saveName.data()), int(params.saveName.size()));
+                        reinterpret_cast<const unsigned char*>(params.saveName.c_str()),
+                        int(params.saveName.size() + 1));
     }
     fState = State::Moving;
     fTarget = {};
@@ -75,14 +71,21 @@ bool XdndSource::Begin(const XdndDragParams& params, Time time)
     fPendingPoint.reset();
     fFinishDeadline.reset();
     fSaveRequest.reset();
+    fSaveAsked = false;
     fSaved = false;
+    fFileState = FileState::NotAsked;
+    fFileList.clear();
+    fFileRequests.clear();
     XFlush(fDisplay);
     return true;
 }
 
-Atom XdndSource::OfferedType() const
+std::vector<Atom> XdndSource::OfferedTypes() const
 {
-    return fParams.kind == XdndDragParams::Kind::DirectSave ? fAtoms.directSave : fAtoms.uriList;
+    // Direct save first, for the targets that take either: they then ask us for the folder.
+    if (fParams.kind == XdndDragParams::Kind::DirectSave)
+        return {fAtoms.directSave, fAtoms.uriList};
+    return {fAtoms.uriList};
 }
 
 void XdndSource::Motion(int rootX, int rootY, Time time)
@@ -93,8 +96,13 @@ void XdndSource::Motion(int rootX, int rootY, Time time)
     if (target.window != fTarget.window) {
         LeaveTarget();
         fTarget = target;
-        if (fTarget.window != None)
-            SendToTarget(fAtoms.enter, long(fTarget.version) << 24, long(OfferedType()), 0, 0);
+        if (fTarget.window != None) {
+            // At most three types, so they all travel in the message.
+            long types[3] = {};
+            const std::vector<Atom> offered = OfferedTypes();
+            std::copy(offered.begin(), offered.end(), types);
+            SendToTarget(fAtoms.enter, long(fTarget.version) << 24, types[0], types[1], types[2]);
+        }
     }
     if (fTarget.window != None) {
         const PendingPoint point{rootX, rootY, time};
@@ -164,9 +172,8 @@ bool XdndSource::HandleClientMessage(const XClientMessageEvent& event)
     } else if (fState == State::Dropped) {
         // Some file managers report failure after a direct save that we answered with 'S';
         // our own answer is what tells whether the file is there.
-        bool delivered = fSaved;
-        if (fParams.kind == XdndDragParams::Kind::UriList)
-            delivered = fTarget.version < 5 || (event.data.l[1] & 1) != 0;
+        const bool listTaken = fParams.kind == XdndDragParams::Kind::UriList || fFileState == FileState::Ready;
+        const bool delivered = fSaved || (listTaken && (fTarget.version < 5 || (event.data.l[1] & 1) != 0));
         End(delivered ? DragResult::Delivered : DragResult::Failed);
     }
     XFlush(fDisplay);
@@ -180,15 +187,22 @@ void XdndSource::HandleSelectionRequest(const XSelectionRequestEvent& event)
     if (fState == State::Idle || event.owner != fParams.source) {
         Notify(event.requestor, event.target, None, event.time);
     } else if (event.target == fAtoms.targets) {
-        const unsigned long targets[] = {fAtoms.targets, OfferedType()};
+        std::vector<unsigned long> targets{fAtoms.targets};
+        for (Atom type : OfferedTypes())
+            targets.push_back(type);
         XChangeProperty(fDisplay, event.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(targets), 2);
+                        reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
         Notify(event.requestor, event.target, property, event.time);
-    } else if (event.target == OfferedType()) {
-        if (fParams.kind == XdndDragParams::Kind::DirectSave)
-            ServeDirectSave(event, property);
-        else
-            ServeData(event, property, fUriList);
+    } else if (fParams.kind == XdndDragParams::Kind::UriList && event.target == fAtoms.uriList) {
+        ServeData(event, property, fUriList);
+    } else if (fParams.kind == XdndDragParams::Kind::DirectSave && event.target == fAtoms.directSave) {
+        ServeDirectSave(event, property);
+    } else if (fParams.kind == XdndDragParams::Kind::DirectSave && event.target == fAtoms.uriList) {
+        ServeFileList(event, property);
+    } else if (fParams.kind == XdndDragParams::Kind::DirectSave && event.target == fAtoms.deleteTarget) {
+        fCallbacks.FileDeleteRequested();
+        XChangeProperty(fDisplay, event.requestor, property, fAtoms.null, 8, PropModeReplace, nullptr, 0);
+        Notify(event.requestor, event.target, property, event.time);
     } else {
         Notify(event.requestor, event.target, None, event.time);
     }
@@ -197,11 +211,13 @@ void XdndSource::HandleSelectionRequest(const XSelectionRequestEvent& event)
 
 void XdndSource::ServeDirectSave(const XSelectionRequestEvent& event, Atom property)
 {
-    // The target names the place only after the drop; one save at a time.
-    if (fState != State::Dropped || fSaveRequest) {
+    // The target names the place only after the drop, and one drop saves one file: a target
+    // that asks again (with the same place or another) is refused.
+    if (fState != State::Dropped || fSaveAsked) {
         Notify(event.requestor, event.target, None, event.time);
         return;
     }
+    fSaveAsked = true;
     const std::optional<std::string> url
         = ReadBytesProperty(fDisplay, fParams.source, fAtoms.directSave, kMaxUrlBytes, false, fAtoms.incr);
     const DirectSaveUrl place = url ? ParseDirectSaveUrl(*url, fHostname) : DirectSaveUrl();
@@ -212,7 +228,7 @@ void XdndSource::ServeDirectSave(const XSelectionRequestEvent& event, Atom prope
         fFinishDeadline = Clock::now() + fTimeouts.finish;
         return;
     }
-    fSaveRequest = SaveRequest{event.requestor, property, event.target, event.time, Clock::now() + fTimeouts.save};
+    fSaveRequest = PendingRequest{event.requestor, property, event.target, event.time, Clock::now() + fTimeouts.save};
     fFinishDeadline.reset();
     fCallbacks.DirectSaveRequested(place.folder, place.name);
 }
@@ -221,13 +237,64 @@ bool XdndSource::AnswerDirectSave(bool written)
 {
     if (!fSaveRequest)
         return false;
-    const SaveRequest request = *fSaveRequest;
+    const PendingRequest request = *fSaveRequest;
     fSaveRequest.reset();
     fSaved = written;
     ReplyByte(request.requestor, request.property, request.target, request.time, written ? 'S' : 'E');
     fFinishDeadline = Clock::now() + fTimeouts.finish;
     XFlush(fDisplay);
     return true;
+}
+
+void XdndSource::ServeFileList(const XSelectionRequestEvent& event, Atom property)
+{
+    if (fFileState == FileState::Ready) {
+        ServeData(event, property, fFileList);
+        return;
+    }
+    if (fFileState == FileState::Failed) {
+        Notify(event.requestor, event.target, None, event.time);
+        return;
+    }
+    fFileRequests.push_back(
+        PendingRequest{event.requestor, property, event.target, event.time, Clock::now() + fTimeouts.save});
+    if (fFileState == FileState::NotAsked) {
+        fFileState = FileState::Writing;
+        fCallbacks.FileRequested();
+    }
+}
+
+bool XdndSource::AnswerFile(const std::optional<std::string>& path)
+{
+    if (fFileState != FileState::Writing)
+        return false;
+    const std::optional<std::string> list = path ? FormatUriList({*path}) : std::nullopt;
+    fFileState = list ? FileState::Ready : FileState::Failed;
+    if (list)
+        fFileList = *list;
+    const std::vector<PendingRequest> waiting = std::move(fFileRequests);
+    fFileRequests.clear();
+    for (const PendingRequest& request : waiting) {
+        XSelectionRequestEvent event = {};
+        event.requestor = request.requestor;
+        event.target = request.target;
+        event.time = request.time;
+        if (list)
+            ServeData(event, request.property, fFileList);
+        else
+            Notify(request.requestor, request.target, None, request.time);
+    }
+    XFlush(fDisplay);
+    return true;
+}
+
+void XdndSource::RefuseFileRequests()
+{
+    for (const PendingRequest& request : fFileRequests)
+        Notify(request.requestor, request.target, None, request.time);
+    fFileRequests.clear();
+    if (fFileState == FileState::Writing)
+        fFileState = FileState::Failed;
 }
 
 void XdndSource::ReplyByte(Window requestor, Atom property, Atom target, Time time, char byte)
@@ -321,6 +388,8 @@ void XdndSource::CheckTimeouts(Clock::time_point now)
     }
     if (fState == State::Dropped && fSaveRequest && now >= fSaveRequest->deadline)
         AnswerDirectSave(false);
+    if (!fFileRequests.empty() && now >= fFileRequests.front().deadline)
+        RefuseFileRequests();
     if (fState == State::Dropped && fFinishDeadline && now >= *fFinishDeadline)
         End(fSaved ? DragResult::Delivered : DragResult::TimedOut);
     for (size_t i = fTransfers.size(); i-- > 0;) {
@@ -341,6 +410,8 @@ std::optional<XdndSource::Clock::time_point> XdndSource::NextDeadline() const
         consider(fStatusDeadline);
     if (fState == State::Dropped && fSaveRequest)
         consider(fSaveRequest->deadline);
+    if (!fFileRequests.empty())
+        consider(fFileRequests.front().deadline);
     if (fState == State::Dropped && fFinishDeadline)
         consider(*fFinishDeadline);
     for (const Transfer& transfer : fTransfers)
@@ -475,6 +546,7 @@ void XdndSource::End(DragResult result)
         Notify(fSaveRequest->requestor, fSaveRequest->target, None, fSaveRequest->time);
         fSaveRequest.reset();
     }
+    RefuseFileRequests();
     XDeleteProperty(fDisplay, fParams.source, fAtoms.typeList);
     if (fParams.kind == XdndDragParams::Kind::DirectSave)
         XDeleteProperty(fDisplay, fParams.source, fAtoms.directSave);

@@ -1,5 +1,6 @@
 // XdndSource: the drag-source half of XDND version 5, with direct save (XDS, XdndDirectSave0)
-// or a text/uri-list of files written beforehand. It finds the target under the pointer,
+// beside a text/uri-list of a file written on the first request, or a text/uri-list of files
+// written beforehand. It finds the target under the pointer,
 // keeps the conversation with it, answers its requests for the data and reports the outcome.
 #ifndef GYRELLE_XDND_SOURCE_H
 #define GYRELLE_XDND_SOURCE_H
@@ -18,7 +19,8 @@ namespace server {
 
 struct XdndDragParams {
     enum class Kind {
-        DirectSave,  // offers only XdndDirectSave0, proposing `saveName`
+        DirectSave,  // offers XdndDirectSave0, proposing `saveName`, and text/uri-list of a
+                     // file of that name that the program writes when a target first asks
         UriList,     // offers only text/uri-list of `paths`
     };
     Kind kind = Kind::DirectSave;
@@ -41,12 +43,16 @@ public:
     void Release(Time time);
     void Cancel();
     bool AnswerDirectSave(bool written);
+    // The answer to FileRequested: the file's absolute path, or nullopt when it could not be
+    // written. False when no request waits for one.
+    bool AnswerFile(const std::optional<std::string>& path);
     bool IsDragging() const { return fState != State::Idle; }
 
     // XdndStatus and XdndFinished; false for other messages.
     bool HandleClientMessage(const XClientMessageEvent& event);
-    // Requests for XdndSelection: TARGETS at any moment, the offered type too, except that
-    // XdndDirectSave0 is served only after the drop (before it the target has named no place).
+    // Requests for XdndSelection: TARGETS and the offered types at any moment, except that
+    // XdndDirectSave0 is served only after the drop (before it the target has named no place),
+    // and once per drop.
     void HandleSelectionRequest(const XSelectionRequestEvent& event);
     // The steps of INCR transfers; false when the event belongs to none.
     bool HandlePropertyNotify(const XPropertyEvent& event);
@@ -70,7 +76,8 @@ private:
         int x = 0, y = 0;
         Time time = CurrentTime;
     };
-    struct SaveRequest {
+    // A request for the data that waits for an answer of the program.
+    struct PendingRequest {
         Window requestor = None;
         Atom property = None;
         Atom target = None;
@@ -98,8 +105,10 @@ private:
     void SendDrop(Time time);
     void LeaveTarget();
     void End(DragResult result);
-    Atom OfferedType() const;
+    std::vector<Atom> OfferedTypes() const;
     void ServeDirectSave(const XSelectionRequestEvent& event, Atom property);
+    void ServeFileList(const XSelectionRequestEvent& event, Atom property);
+    void RefuseFileRequests();
     void ReplyByte(Window requestor, Atom property, Atom target, Time time, char byte);
     void ServeData(const XSelectionRequestEvent& event, Atom property, const std::string& data);
     void Notify(Window requestor, Atom target, Atom property, Time time);
@@ -123,8 +132,14 @@ private:
     std::optional<PendingPoint> fPendingPoint;
     Time fReleaseTime = CurrentTime;
     std::optional<Clock::time_point> fFinishDeadline;
-    std::optional<SaveRequest> fSaveRequest;
+    std::optional<PendingRequest> fSaveRequest;
+    bool fSaveAsked = false;  // the drop's one direct save has been asked for
     bool fSaved = false;
+    // The file of a DirectSave drag for a list, and the requests waiting for it.
+    enum class FileState { NotAsked, Writing, Ready, Failed };
+    FileState fFileState = FileState::NotAsked;
+    std::string fFileList;
+    std::vector<PendingRequest> fFileRequests;
     std::vector<Transfer> fTransfers;
 };
 
