@@ -95,11 +95,14 @@ template<typename Trig>
 __attribute__((target("avx2"))) void VectorPoints(
     const PointFormula& f, const double deg[4], const double third[4], PointQuad& out)
 {
-    const __m256d degs = _mm256_loadu_pd(deg);
+    // The angles are loaded one by one and the functions given copies stored whole: the caller
+    // wrote them one by one, and a load of all four at once would wait for those stores.
+    const __m256d degs = _mm256_set_pd(deg[3], deg[2], deg[1], deg[0]);
     const __m256d a2 = _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(f.ring), degs), _mm256_set1_pd(f.gear));
-    alignas(32) double a2s[4], cosDeg[4], sinDeg[4], cosA2[4], sinA2[4], cosThird[4], sinThird[4];
+    alignas(32) double degCopy[4], a2s[4], cosDeg[4], sinDeg[4], cosA2[4], sinA2[4], cosThird[4], sinThird[4];
+    _mm256_store_pd(degCopy, degs);
     _mm256_store_pd(a2s, a2);
-    Trig::CosSin(deg, cosDeg, sinDeg);
+    Trig::CosSin(degCopy, cosDeg, sinDeg);
     Trig::CosSin(a2s, cosA2, sinA2);
     const __m256d arm = _mm256_set1_pd(f.ring - f.gear), hole = _mm256_set1_pd(f.hole);
     __m256d x = _mm256_add_pd(
@@ -108,7 +111,9 @@ __attribute__((target("avx2"))) void VectorPoints(
         _mm256_mul_pd(arm, _mm256_load_pd(sinDeg)), _mm256_mul_pd(hole, _mm256_load_pd(sinA2)));
     __m256d xMid = _mm256_set1_pd(PointFormula::kCentreX), yMid = _mm256_set1_pd(PointFormula::kCentreY);
     if (f.thirdGear) {
-        Trig::CosSin(third, cosThird, sinThird);
+        alignas(32) double thirdCopy[4];
+        _mm256_store_pd(thirdCopy, _mm256_set_pd(third[3], third[2], third[1], third[0]));
+        Trig::CosSin(thirdCopy, cosThird, sinThird);
         const __m256d offset = _mm256_set1_pd(f.offset);
         xMid = _mm256_add_pd(_mm256_mul_pd(_mm256_load_pd(cosThird), offset), xMid);
         yMid = _mm256_add_pd(_mm256_mul_pd(_mm256_load_pd(sinThird), offset), yMid);
