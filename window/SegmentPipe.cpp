@@ -23,7 +23,7 @@ struct SegmentPipe::Worker {
 int SegmentPipe::ComputingThreads()
 {
     const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores / 8, 1, 2);
+    return std::clamp(cores / 4, 1, 3);
 }
 
 SegmentPipe::SegmentPipe(const gear::GearCurve& curve, int threads)

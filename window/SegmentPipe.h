@@ -26,7 +26,7 @@ public:
     // With `threads` computing threads (at least one is tried).
     SegmentPipe(const gear::GearCurve& curve, int threads);
 
-    // The computing threads that keep up with a stroke: an eighth of the cores, up to two,
+    // The computing threads that keep up with a stroke: a quarter of the cores, up to three,
     // and at least one.
     static int ComputingThreads();
     // Stops the computing threads, wherever they are, and waits for them.
