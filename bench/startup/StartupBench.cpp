@@ -96,6 +96,12 @@ private:
     Display* fDisplay;
 };
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void TimeStartUp(benchmark::State& state, const std::vector<std::string>& argv, const std::string& key)
 {
     e2e::XSession& session = *Session();
@@ -123,13 +129,13 @@ void TimeStartUp(benchmark::State& state, const std::vector<std::string>& argv, 
         state.SetIterationTime(seconds);
         all.push_back(seconds);
     }
-    std::sort(all.begin(), all.end());
-    const double median = all[all.size() / 2];
-    static double bare = 0;
+    // The bare window's starts of every repetition so far are its reference.
+    static std::vector<double> bare;
     if (key == "bare")
-        bare = median;
-    else if (bare > 0)
-        state.counters["x_bare"] = median / bare;
+        bare.insert(bare.end(), all.begin(), all.end());
+    const double median = Median(all);
+    if (key != "bare" && !bare.empty())
+        state.counters["x_bare"] = median / Median(bare);
     state.counters["median_ms"] = median * 1e3;
 }
 
