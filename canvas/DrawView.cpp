@@ -1,5 +1,8 @@
 #include "DrawView.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "InfoAlert.h"
 #include <OS.h>
 
@@ -104,8 +107,29 @@ const BBitmap* DrawView::_StretchedBackground()
     return fStretched;
 }
 
+const LayerRecipe* DrawView::RecipeOf(const BBitmap* layer) const
+{
+    auto found = fRecipes.find(layer);
+    return found != fRecipes.end() ? &found->second : nullptr;
+}
+
+void DrawView::SetRecipe(const BBitmap* layer, const LayerRecipe& recipe)
+{
+    DropStaleRecipes();
+    fRecipes[layer] = recipe;
+}
+
+void DrawView::DropStaleRecipes()
+{
+    std::erase_if(fRecipes, [this](const auto& entry) {
+        return std::find(std::begin(layers), std::end(layers), entry.first) == std::end(layers);
+    });
+}
+
 void DrawView::Draw()
 {
+    // Every layer deleted, cleared or replaced is followed by a recomposition.
+    DropStaleRecipes();
     if (image == nullptr && !_MakeImage()) {
         RunInfoAlert("Could not create the image!");
         return;

@@ -3,10 +3,13 @@
 #ifndef GYRELLE_DRAWVIEW_H
 #define GYRELLE_DRAWVIEW_H
 
+#include <map>
+
 #include <Bitmap.h>
 #include <MessageRunner.h>
 #include <View.h>
 
+#include "LayerRecipe.h"
 #include "clsMainWindow.h"
 
 class DrawView : public BView {
@@ -31,6 +34,15 @@ public:
 
     static BRect ImageBounds() { return BRect(0, 0, 500, 501); }
 
+    // Each layer bitmap's recipe, kept by the bitmap, so that it follows its layer wherever
+    // the layer moves. A layer still being drawn has none yet. Read and written with the
+    // window locked.
+    const LayerRecipe* RecipeOf(const BBitmap* layer) const;
+    void SetRecipe(const BBitmap* layer, const LayerRecipe& recipe);
+    // Forgets the recipes of bitmaps no longer in the layer table, before a new bitmap may be
+    // made where a deleted one was.
+    void DropStaleRecipes();
+
     bool drag_to_tracker;
     bool drag_from_tracker;
     BMessageRunner* messagerunner;
@@ -47,6 +59,7 @@ private:
     // costliest step of a recomposition and its result only changes with the picture.
     BBitmap* fStretched;
     const BBitmap* fStretchedFrom;
+    std::map<const BBitmap*, LayerRecipe> fRecipes;
 };
 
 #endif

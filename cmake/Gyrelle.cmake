@@ -91,3 +91,10 @@ function(gy_fuzz name)
   endif()
   set_property(GLOBAL APPEND PROPERTY GY_FUZZERS "${name}=${A_CORPUS}")
 endfunction()
+
+# clang calls into libatomic for std::atomic of a small struct whose alignment is below
+# its size (std::atomic<rgb_color>, four bytes aligned to one), where g++ aligns it and
+# inlines the access; every target links libatomic under clang so both build alike.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  link_libraries(atomic)
+endif()

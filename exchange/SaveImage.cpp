@@ -5,6 +5,7 @@
 
 #include "DrawView.h"
 #include "PictureFile.h"
+#include "SvgSave.h"
 #include "clsMainWindow.h"
 
 void clsMainWindow::SaveImage(BMessage* message)
@@ -22,6 +23,11 @@ void clsMainWindow::SaveImage(BMessage* message)
     const char* name = nullptr;
     if (message->FindString("name", &name) != B_OK || name == nullptr)
         return;
+
+    if (uint32(format) == SVG_FORMAT) {
+        SaveSvg(this, directory, name);
+        return;
+    }
 
     PictureFile file(directory, name);
     if (file.InitCheck() != B_OK) {

@@ -16,8 +16,12 @@ void clsMainWindow::SetImage(BMessage* message)
     BEntry entry(&ref, false);
     BPath path;
     BBitmap* picture = nullptr;
+    // The canvas shows the picture stretched to its image, so it is read at no more
+    // than that size: a picture of any size the formats allow then loads.
+    BRect shown = DrawView::ImageBounds();
     if (entry.GetPath(&path) == B_OK)
-        picture = BTranslationUtils::GetBitmapFile(path.Path());
+        picture = BTranslationUtils::GetBitmapFile(
+            path.Path(), uint32(shown.IntegerWidth() + 1), uint32(shown.IntegerHeight() + 1));
     if (picture == nullptr) {
         (new BAlert(nullptr, "Could not load the image.", "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
             ->Go();

@@ -8,6 +8,7 @@
 #include <Font.h>
 #include <TranslatorRoster.h>
 
+#include "SvgSave.h"
 #include "clsApp.h"
 
 TranslatorMenuItem::TranslatorMenuItem(const char* name, BMessage* message, translator_id id, uint32 format)
@@ -145,6 +146,11 @@ void TranslatorSavePanel::BuildMenu()
         }
     }
     delete[] translators;
+
+    // The vector format comes last; the save writes it from the layers' recipes.
+    TranslatorMenuItem* svg = new TranslatorMenuItem("SVG", new BMessage(SAVE_FORMAT_CHOSEN), 0, SVG_FORMAT);
+    svg->SetTarget(this);
+    formatpopupmenu->AddItem(svg);
 
     if (BMenuItem* first = formatpopupmenu->ItemAt(0))
         first->SetMarked(true);

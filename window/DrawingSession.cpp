@@ -136,6 +136,7 @@ bool DrawingSession::_MakeLayer()
         delete canvas->layers[index];
         canvas->layers[index] = nullptr;
     }
+    canvas->DropStaleRecipes();
     BBitmap* bitmap = new (std::nothrow) BBitmap(DrawView::ImageBounds(), B_RGB32, true, true);
     if (bitmap != nullptr && !bitmap->IsValid()) {
         delete bitmap;
@@ -170,7 +171,8 @@ bool DrawingSession::_Stroke()
     pen->SetLowColor(0, 0, 0, 255);
 
     rgb_color colour = fWindow->Colour.load();
-    if (fWindow->RandomPenOn()) {
+    const bool random = fWindow->RandomPenOn();
+    if (random) {
         gear::RandomPen::Channels first = gear::RandomPen::FirstColour(gear::RandomPen::SeedOf(std::time(nullptr)));
         colour.red = first.red;
         colour.green = first.green;
@@ -179,10 +181,11 @@ bool DrawingSession::_Stroke()
     }
     pen->SetHighColor(colour);
     pen->SetPenSize(fPenSize);
+    fRecorder.Start(fCurve, int(fPenSize), random, colour);
 
     // The points are computed, and then given their ends and colours, by threads of their own
     // ahead of this one, so that only the stroke is left here.
-    StrokeFeed feed(fCurve, fWindow->fRandomPen, fWindow->Colour, colour, fStop);
+    StrokeFeed feed(fCurve, fWindow->fRandomPen, fWindow->Colour, colour, fStop, fRecorder);
     while (!fStop.load()) {
         const StrokeFeed::Batch* batch = feed.Next();
         if (batch == nullptr)
@@ -197,12 +200,14 @@ bool DrawingSession::_Stroke()
             pen->StrokeLines(batch->ends.data(), batch->colours.data(), int32(batch->count));
             pen->SetHighColor(batch->last);
         }
+        fRecorder.Stroked(batch->count);
         pen->Sync();
         // The layer's lock is handed over after every batch, so that a recomposition asked for
         // during a long curve shows the part stroked so far without waiting for all of it.
         pen->UnlockLooper();
         pen->LockLooper();
     }
+    fStopped = fStop.load();
     pen->Sync();
     pen->UnlockLooper();
     fBitmap->RemoveChild(pen);
@@ -253,6 +258,7 @@ void DrawingSession::_AppendLayer()
     fBitmap = nullptr;
     if (index == MAX_LAYERS)
         return;
+    canvas->SetRecipe(canvas->layers[index], fRecorder.Recipe(fStopped));
     const int slot = index + 1;
     LayerItem* entry = new LayerItem(_LayerName(), slot);
     fWindow->layers[slot] = entry;

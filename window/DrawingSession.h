@@ -8,6 +8,7 @@
 #include <Bitmap.h>
 
 #include "GearCurve.h"
+#include "RecipeRecorder.h"
 
 class clsMainWindow;
 
@@ -49,6 +50,9 @@ private:
     BBitmap* fBitmap;
     gear::GearCurve fCurve;
     float fPenSize;
+    // The layer's recipe as it is drawn; it goes to the canvas with the layer's entry.
+    RecipeRecorder fRecorder;
+    bool fStopped = false;
 };
 
 #endif

@@ -3,44 +3,23 @@
 #include <Application.h>
 #include <RadioButton.h>
 
+#include <iterator>
+
 #include "DrawView.h"
 #include "DrawingSession.h"
 #include "LayerItem.h"
+#include "Palette.h"
 #include "TranslatorSavePanel.h"
 #include "clsApp.h"
 #include "clsMainWindow.h"
 
 namespace {
 
-struct PenColour {
-    uint32 code;
-    uint8 red, green, blue;
-};
-
-const PenColour kPenColours[] = {
-    {PEN_RED, 255, 0, 0},
-    {PEN_GREEN, 0, 255, 0},
-    {PEN_BLUE, 0, 0, 255},
-    {PEN_YELLOW, 255, 255, 0},
-    {PEN_ORANGE, 255, 140, 0},
-    {PEN_VIOLET, 190, 0, 140},
-};
-
-struct BackgroundColour {
-    uint32 code;
-    const char* label;
-    uint8 red, green, blue;
-};
-
-const BackgroundColour kBackgroundColours[] = {
-    {BG_RED, "Red", 250, 0, 0},
-    {BG_GREEN, "Green", 0, 250, 0},
-    {BG_BLUE, "Blue", 0, 0, 250},
-    {BG_CYAN, "Cyan", 250, 250, 180},
-    {BG_YELLOW, "Yellow", 250, 250, 0},
-    {BG_PINK, "Pink", 250, 170, 250},
-    {BG_GREY, "Grey", 216, 216, 216},
-};
+// The pen and background commands in the order of the palette's colours.
+const uint32 kPenCodes[] = {PEN_RED, PEN_GREEN, PEN_BLUE, PEN_YELLOW, PEN_ORANGE, PEN_VIOLET};
+const uint32 kBackgroundCodes[] = {BG_RED, BG_GREEN, BG_BLUE, BG_CYAN, BG_YELLOW, BG_PINK, BG_GREY};
+static_assert(std::size(kPenCodes) == std::size(kPenColours));
+static_assert(std::size(kBackgroundCodes) == std::size(kBackgroundColours));
 
 } // namespace
 
@@ -132,9 +111,9 @@ bool clsMainWindow::QuitRequested()
 
 void clsMainWindow::_SetPenFromCode(uint32 code)
 {
-    for (const PenColour& pen : kPenColours) {
-        if (pen.code == code)
-            _SetPenColour(pen.red, pen.green, pen.blue);
+    for (size_t i = 0; i < std::size(kPenCodes); i++) {
+        if (kPenCodes[i] == code)
+            _SetPenColour(kPenColours[i].colour.red, kPenColours[i].colour.green, kPenColours[i].colour.blue);
     }
     fRandomPen.store(false, std::memory_order_relaxed);
 }
@@ -150,16 +129,17 @@ void clsMainWindow::_SetPenColour(uint8 red, uint8 green, uint8 blue)
 
 void clsMainWindow::_SetBackgroundColour(uint32 code)
 {
-    for (const BackgroundColour& colour : kBackgroundColours) {
-        if (colour.code != code)
+    for (size_t i = 0; i < std::size(kBackgroundCodes); i++) {
+        if (kBackgroundCodes[i] != code)
             continue;
+        const NamedColour& colour = kBackgroundColours[i];
         if (BMenuItem* marked = M_backgr->FindMarked())
             marked->SetMarked(false);
-        if (BMenuItem* item = M_backgr->FindItem(colour.label))
+        if (BMenuItem* item = M_backgr->FindItem(colour.name))
             item->SetMarked(true);
-        Drawing->bgcolor.red = colour.red;
-        Drawing->bgcolor.green = colour.green;
-        Drawing->bgcolor.blue = colour.blue;
+        Drawing->bgcolor.red = colour.colour.red;
+        Drawing->bgcolor.green = colour.colour.green;
+        Drawing->bgcolor.blue = colour.colour.blue;
         Drawing->Draw();
     }
 }

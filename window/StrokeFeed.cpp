@@ -5,15 +5,18 @@
 #include "RandomPen.h"
 
 StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen,
-    std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop)
+    std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop,
+    RecipeRecorder& recorder)
     : fPipe(curve, SegmentPipe::ComputingThreads())
     , fRandomPen(randomPen)
     , fPen(pen)
     , fStop(stop)
+    , fRecorder(recorder)
     , fColour(colour)
     , fSecond(std::time(nullptr))
     , fDrift(gear::RandomPen::SeedOf(fSecond))
 {
+    fRecorder.Second(0, fSecond);
     for (Batch& batch : fBatches) {
         batch.ends.resize(2 * SegmentPipe::kBatch);
         batch.colours.resize(SegmentPipe::kBatch);
@@ -78,10 +81,12 @@ bool StrokeFeed::_Fill(Batch& batch)
             // Every point moves the random pen's colour, the skipped ones included. The colour
             // is the pen's, which a pen command may have changed meanwhile.
             rgb_color drifting = fPen.load(std::memory_order_relaxed);
+            fRecorder.Pen(segment.point, true, drifting, fColour);
             for (; fNextPoint <= segment.point; fNextPoint++) {
                 const std::time_t now = std::time(nullptr);
                 if (now != fSecond) {
                     fSecond = now;
+                    fRecorder.Second(fNextPoint, now);
                     fDrift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
                 }
                 gear::RandomPen::Channels drifted = fDrift({drifting.red, drifting.green, drifting.blue});
@@ -96,6 +101,7 @@ bool StrokeFeed::_Fill(Batch& batch)
             batch.uniform = false;
         } else {
             fNextPoint = segment.point + 1;
+            fRecorder.Pen(segment.point, false, fColour, fColour);
         }
         batch.ends[2 * pending] = BPoint(segment.x0, segment.y0);
         batch.ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);

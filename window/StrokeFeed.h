@@ -15,6 +15,7 @@
 #include <Point.h>
 
 #include "RandomPen.h"
+#include "RecipeRecorder.h"
 #include "SegmentPipe.h"
 
 class StrokeFeed {
@@ -30,9 +31,10 @@ public:
     // Starts feeding the segments of `curve`, the first in `colour`. While `randomPen` is on,
     // the pen drifts from `pen` at every point and `pen` follows it; a pen command may set
     // `pen` meanwhile, and the drift goes on from there. `stop` ends the feed within one
-    // segment once it is raised.
+    // segment once it is raised. The pen's steps are told to `recorder`.
     StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen,
-        std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop);
+        std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop,
+        RecipeRecorder& recorder);
     // Ends the feed, wherever it is, and waits for its thread.
     ~StrokeFeed();
     StrokeFeed(const StrokeFeed&) = delete;
@@ -54,6 +56,7 @@ private:
     const std::atomic<bool>& fRandomPen;
     std::atomic<rgb_color>& fPen;
     const std::atomic<bool>& fStop;
+    RecipeRecorder& fRecorder;
     // The pen where the feed has got to: its colour, the next point it has not drifted over,
     // and the clock second whose drift it uses. The clock is read at every point, but the
     // second's drift is made again only when it changes.

@@ -27,7 +27,8 @@ void BM_FeedLongest(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         size_t segments = 0;
         {
-            StrokeFeed feed(curve, randomPen, pen, red, stop);
+            RecipeRecorder recorder;
+            StrokeFeed feed(curve, randomPen, pen, red, stop, recorder);
             while (const StrokeFeed::Batch* batch = feed.Next())
                 segments += batch->count;
         }

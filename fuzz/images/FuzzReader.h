@@ -2,6 +2,7 @@
 // Identify and Translate, and a translation that succeeds must have written a
 // well-formed baseline stream of exactly the size its header announces. That picture is
 // then written in the translator's own format, so odd pictures reach the writer too.
+// The bytes are also read at a small fit size, so that reduction runs on them.
 #pragma once
 
 #include <Errors.h>
@@ -12,7 +13,10 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <Message.h>
+
 #include "BaselineImage.h"
+#include "ImageTranslator.h"
 
 template<typename Translator>
 int FuzzReader(const uint8_t* data, size_t size, uint32 outType = B_TRANSLATOR_BITMAP)
@@ -22,6 +26,14 @@ int FuzzReader(const uint8_t* data, size_t size, uint32 outType = B_TRANSLATOR_B
     translator_info info;
     if (sTranslator->Identify(&source, NULL, NULL, &info, outType) != B_OK || source.Position() != 0)
         return 0;
+    if (outType == B_TRANSLATOR_BITMAP && size > 0) {
+        BMessage fit;
+        fit.AddInt32(kit::kFitWidthField, 1 + data[size - 1] % 37);
+        fit.AddInt32(kit::kFitHeightField, 1 + data[size - 1] % 29);
+        BMallocIO reduced;
+        sTranslator->Translate(&source, &info, &fit, outType, &reduced);
+        source.Seek(0, SEEK_SET);
+    }
     BMallocIO destination;
     if (sTranslator->Translate(&source, &info, NULL, outType, &destination) != B_OK
         || outType != B_TRANSLATOR_BITMAP)

@@ -5,9 +5,13 @@
 #include <Errors.h>
 #include <Path.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,13 +26,59 @@ const int kMaxNameAttempts = 64;
 // Leaves room in a 255-byte name for the dot and the suffix.
 const size_t kMaxStemLength = 200;
 
+// A new file is named ".<target>.save-<pid>-<random>~", so that the files of saves
+// whose process was killed can be told from everything else and removed later.
+const char kTemporaryTag[] = ".save-";
+
 std::string TemporaryName(const std::string& target)
 {
     static std::atomic<uint32> sCounter {0};
     static thread_local std::mt19937 sRandom {std::random_device {}()};
-    char suffix[32];
-    snprintf(suffix, sizeof(suffix), ".%08x%04x~", uint32(sRandom()), uint32(sCounter++ & 0xffff));
+    char suffix[64];
+    snprintf(suffix, sizeof(suffix), "%s%ld-%08x%04x~", kTemporaryTag, long(getpid()), uint32(sRandom()),
+        uint32(sCounter++ & 0xffff));
     return "." + target.substr(0, kMaxStemLength) + suffix;
+}
+
+// The process that made a file of that name, or 0 when the name is not one of ours.
+pid_t TemporaryOwner(const char* name)
+{
+    size_t length = strlen(name);
+    if (name[0] != '.' || length < 2 || name[length - 1] != '~')
+        return 0;
+    const char* tag = NULL;
+    for (const char* at = strstr(name, kTemporaryTag); at != NULL; at = strstr(at + 1, kTemporaryTag))
+        tag = at;
+    if (tag == NULL)
+        return 0;
+    char* end = NULL;
+    long pid = strtol(tag + strlen(kTemporaryTag), &end, 10);
+    if (pid <= 0 || *end != '-' || strspn(end + 1, "0123456789abcdef") != 12 || strcmp(end + 13, "~") != 0)
+        return 0;
+    return pid_t(pid);
+}
+
+// Removes the new files that saves of processes no longer running left in the folder:
+// only regular files of this user whose name says they were a save's.
+void RemoveLeftovers(int folderFd)
+{
+    int fd = dup(folderFd);
+    DIR* folder = fd < 0 ? NULL : fdopendir(fd);
+    if (folder == NULL) {
+        if (fd >= 0)
+            close(fd);
+        return;
+    }
+    while (struct dirent* entry = readdir(folder)) {
+        pid_t owner = TemporaryOwner(entry->d_name);
+        if (owner == 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info;
+        if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && info.st_uid == geteuid())
+            unlinkat(folderFd, entry->d_name, 0);
+    }
+    closedir(folder);
 }
 
 } // namespace
@@ -84,6 +134,7 @@ status_t BAtomicFile::Begin(const char* folderPath, const char* name)
         return SetStatus(B_IS_A_DIRECTORY);
     }
     fName = name;
+    RemoveLeftovers(fFolderFd);
     status_t status = B_ERROR;
     for (int attempt = 0; attempt < kMaxNameAttempts; attempt++) {
         std::string candidate = TemporaryName(fName);

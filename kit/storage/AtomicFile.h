@@ -3,7 +3,10 @@
 // target's folder; Commit() flushes it to the disk and renames it over the target in
 // one step (keeping the replaced file's permission bits), so the folder holds either
 // the old file whole or the new one whole. Abort(), or destroying the object without
-// a successful Commit(), removes the new file and leaves the target untouched.
+// a successful Commit(), removes the new file and leaves the target untouched. The new
+// file's name carries the saving process's id: a process killed while it saves leaves
+// its file behind, and the next save into that folder removes the files of processes
+// that no longer run.
 //
 // The target is a plain name in an existing folder: a name with "/", an empty name,
 // "." and ".." are refused with B_BAD_VALUE, an existing folder of that name with

@@ -7,10 +7,14 @@
 
 namespace kit {
 
-// Width and height, each.
+// Width and height, each, of a picture held in memory.
 const uint32 kMaxImageSide = 16384;
-// The pixels in the baseline format (4 bytes a pixel): 64 Mi pixels, 8192 x 8192.
+// The pixels held in the baseline format (4 bytes a pixel): 64 Mi pixels, 8192 x 8192.
 const uint64 kMaxImageBytes = uint64(256) << 20;
+// Width and height, each, of a picture in a file. A picture larger than the held limits
+// is read only when it is wanted at a reduced size (PictureBuilder), which needs memory
+// for the reduced picture and a few rows only.
+const uint32 kMaxSourceSide = 65535;
 // An encoded file is read into memory whole; larger files are refused.
 const uint64 kMaxEncodedBytes = uint64(256) << 20;
 

@@ -1,6 +1,7 @@
 #include "ImageTranslator.h"
 
 #include <Errors.h>
+#include <Message.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -12,7 +13,18 @@
 
 namespace kit {
 
+const char* const kFitWidthField = "fit width";
+const char* const kFitHeightField = "fit height";
+
 namespace {
+
+uint32 FitField(const BMessage* ioExtension, const char* name)
+{
+    int32 value = 0;
+    if (ioExtension == NULL || ioExtension->FindInt32(name, &value) != B_OK || value < 0)
+        return 0;
+    return uint32(value);
+}
 
 translation_format MakeFormat(
     uint32 type, float quality, float capability, const char* mime, const char* name)
@@ -124,7 +136,7 @@ status_t ImageTranslator::Identify(
 }
 
 status_t ImageTranslator::Translate(
-    BPositionIO* source, const translator_info* info, BMessage*, uint32 outType, BPositionIO* destination)
+    BPositionIO* source, const translator_info* info, BMessage* ioExtension, uint32 outType, BPositionIO* destination)
 {
     if (source == NULL || destination == NULL)
         return B_BAD_VALUE;
@@ -141,8 +153,11 @@ status_t ImageTranslator::Translate(
     } else if (inType == fFormat.type) {
         std::vector<uint8> data;
         status = ReadRemainder(source, &data);
+        PictureBuilder builder(FitField(ioExtension, kFitWidthField), FitField(ioExtension, kFitHeightField));
         if (status == B_OK)
-            status = Decode(data.data(), data.size(), &image);
+            status = Decode(data.data(), data.size(), &builder);
+        if (status == B_OK)
+            status = builder.Finish(&image);
     } else {
         return B_NO_TRANSLATOR;
     }

@@ -7,8 +7,15 @@
 #include <Translator.h>
 
 #include "BaselineImage.h"
+#include "PictureBuilder.h"
 
 namespace kit {
+
+// The int32 fields of a Translate call's ioExtension that bound the picture read into the
+// baseline format, in pixels: a longer side is box filtered down to them while the file
+// is read, which lets pictures larger than the held limits be read for showing.
+extern const char* const kFitWidthField;
+extern const char* const kFitHeightField;
 
 struct ImageFormat
 {
@@ -45,9 +52,9 @@ protected:
 
     // Whether the stream's first bytes look like this format.
     virtual bool Sniff(const uint8* head, size_t length) const = 0;
-    // Decodes a whole file held in memory. B_ILLEGAL_DATA for damaged data or a
-    // picture beyond the limits of ImageLimits.h.
-    virtual status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) = 0;
+    // Decodes a whole file held in memory into the builder, with the file's orientation.
+    // B_ILLEGAL_DATA for damaged data or a picture beyond the limits of ImageLimits.h.
+    virtual status_t Decode(const uint8* data, size_t size, PictureBuilder* out) = 0;
     // Encodes the picture, with the settings in force, at the destination's position.
     virtual status_t Encode(const BaselineImage& image, BPositionIO* destination) = 0;
 

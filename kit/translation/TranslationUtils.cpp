@@ -4,10 +4,15 @@
 #include <BitmapStream.h>
 #include <Errors.h>
 #include <File.h>
+#include <Message.h>
 #include <Path.h>
 #include <TranslatorRoster.h>
 
-BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster)
+#include "ImageTranslator.h"
+
+namespace {
+
+BBitmap* ReadBitmap(BPositionIO* stream, BTranslatorRoster* roster, BMessage* ioExtension)
 {
     if (stream == NULL)
         return NULL;
@@ -17,7 +22,7 @@ BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* ro
     if (roster->Identify(stream, NULL, &info, 0, NULL, B_TRANSLATOR_BITMAP) != B_OK)
         return NULL;
     BBitmapStream pictures;
-    if (roster->Translate(stream, &info, NULL, &pictures, B_TRANSLATOR_BITMAP) != B_OK)
+    if (roster->Translate(stream, &info, ioExtension, &pictures, B_TRANSLATOR_BITMAP) != B_OK)
         return NULL;
     BBitmap* bitmap = NULL;
     if (pictures.DetachBitmap(&bitmap) != B_OK)
@@ -25,14 +30,31 @@ BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* ro
     return bitmap;
 }
 
+} // namespace
+
+BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster)
+{
+    return ReadBitmap(stream, roster, NULL);
+}
+
 BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* roster)
+{
+    return GetBitmapFile(path, 0, 0, roster);
+}
+
+BBitmap* BTranslationUtils::GetBitmapFile(
+    const char* path, uint32 fitWidth, uint32 fitHeight, BTranslatorRoster* roster)
 {
     if (path == NULL)
         return NULL;
     BFile file(path, B_READ_ONLY);
     if (file.InitCheck() != B_OK)
         return NULL;
-    return GetBitmap(&file, roster);
+    // No bound (0) leaves the picture at its size.
+    BMessage fit;
+    fit.AddInt32(kit::kFitWidthField, int32(min_c(fitWidth, uint32(INT32_MAX))));
+    fit.AddInt32(kit::kFitHeightField, int32(min_c(fitHeight, uint32(INT32_MAX))));
+    return ReadBitmap(&file, roster, &fit);
 }
 
 BBitmap* BTranslationUtils::GetBitmap(const entry_ref* ref, BTranslatorRoster* roster)

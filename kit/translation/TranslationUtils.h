@@ -17,6 +17,12 @@ public:
     // The same for a file: NULL also when the path is not a readable regular file.
     static BBitmap* GetBitmapFile(const char* path, BTranslatorRoster* roster = NULL);
     static BBitmap* GetBitmap(const entry_ref* ref, BTranslatorRoster* roster = NULL);
+    // The picture of a file for showing at no more than fitWidth x fitHeight pixels: a
+    // longer side is box filtered down to that length while the file is read, so that
+    // pictures larger than a bitmap may hold (up to 65535 pixels a side) are read too,
+    // with memory for the result and a few rows only.
+    static BBitmap* GetBitmapFile(
+        const char* path, uint32 fitWidth, uint32 fitHeight, BTranslatorRoster* roster = NULL);
 
     BTranslationUtils() = delete;
 };

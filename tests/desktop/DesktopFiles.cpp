@@ -74,6 +74,7 @@ std::set<std::string> InstalledFiles(const std::string& prefix)
 {
     std::set<std::string> files{
         prefix + "/bin/gyrelle",
+        prefix + "/bin/gyrelle-render",
         prefix + "/share/applications/gyrelle.desktop",
         prefix + "/share/metainfo/com.tolvan.Gyrelle.metainfo.xml",
         prefix + "/share/icons/hicolor/scalable/apps/gyrelle.svg",

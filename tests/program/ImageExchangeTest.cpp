@@ -476,11 +476,28 @@ TEST_F(ImageExchangeTest, PictureIsStretchedOrShrunkOverTheWholeCanvas)
             [&](int32 x, int32) { return x < c.width / 2 ? c.left : c.right; });
         Drop(CanvasOnScreen(BPoint(250, 250)), {folder / c.leaf});
         ASSERT_NE(Picture(), nullptr);
-        EXPECT_EQ(Picture()->Bounds(), BRect(0, 0, c.width - 1, c.height - 1));
+        // A side longer than the canvas's is read at the canvas's length.
+        EXPECT_EQ(Picture()->Bounds(), BRect(0, 0, std::min(c.width, int32(501)) - 1, std::min(c.height, int32(502)) - 1));
         EXPECT_EQ(CanvasCount(leftQuarter, c.left), Area(leftQuarter));
         EXPECT_EQ(CanvasCount(rightQuarter, c.right), Area(rightQuarter));
         if (SameRgb(c.left, c.right))
             ExpectCanvasAll(c.left);
+    }
+}
+
+TEST_F(ImageExchangeTest, ASmallPictureStretchedShowsItsPixelsAsBlocks)
+{
+    // Each pixel of a 2 x 2 picture becomes one solid quarter of the canvas: the pixel
+    // under each canvas pixel's centre, with no colour in between.
+    const rgb_color quarters[2][2] = {{kTeal, kOrange}, {kPlum, kLime}};
+    WritePicture(folder / "quarters.png", 2, 2, [&](int32 x, int32 y) { return quarters[y][x]; });
+    Drop(CanvasOnScreen(BPoint(250, 250)), {folder / "quarters.png"});
+    ASSERT_NE(Picture(), nullptr);
+    const BRect blocks[2][2] = {{BRect(0, 0, 249, 250), BRect(250, 0, 500, 250)},
+        {BRect(0, 251, 249, 501), BRect(250, 251, 500, 501)}};
+    for (int y = 0; y < 2; y++) {
+        for (int x = 0; x < 2; x++)
+            EXPECT_EQ(CanvasCount(blocks[y][x], quarters[y][x]), Area(blocks[y][x])) << x << "," << y;
     }
 }
 
@@ -615,8 +632,9 @@ TEST_F(ImageExchangeTest, FormatMenuOffersOneFormatPerTranslatorInTheRostersOrde
     ASSERT_TRUE(person.windows.WithWindow(BMessenger(window->savepanel->Window()), [&](BWindow*) {
         BPopUpMenu* menu = window->savepanel->formatpopupmenu;
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->CountItems(), int32(expected.size()));
-        for (int32 i = 0; i < menu->CountItems(); i++) {
+        // The translators' formats, then "SVG", which no translator writes.
+        ASSERT_EQ(menu->CountItems(), int32(expected.size()) + 1);
+        for (int32 i = 0; i < int32(expected.size()); i++) {
             TranslatorMenuItem* item = dynamic_cast<TranslatorMenuItem*>(menu->ItemAt(i));
             ASSERT_NE(item, nullptr) << i;
             EXPECT_EQ(item->Label(), expected[i].name);

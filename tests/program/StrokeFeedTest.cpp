@@ -38,7 +38,8 @@ TEST(StrokeFeed, HandsOutTheGeneratorsSegmentsInTheFixedPensColour)
     const std::vector<gear::Segment> all = AllSegments(curve);
     const std::atomic<bool> random(false), stop(false);
     std::atomic<rgb_color> pen(kRed);
-    StrokeFeed feed(curve, random, pen, kRed, stop);
+    RecipeRecorder recorder;
+    StrokeFeed feed(curve, random, pen, kRed, stop, recorder);
     size_t at = 0;
     while (const StrokeFeed::Batch* batch = feed.Next()) {
         ASSERT_LE(at + batch->count, all.size());
@@ -70,7 +71,8 @@ TEST(StrokeFeed, TheRandomPenDriftsOncePerPoint)
         std::atomic<rgb_color> pen(start);
         std::vector<rgb_color> colours;
         {
-            StrokeFeed feed(curve, random, pen, start, stop);
+            RecipeRecorder recorder;
+            StrokeFeed feed(curve, random, pen, start, stop, recorder);
             while (const StrokeFeed::Batch* batch = feed.Next()) {
                 EXPECT_FALSE(batch->uniform);
                 colours.insert(colours.end(), batch->colours.begin(),
@@ -100,7 +102,8 @@ TEST(StrokeFeed, EndsSoonAfterAStop)
     const std::atomic<bool> random(false);
     std::atomic<bool> stop(false);
     std::atomic<rgb_color> pen(kRed);
-    StrokeFeed feed(gear::GearCurve::Of(250, 249, 248, false), random, pen, kRed, stop);
+    RecipeRecorder recorder;
+    StrokeFeed feed(gear::GearCurve::Of(250, 249, 248, false), random, pen, kRed, stop, recorder);
     ASSERT_NE(feed.Next(), nullptr);
     stop.store(true);
     int after = 0;

@@ -129,9 +129,10 @@ class Painter {
   // proportions kept). The source must not be the target.
   //  * kCopy filters each axis: where it shrinks, a box filter (every target
   //    pixel is the area-weighted mean of the source pixels it covers, so
-  //    nothing aliases); where it grows, bilinear interpolation between the
-  //    nearest source centres, clamped at the edges, so the four corner pixels
-  //    keep the source's corner colours. A 1:1 axis copies exactly. All four
+  //    nothing aliases); where it grows, the nearest source pixel (the one
+  //    under the target pixel's centre), so that a small picture drawn large
+  //    shows its pixels as blocks, as bitmaps are drawn scaled on the classic
+  //    platform, instead of a blur. A 1:1 axis copies exactly. All four
   //    channels, alpha included, are filtered the same way (not premultiplied).
   //  * kOver samples the nearest source pixel (the one under the target
   //    pixel's centre) and skips those equal to `transparent`: filtering would

@@ -12,6 +12,13 @@ namespace raster {
 
 namespace {
 
+// floor((2i + 1) * sourceLength / (2 * destLength)): the source pixel under
+// the centre of target pixel i, exactly.
+int32_t NearestIndex(int64_t i, int64_t sourceLength, int64_t destLength) {
+  const __int128 numerator = (__int128(2) * i + 1) * sourceLength;
+  return static_cast<int32_t>(numerator / (__int128(2) * destLength));
+}
+
 // The filter of one axis: for each target index of the visible range, the
 // source pixels (relative to the source rectangle) it reads and their weights.
 struct AxisTaps {
@@ -46,18 +53,9 @@ struct AxisTaps {
           weights.push_back(static_cast<float>(std::max(overlap, 0.0) / scale));
         }
       } else {
-        // Bilinear between the two source centres around the target centre.
-        const double c = (double(i) + 0.5) * source / dest - 0.5;
-        const int64_t j0 = int64_t(std::floor(c));
-        if (j0 < 0 || j0 >= sourceLength - 1) {
-          first.push_back(static_cast<int32_t>(std::clamp<int64_t>(j0, 0, sourceLength - 1)));
-          weights.push_back(1);
-        } else {
-          const double f = c - double(j0);
-          first.push_back(static_cast<int32_t>(j0));
-          weights.push_back(static_cast<float>(1 - f));
-          weights.push_back(static_cast<float>(f));
-        }
+        // Nearest: a picture drawn larger shows its pixels as blocks, unsmoothed.
+        first.push_back(NearestIndex(i, sourceLength, destLength));
+        weights.push_back(1);
       }
     }
     begin.push_back(static_cast<int32_t>(weights.size()));
@@ -120,13 +118,6 @@ inline uint32_t Pack(__m128 channels) {
   const __m128i v = _mm_cvttps_epi32(_mm_add_ps(channels, _mm_set1_ps(0.5f)));
   const __m128i words = _mm_packs_epi32(v, v);
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-}
-
-// floor((2i + 1) * sourceLength / (2 * destLength)): the source pixel under
-// the centre of target pixel i, exactly.
-int32_t NearestIndex(int64_t i, int64_t sourceLength, int64_t destLength) {
-  const __int128 numerator = (__int128(2) * i + 1) * sourceLength;
-  return static_cast<int32_t>(numerator / (__int128(2) * destLength));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace raster {
 // of destRect inside the target's drawable rectangle is computed.
 class ScaleFilter {
  public:
-  // Separable filter: box where an axis shrinks, bilinear where it grows.
+  // Separable filter: box where an axis shrinks, nearest where it grows.
   // The filtered pixels replace the target's, or with `blend` are mixed over
   // them by their own alpha as BlitMode::kBlend does.
   static void Filter(const Surface& source, const IntRect& from, const Surface& target,

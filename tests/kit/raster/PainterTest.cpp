@@ -253,7 +253,7 @@ TEST(ScaleBlit, OddRatiosKeepAUniformColourAndAverageFineDetail) {
   }
 }
 
-TEST(ScaleBlit, StretchingKeepsTheCornersAndOneToOneCopies) {
+TEST(ScaleBlit, StretchingShowsThePixelsAsBlocksAndOneToOneCopies) {
   const uint32_t corners[4] = {PackColor(255, 0, 0), PackColor(0, 255, 0), PackColor(0, 0, 255),
                                PackColor(9, 9, 9, 9)};
   TestCanvas small(2, 2);
@@ -261,14 +261,20 @@ TEST(ScaleBlit, StretchingKeepsTheCornersAndOneToOneCopies) {
   small.Set(1, 0, corners[1]);
   small.Set(0, 1, corners[2]);
   small.Set(1, 1, corners[3]);
-  TestCanvas big(9, 7);
+  // 2 x 2 to 4 x 4: four blocks of 2 x 2, no colour in between.
+  TestCanvas big(4, 4);
   Painter(big.surface()).ScaleBlit(small.surface(), small.surface().Bounds(), big.surface().Bounds(), BlitMode::kCopy);
-  EXPECT_EQ(big.At(0, 0), corners[0]);
-  EXPECT_EQ(big.At(8, 0), corners[1]);
-  EXPECT_EQ(big.At(0, 6), corners[2]);
-  EXPECT_EQ(big.At(8, 6), corners[3]);
-  // Midway along the top edge: half red, half green.
-  EXPECT_EQ(big.At(4, 0), PackColor(128, 128, 0));
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(big.At(x, y), corners[(y / 2) * 2 + x / 2]) << x << "," << y;
+  }
+  // An odd size: each target pixel is the source pixel under its centre.
+  TestCanvas odd(9, 7);
+  Painter(odd.surface()).ScaleBlit(small.surface(), small.surface().Bounds(), odd.surface().Bounds(), BlitMode::kCopy);
+  for (int32_t y = 0; y < 7; ++y) {
+    for (int32_t x = 0; x < 9; ++x) {
+      EXPECT_EQ(odd.At(x, y), corners[((2 * y + 1) * 2 / 14) * 2 + (2 * x + 1) * 2 / 18]) << x << "," << y;
+    }
+  }
 
   std::mt19937 random(1);
   TestCanvas source = RandomCanvas(random, 17, 5);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -179,6 +181,55 @@ TEST(AtomicFileTest, CommitOntoANameTakenByAFolderFailsAndCleansUp)
     for (const auto& entry : std::filesystem::directory_iterator(folder / "sub"))
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, std::set<std::string> {"x"});
+}
+
+} // namespace
+
+namespace {
+
+// A child process that starts a save into the folder and is killed while it writes.
+void KilledSave(const std::string& folder)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        BDirectory dir(folder.c_str());
+        BAtomicFile file(&dir, "picture.png");
+        file.Write("half a picture", 14);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+TEST(AtomicFileTest, TheNextSaveRemovesWhatAKilledSaveLeft)
+{
+    TempFolder folder;
+    folder.WriteFile("picture.png", "the old picture");
+    KilledSave(folder.Path());
+    std::set<std::string> left = Names(folder);
+    ASSERT_EQ(left.size(), 2u) << "the killed save leaves its file";
+
+    // Files that only look alike, and this process's own, stay.
+    const std::string unrelated[]
+        = {".notes.txt~", ".picture.png.save-12x-0123456789ab~", "picture.png.save-999999999-0123456789ab~"};
+    for (const std::string& name : unrelated)
+        folder.WriteFile(name, "keep");
+    std::string own = ".other.png.save-" + std::to_string(getpid()) + "-0123456789ab~";
+    folder.WriteFile(own, "keep");
+
+    {
+        BDirectory dir(folder.Path().c_str());
+        BAtomicFile file(&dir, "other.png");
+        ASSERT_EQ(file.InitCheck(), B_OK);
+        ASSERT_EQ(file.Write("new", 3), 3);
+        ASSERT_EQ(file.Commit(), B_OK);
+    }
+    std::set<std::string> expected = {"picture.png", "other.png", own};
+    expected.insert(std::begin(unrelated), std::end(unrelated));
+    EXPECT_EQ(Names(folder), expected);
+    EXPECT_EQ(folder.ReadFile("picture.png"), "the old picture");
 }
 
 } // namespace

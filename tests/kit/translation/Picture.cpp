@@ -119,12 +119,12 @@ Picture FromStream(const void* data, size_t size)
 }
 
 status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::vector<uint8>& input,
-    uint32 outType, std::vector<uint8>* output)
+    uint32 outType, std::vector<uint8>* output, BMessage* ioExtension)
 {
     BMemoryIO source(static_cast<const void*>(input.data()), input.size());
     BMallocIO destination;
-    status_t status = id == 0 ? roster->Translate(&source, NULL, NULL, &destination, outType)
-                              : roster->Translate(id, &source, NULL, &destination, outType);
+    status_t status = id == 0 ? roster->Translate(&source, NULL, ioExtension, &destination, outType)
+                              : roster->Translate(id, &source, ioExtension, &destination, outType);
     *output = Contents(destination);
     return status;
 }
@@ -173,11 +173,13 @@ std::optional<Picture> ReadWithImageMagick(const std::string& path)
     static const std::string sConvert = FindTool({"magick", "convert"});
     if (sConvert.empty())
         return std::nullopt;
-    std::string size = IdentifySize(path);
+    // As a viewer shows the file: turned as its orientation says.
+    std::string read = sConvert + " '" + path + "[0]' -auto-orient ";
+    std::string size = RunCommand(read + "-format '%w %h' info: 2>/dev/null");
     uint32 width = 0, height = 0;
     if (sscanf(size.c_str(), "%u %u", &width, &height) != 2)
         return Picture();
-    std::string rgba = RunCommand(sConvert + " '" + path + "' -depth 8 rgba:- 2>/dev/null");
+    std::string rgba = RunCommand(read + "-depth 8 rgba:- 2>/dev/null");
     Picture picture(width, height, false);
     if (rgba.size() != picture.pixels.size())
         return Picture();
@@ -190,6 +192,12 @@ std::optional<Picture> ReadWithImageMagick(const std::string& path)
             picture.alpha = true;
     }
     return picture;
+}
+
+bool ConvertWithImageMagick(const std::string& arguments)
+{
+    static const std::string sConvert = FindTool({"magick", "convert"});
+    return !sConvert.empty() && system((sConvert + " " + arguments + " 2>/dev/null").c_str()) == 0;
 }
 
 std::string IdentifySize(const std::string& path)

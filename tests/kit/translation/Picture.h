@@ -44,7 +44,7 @@ Picture FromStream(const void* data, size_t size);
 
 // Translates bytes with the roster (a translator id of 0: the roster chooses).
 status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::vector<uint8>& input,
-    uint32 outType, std::vector<uint8>* output);
+    uint32 outType, std::vector<uint8>* output, BMessage* ioExtension = NULL);
 status_t TranslateBytes(
     BTranslator* translator, const std::vector<uint8>& input, uint32 outType, std::vector<uint8>* output);
 
@@ -52,8 +52,11 @@ status_t TranslateBytes(
 // that end up fully transparent are not compared.
 void ExpectSamePicture(const Picture& actual, const Picture& expected, int tolerance, AlphaRule rule);
 
-// ImageMagick's reading of a file, or nothing when ImageMagick is not installed.
+// ImageMagick's reading of a file, turned as its orientation says, or nothing when
+// ImageMagick is not installed.
 std::optional<Picture> ReadWithImageMagick(const std::string& path);
+// Runs ImageMagick's convert with the arguments; false when it fails or is not installed.
+bool ConvertWithImageMagick(const std::string& arguments);
 // "width height" as ImageMagick's identify sees the file.
 std::string IdentifySize(const std::string& path);
 

@@ -128,12 +128,12 @@ TEST(SettingsTest, TGARunLengthEncodingFollowsTheSetting)
 TEST(SettingsTest, TIFFCompressionFollowsTheSetting)
 {
     kit::TIFFTranslator tiff;
-    EXPECT_EQ(tiff.GetSettings().compression, kit::TIFFTranslator::kLZW);
-    const std::pair<kit::TIFFTranslator::Compression, int> kCases[] = {
-        {kit::TIFFTranslator::kNone, 1},
-        {kit::TIFFTranslator::kLZW, 5},
-        {kit::TIFFTranslator::kDeflate, 8},
-        {kit::TIFFTranslator::kPackBits, 32773},
+    EXPECT_EQ(tiff.GetSettings().compression, kit::TIFFSettings::kLZW);
+    const std::pair<kit::TIFFSettings::Compression, int> kCases[] = {
+        {kit::TIFFSettings::kNone, 1},
+        {kit::TIFFSettings::kLZW, 5},
+        {kit::TIFFSettings::kDeflate, 8},
+        {kit::TIFFSettings::kPackBits, 32773},
     };
     for (const auto& [compression, tag] : kCases) {
         tiff.SetSettings({compression});

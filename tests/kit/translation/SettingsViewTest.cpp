@@ -125,9 +125,9 @@ TEST(SettingsViewTest, TIFFCompressionMenu)
     EXPECT_EQ(field->Menu()->CountItems(), 4);
     EXPECT_EQ(Shown(view.get(), "compression"), 1);
     Change(view.get(), "compression", 2);
-    EXPECT_EQ(tiff.GetSettings().compression, kit::TIFFTranslator::kDeflate);
+    EXPECT_EQ(tiff.GetSettings().compression, kit::TIFFSettings::kDeflate);
     Change(view.get(), "compression", 0);
-    EXPECT_EQ(tiff.GetSettings().compression, kit::TIFFTranslator::kNone);
+    EXPECT_EQ(tiff.GetSettings().compression, kit::TIFFSettings::kNone);
 }
 
 // The roster hands out the views of the default translators, whose settings then

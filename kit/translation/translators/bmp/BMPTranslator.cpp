@@ -120,22 +120,16 @@ bool ParseInfo(const uint8* data, size_t size, BMPInfo* info)
     return info->width > 0 && info->height > 0;
 }
 
-// Places the decoded row r (counted from the top of the picture).
-uint8* OutputRow(BaselineImage* image, const BMPInfo& info, uint32 storedRow)
-{
-    return image->Row(info.topDown ? storedRow : image->Height() - 1 - storedRow);
-}
-
 status_t DecodeRLE(const uint8* data, size_t size, size_t offset, const BMPInfo& info, const uint8* palette,
-    uint32 paletteCount, BaselineImage* image)
+    uint32 paletteCount, PictureBuilder* out)
 {
     bool four = info.compression == kCompressionRLE4;
-    uint32 width = image->Width();
-    uint32 height = image->Height();
+    uint32 width = uint32(info.width);
+    uint32 height = uint32(info.height);
     uint32 x = 0, y = 0;
     auto put = [&](uint32 index) {
         if (x < width && y < height && index < paletteCount)
-            memcpy(OutputRow(image, info, y) + 4 * x, palette + 4 * index, 3);
+            memcpy(out->Row(y) + 4 * x, palette + 4 * index, 3);
         x++;
     };
     while (offset + 2 <= size) {
@@ -191,13 +185,11 @@ bool BMPTranslator::Sniff(const uint8* head, size_t length) const
     return dibSize == 12 || (dibSize >= 40 && dibSize <= 124);
 }
 
-status_t BMPTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t BMPTranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
     BMPInfo info;
     if (!ParseInfo(data, size, &info))
         return Sniff(data, size) ? B_ILLEGAL_DATA : B_NO_TRANSLATOR;
-    if (!ImageSizeAllowed(uint32(info.width), uint32(info.height)))
-        return B_ILLEGAL_DATA;
     bool rle = info.compression == kCompressionRLE8 || info.compression == kCompressionRLE4;
     bool fields = info.compression == kCompressionBitFields || info.compression == kCompressionAlphaBitFields;
     if ((rle && (info.topDown || info.depth != (info.compression == kCompressionRLE8 ? 8 : 4)))
@@ -232,17 +224,19 @@ status_t BMPTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
         = {Channel(info.masks[0]), Channel(info.masks[1]), Channel(info.masks[2]), Channel(info.masks[3])};
     bool alpha = (info.depth == 16 || info.depth == 32) && info.masks[3] != 0;
 
-    status_t status = outImage->Allocate(uint32(info.width), uint32(info.height), alpha);
+    // Rows are stored bottom-up unless the height is negative.
+    out->SetOrientation(info.topDown ? Orientation::kTopLeft : Orientation::kBottomLeft);
+    status_t status = out->Begin(uint32(info.width), uint32(info.height), alpha);
     if (status != B_OK)
         return status;
-    uint32 width = outImage->Width();
-    uint32 height = outImage->Height();
+    uint32 width = uint32(info.width);
+    uint32 height = uint32(info.height);
     if (info.dataOffset >= size)
         return B_ILLEGAL_DATA;
     uint32 paletteCount = uint32(palette.size() / 4);
 
     if (rle) {
-        status = DecodeRLE(data, size, info.dataOffset, info, palette.data(), paletteCount, outImage);
+        status = DecodeRLE(data, size, info.dataOffset, info, palette.data(), paletteCount, out);
     } else {
         size_t stride = ((size_t(width) * info.depth + 31) / 32) * 4;
         for (uint32 y = 0; y < height; y++) {
@@ -250,36 +244,28 @@ status_t BMPTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
             if (at > size || size - at < stride)
                 return B_ILLEGAL_DATA;
             const uint8* in = data + at;
-            uint8* out = OutputRow(outImage, info, y);
-            for (uint32 x = 0; x < width; x++, out += 4) {
+            uint8* pixel = out->Row(y);
+            for (uint32 x = 0; x < width; x++, pixel += 4) {
                 if (info.depth <= 8) {
                     uint32 bitOffset = x * info.depth;
                     uint32 index
                         = (in[bitOffset / 8] >> (8 - info.depth - bitOffset % 8)) & ((1u << info.depth) - 1);
                     if (index < paletteCount)
-                        memcpy(out, &palette[index * 4], 4);
+                        memcpy(pixel, &palette[index * 4], 4);
                 } else if (info.depth == 24) {
-                    memcpy(out, in + 3 * x, 3);
+                    memcpy(pixel, in + 3 * x, 3);
                 } else {
-                    uint32 pixel = info.depth == 16 ? ReadLE16(in + 2 * x) : ReadLE32(in + 4 * x);
-                    out[0] = channels[2].Extract(pixel);
-                    out[1] = channels[1].Extract(pixel);
-                    out[2] = channels[0].Extract(pixel);
-                    out[3] = alpha ? channels[3].Extract(pixel) : 255;
+                    uint32 stored = info.depth == 16 ? ReadLE16(in + 2 * x) : ReadLE32(in + 4 * x);
+                    pixel[0] = channels[2].Extract(stored);
+                    pixel[1] = channels[1].Extract(stored);
+                    pixel[2] = channels[0].Extract(stored);
+                    pixel[3] = alpha ? channels[3].Extract(stored) : 255;
                 }
             }
         }
     }
-    if (status != B_OK)
-        return status;
-    if (!alpha) {
-        for (uint32 y = 0; y < height; y++) {
-            uint8* row = outImage->Row(y);
-            for (uint32 x = 0; x < width; x++)
-                row[4 * x + 3] = 255;
-        }
-    }
-    return B_OK;
+    // Without alpha the builder makes every pixel opaque.
+    return status;
 }
 
 status_t BMPTranslator::Encode(const BaselineImage& image, BPositionIO* destination)

@@ -17,7 +17,7 @@ public:
 
 protected:
     bool Sniff(const uint8* head, size_t length) const override;
-    status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) override;
+    status_t Decode(const uint8* data, size_t size, PictureBuilder* out) override;
     status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
 };
 

@@ -54,7 +54,36 @@ bool ReadExtension(GifFileType* gif, int* transparent)
     return true;
 }
 
-status_t ReadFrame(GifFileType* gif, int transparent, BaselineImage* image)
+// Interlaced pictures store every 8th row from 0, every 8th from 4, every 4th from 2,
+// then every 2nd from 1.
+const int kPassStart[] = {0, 4, 2, 1};
+const int kPassStep[] = {8, 8, 4, 2};
+
+// How many of the frame's rows must be decoded, in the order they are stored, until the
+// last one that falls on a screen of that height has been.
+uint64 RowsToDecode(const GifImageDesc& frame, uint32 screenHeight)
+{
+    int visible = frame.Top >= int(screenHeight) ? 0 : std::min(frame.Height, int(screenHeight) - frame.Top);
+    if (!frame.Interlace || visible == frame.Height)
+        return uint64(visible);
+    uint64 count = 0, needed = 0;
+    for (int pass = 0; pass < 4; pass++) {
+        for (int row = kPassStart[pass]; row < frame.Height; row += kPassStep[pass]) {
+            count++;
+            if (row < visible)
+                needed = count;
+        }
+    }
+    return needed;
+}
+
+// A frame may reach past the logical screen, whose size is the picture's; only what
+// falls on the screen is kept. Rows below it are not decoded, and a frame that would
+// still make the reader decode far more pixels than the screen holds is refused rather
+// than decoded for nothing.
+const uint64 kOffScreenAllowance = 1 << 20;
+
+status_t ReadFrame(GifFileType* gif, int transparent, PictureBuilder* out)
 {
     if (DGifGetImageDesc(gif) != GIF_OK)
         return B_ILLEGAL_DATA;
@@ -64,33 +93,33 @@ status_t ReadFrame(GifFileType* gif, int transparent, BaselineImage* image)
         return B_ILLEGAL_DATA;
     uint32 width = gif->SWidth > 0 ? uint32(gif->SWidth) : uint32(frame.Width);
     uint32 height = gif->SHeight > 0 ? uint32(gif->SHeight) : uint32(frame.Height);
+    uint64 rows = RowsToDecode(frame, height);
+    if (rows * uint64(frame.Width) > 2 * uint64(width) * height + kOffScreenAllowance)
+        return B_ILLEGAL_DATA;
     bool covers
         = frame.Left == 0 && frame.Top == 0 && uint32(frame.Width) >= width && uint32(frame.Height) >= height;
-    status_t status = image->Allocate(width, height, transparent >= 0 || !covers);
+    status_t status = out->Begin(width, height, transparent >= 0 || !covers);
     if (status != B_OK)
         return status;
 
     std::vector<GifPixelType> line(size_t(frame.Width));
-    // Interlaced pictures store every 8th row from 0, every 8th from 4, every 4th from
-    // 2, then every 2nd from 1.
-    static const int kStart[] = {0, 4, 2, 1};
-    static const int kStep[] = {8, 8, 4, 2};
     int passes = frame.Interlace ? 4 : 1;
+    uint64 decoded = 0;
     for (int pass = 0; pass < passes; pass++) {
-        int start = frame.Interlace ? kStart[pass] : 0;
-        int step = frame.Interlace ? kStep[pass] : 1;
-        for (int row = start; row < frame.Height; row += step) {
+        int start = frame.Interlace ? kPassStart[pass] : 0;
+        int step = frame.Interlace ? kPassStep[pass] : 1;
+        for (int row = start; row < frame.Height && decoded < rows; row += step, decoded++) {
             if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK)
                 return B_ILLEGAL_DATA;
             uint32 y = uint32(frame.Top + row);
             if (y >= height)
                 continue;
-            uint8* out = image->Row(y);
+            uint8* pixels = out->Row(y);
             for (int column = 0; column < frame.Width; column++) {
                 uint32 x = uint32(frame.Left + column);
                 if (x >= width)
                     break;
-                uint8* pixel = out + 4 * x;
+                uint8* pixel = pixels + 4 * x;
                 int index = line[size_t(column)];
                 if (index == transparent)
                     continue;
@@ -285,7 +314,7 @@ bool GIFTranslator::Sniff(const uint8* head, size_t length) const
     return length >= 6 && (memcmp(head, "GIF87a", 6) == 0 || memcmp(head, "GIF89a", 6) == 0);
 }
 
-status_t GIFTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t GIFTranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
     if (!Sniff(data, size))
         return B_NO_TRANSLATOR;
@@ -306,7 +335,7 @@ status_t GIFTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
             reading = ReadExtension(gif, &transparent);
             break;
         case IMAGE_DESC_RECORD_TYPE:
-            status = ReadFrame(gif, transparent, outImage);
+            status = ReadFrame(gif, transparent, out);
             reading = false;
             break;
         default:

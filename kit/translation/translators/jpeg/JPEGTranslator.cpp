@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "ExifOrientation.h"
 #include "ImageLimits.h"
 #include "SettingsView.h"
 
@@ -62,7 +63,33 @@ void CMYKToBGRX(const uint8* cmyk, uint32 width, bool inverted, uint8* out)
     }
 }
 
-status_t DecodeJPEG(const uint8* data, size_t size, BaselineImage* image)
+// The orientation of the first APP1 marker that says one.
+Orientation SavedOrientation(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != NULL; marker = marker->next) {
+        Orientation orientation = ExifOrientation(marker->data, marker->data_length);
+        if (marker->marker == JPEG_APP0 + 1 && orientation != Orientation::kTopLeft)
+            return orientation;
+    }
+    return Orientation::kTopLeft;
+}
+
+// The largest reduction libjpeg can make while decoding (1/2, 1/4 or 1/8 a side) that
+// leaves each side at least as long as the builder keeps it.
+unsigned int ScaleDenominator(uint32 width, uint32 height, uint32 fitWidth, uint32 fitHeight)
+{
+    if (fitWidth == 0 || fitHeight == 0)
+        return 1;
+    for (unsigned int denominator : {8u, 4u, 2u}) {
+        uint32 scaledWidth = (width + denominator - 1) / denominator;
+        uint32 scaledHeight = (height + denominator - 1) / denominator;
+        if (scaledWidth >= min_c(width, fitWidth) && scaledHeight >= min_c(height, fitHeight))
+            return denominator;
+    }
+    return 1;
+}
+
+status_t DecodeJPEG(const uint8* data, size_t size, PictureBuilder* out)
 {
     jpeg_decompress_struct info;
     ErrorManager errors;
@@ -79,16 +106,23 @@ status_t DecodeJPEG(const uint8* data, size_t size, BaselineImage* image)
     jpeg_create_decompress(&info);
     progress.progress_monitor = OnProgress;
     info.progress = &progress;
+    // A progressive file keeps the coefficients of the whole picture while it is read;
+    // one that needs more than this is refused (libjpeg has no backing store here).
     info.mem->max_memory_to_use = long(kMaxImageBytes);
     jpeg_mem_src(&info, data, (unsigned long)size);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         info.err->error_exit(reinterpret_cast<j_common_ptr>(&info));
-    if (!ImageSizeAllowed(info.image_width, info.image_height))
+    if (info.image_width > kMaxSourceSide || info.image_height > kMaxSourceSide)
         info.err->error_exit(reinterpret_cast<j_common_ptr>(&info));
+    out->SetOrientation(SavedOrientation(info));
+    info.scale_num = 1;
+    info.scale_denom
+        = ScaleDenominator(info.image_width, info.image_height, out->StoredFitWidth(), out->StoredFitHeight());
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
-    status = image->Allocate(info.output_width, info.output_height, false);
+    status = out->Begin(info.output_width, info.output_height, false);
     if (status == B_OK && cmyk) {
         cmykRow = static_cast<uint8*>(malloc(size_t(info.output_width) * 4));
         if (cmykRow == NULL)
@@ -98,12 +132,12 @@ status_t DecodeJPEG(const uint8* data, size_t size, BaselineImage* image)
         info.err->error_exit(reinterpret_cast<j_common_ptr>(&info));
     status = B_ILLEGAL_DATA;
     while (info.output_scanline < info.output_height) {
-        uint8* out = image->Row(info.output_scanline);
-        JSAMPROW row = cmyk ? cmykRow : out;
-        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+        uint8* row = out->Row(info.output_scanline);
+        JSAMPROW samples = cmyk ? cmykRow : row;
+        if (jpeg_read_scanlines(&info, &samples, 1) != 1)
             info.err->error_exit(reinterpret_cast<j_common_ptr>(&info));
         if (cmyk)
-            CMYKToBGRX(cmykRow, info.output_width, info.saw_Adobe_marker, out);
+            CMYKToBGRX(cmykRow, info.output_width, info.saw_Adobe_marker, row);
     }
     jpeg_destroy_decompress(&info);
     free(cmykRow);
@@ -147,17 +181,9 @@ status_t EncodeJPEG(const BaselineImage& image, int quality, EncodedJPEG* output
 } // namespace
 
 JPEGTranslator::JPEGTranslator()
-    : ImageTranslator({B_JPEG_FORMAT, "image/jpeg", "JPEG image", "JPEG images",
+    : ConfigurableTranslator({B_JPEG_FORMAT, "image/jpeg", "JPEG image", "JPEG images",
         "Reads and writes JPEG images; the quality of saved images is a setting.", 100, 0.6f, 0.8f})
-    , fSettings(Settings())
 {
-}
-
-void JPEGTranslator::SetSettings(const Settings& settings)
-{
-    Settings clamped = settings;
-    clamped.quality = clamped.quality < 0 ? 0 : clamped.quality > 100 ? 100 : clamped.quality;
-    fSettings.Set(clamped);
 }
 
 status_t JPEGTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
@@ -175,11 +201,11 @@ bool JPEGTranslator::Sniff(const uint8* head, size_t length) const
     return length >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff;
 }
 
-status_t JPEGTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t JPEGTranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
     if (!Sniff(data, size))
         return B_NO_TRANSLATOR;
-    return DecodeJPEG(data, size, outImage);
+    return DecodeJPEG(data, size, out);
 }
 
 status_t JPEGTranslator::Encode(const BaselineImage& image, BPositionIO* destination)

@@ -5,36 +5,30 @@
 // Writing uses the quality setting (0 to 100); alpha is dropped.
 #pragma once
 
-#include "GuardedValue.h"
-#include "ImageTranslator.h"
+#include "ConfigurableTranslator.h"
 
 namespace kit {
 
-class JPEGTranslator : public ImageTranslator
+struct JPEGSettings
+{
+    int32 quality = 90;
+
+    JPEGSettings Checked() const { return {CheckedQuality(quality)}; }
+};
+
+class JPEGTranslator : public ConfigurableTranslator<JPEGSettings>
 {
 public:
-    struct Settings
-    {
-        int32 quality = 90;
-    };
     static const int kMaxScans = 500;
 
     JPEGTranslator();
 
-    Settings GetSettings() const { return fSettings.Get(); }
-    // The quality is clamped to 0..100.
-    void SetSettings(const Settings& settings);
-
-    // A view with a control for each setting; changes apply to the saves after them.
     status_t MakeConfigurationView(BMessage* ioExtension, BView** outView, BRect* outExtent) override;
 
 protected:
     bool Sniff(const uint8* head, size_t length) const override;
-    status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) override;
+    status_t Decode(const uint8* data, size_t size, PictureBuilder* out) override;
     status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
-
-private:
-    GuardedValue<Settings> fSettings;
 };
 
 } // namespace kit

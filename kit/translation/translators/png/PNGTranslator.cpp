@@ -5,6 +5,7 @@
 
 #include <png.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "ImageLimits.h"
 #include "MemoryReader.h"
@@ -48,7 +49,7 @@ void WriteData(png_structp png, png_bytep buffer, png_size_t length)
 
 void FlushData(png_structp) { }
 
-status_t DecodePNG(const uint8* data, size_t size, BaselineImage* image)
+status_t DecodePNG(const uint8* data, size_t size, PictureBuilder* out)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return B_NO_TRANSLATOR;
@@ -58,14 +59,16 @@ status_t DecodePNG(const uint8* data, size_t size, BaselineImage* image)
     png_infop info = png_create_info_struct(png);
     MemoryReader reader = {data, size, 0};
     png_bytep* volatile rows = NULL;
+    uint8* volatile whole = NULL;
     volatile status_t status = B_ILLEGAL_DATA;
     if (info == NULL || setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_read_struct(&png, info != NULL ? &info : NULL, NULL);
         free(rows);
+        free(whole);
         return status;
     }
     png_set_read_fn(png, &reader, ReadData);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_user_limits(png, kMaxSourceSide, kMaxSourceSide);
     // Text and other side chunks may not take more than this, whatever the file says.
     png_set_chunk_malloc_max(png, 8 << 20);
     png_read_info(png, info);
@@ -80,26 +83,48 @@ status_t DecodePNG(const uint8* data, size_t size, BaselineImage* image)
     png_set_bgr(png);
     if (!alpha)
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
         png_error(png, "unexpected row layout");
 
-    status = image->Allocate(width, height, alpha);
+    status = out->Begin(width, height, alpha);
     if (status != B_OK)
         png_error(png, "too large");
     status = B_ILLEGAL_DATA;
-    rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
-    if (rows == NULL) {
-        status = B_NO_MEMORY;
-        png_error(png, "no memory");
+    if (passes == 1) {
+        // Row by row: memory for one row beyond the result, whatever the picture's size.
+        for (png_uint_32 y = 0; y < height; y++)
+            png_read_row(png, out->Row(y), NULL);
+    } else {
+        // The passes of an interlaced picture fill the whole of it, in place when the
+        // builder allows it and otherwise in a picture of its own within the held limits.
+        if (!out->InPlace()) {
+            if (!ImageSizeAllowed(width, height))
+                png_error(png, "interlaced and too large");
+            whole = static_cast<uint8*>(malloc(size_t(width) * height * 4));
+            if (whole == NULL) {
+                status = B_NO_MEMORY;
+                png_error(png, "no memory");
+            }
+        }
+        rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
+        if (rows == NULL) {
+            status = B_NO_MEMORY;
+            png_error(png, "no memory");
+        }
+        for (png_uint_32 y = 0; y < height; y++)
+            rows[y] = whole != NULL ? whole + size_t(y) * width * 4 : out->Row(y);
+        png_read_image(png, rows);
+        if (whole != NULL) {
+            for (png_uint_32 y = 0; y < height; y++)
+                memcpy(out->Row(y), rows[y], size_t(width) * 4);
+        }
     }
-    for (png_uint_32 y = 0; y < height; y++)
-        rows[y] = image->Row(y);
-    png_read_image(png, rows);
 
     png_destroy_read_struct(&png, &info, NULL);
     free(rows);
+    free(whole);
     return B_OK;
 }
 
@@ -142,9 +167,8 @@ status_t EncodePNG(const BaselineImage& image, BPositionIO* destination, bool in
 } // namespace
 
 PNGTranslator::PNGTranslator()
-    : ImageTranslator({B_PNG_FORMAT, "image/png", "PNG image", "PNG images",
+    : ConfigurableTranslator({B_PNG_FORMAT, "image/png", "PNG image", "PNG images",
         "Reads and writes PNG images, interlaced or not.", 100, 0.8f, 0.8f})
-    , fSettings(Settings())
 {
 }
 
@@ -164,9 +188,9 @@ bool PNGTranslator::Sniff(const uint8* head, size_t length) const
     return length >= 8 && png_sig_cmp(head, 0, 8) == 0;
 }
 
-status_t PNGTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t PNGTranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
-    return DecodePNG(data, size, outImage);
+    return DecodePNG(data, size, out);
 }
 
 status_t PNGTranslator::Encode(const BaselineImage& image, BPositionIO* destination)

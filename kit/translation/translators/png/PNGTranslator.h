@@ -4,34 +4,26 @@
 // for B_RGBA32, Adam7-interlaced when the setting says so.
 #pragma once
 
-#include "GuardedValue.h"
-#include "ImageTranslator.h"
+#include "ConfigurableTranslator.h"
 
 namespace kit {
 
-class PNGTranslator : public ImageTranslator
+struct PNGSettings
+{
+    bool interlaced = false;
+};
+
+class PNGTranslator : public ConfigurableTranslator<PNGSettings>
 {
 public:
-    struct Settings
-    {
-        bool interlaced = false;
-    };
-
     PNGTranslator();
 
-    Settings GetSettings() const { return fSettings.Get(); }
-    void SetSettings(const Settings& settings) { fSettings.Set(settings); }
-
-    // A view with a control for each setting; changes apply to the saves after them.
     status_t MakeConfigurationView(BMessage* ioExtension, BView** outView, BRect* outExtent) override;
 
 protected:
     bool Sniff(const uint8* head, size_t length) const override;
-    status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) override;
+    status_t Decode(const uint8* data, size_t size, PictureBuilder* out) override;
     status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
-
-private:
-    GuardedValue<Settings> fSettings;
 };
 
 } // namespace kit

@@ -85,7 +85,7 @@ bool PPMTranslator::Sniff(const uint8* head, size_t length) const
     return length >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && IsSpace(head[2]);
 }
 
-status_t PPMTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t PPMTranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
     if (!Sniff(data, size))
         return B_NO_TRANSLATOR;
@@ -95,10 +95,10 @@ status_t PPMTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
     bool raw = kind >= 4;
     TextCursor text(data, size, 2);
     uint32 width = 0, height = 0, maxValue = 1;
-    if (!text.Number(kMaxImageSide, &width) || !text.Number(kMaxImageSide, &height)
+    if (!text.Number(kMaxSourceSide, &width) || !text.Number(kMaxSourceSide, &height)
         || (!bitmap && (!text.Number(65535, &maxValue) || maxValue == 0)))
         return B_ILLEGAL_DATA;
-    status_t status = outImage->Allocate(width, height, false);
+    status_t status = out->Begin(width, height, false);
     if (status != B_OK)
         return status;
 
@@ -116,10 +116,10 @@ status_t PPMTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
     };
 
     for (uint32 y = 0; y < height; y++) {
-        uint8* out = outImage->Row(y);
         if (raw && (position > size || size - position < rowSize))
             return B_ILLEGAL_DATA;
-        for (uint32 x = 0; x < width; x++, out += 4) {
+        uint8* pixel = out->Row(y);
+        for (uint32 x = 0; x < width; x++, pixel += 4) {
             uint8 sample[3];
             for (uint32 c = 0; c < channels; c++) {
                 uint32 value;
@@ -134,10 +134,10 @@ status_t PPMTranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
                 // In a bitmap 1 is black.
                 sample[c] = bitmap ? (value ? 0 : 255) : scale(value);
             }
-            out[0] = sample[channels == 3 ? 2 : 0];
-            out[1] = sample[channels == 3 ? 1 : 0];
-            out[2] = sample[0];
-            out[3] = 255;
+            pixel[0] = sample[channels == 3 ? 2 : 0];
+            pixel[1] = sample[channels == 3 ? 1 : 0];
+            pixel[2] = sample[0];
+            pixel[3] = 255;
         }
         if (raw)
             position += rowSize;

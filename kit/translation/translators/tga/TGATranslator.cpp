@@ -127,9 +127,8 @@ void EncodeRow(const uint8* pixels, uint32 width, size_t pixelSize, std::vector<
 } // namespace
 
 TGATranslator::TGATranslator()
-    : ImageTranslator({B_TGA_FORMAT, "image/x-targa", "TGA image", "TGA images",
+    : ConfigurableTranslator({B_TGA_FORMAT, "image/x-targa", "TGA image", "TGA images",
         "Reads and writes Truevision TGA images, uncompressed or run-length encoded.", 100, 0.7f, 0.6f})
-    , fSettings(Settings())
 {
 }
 
@@ -150,7 +149,7 @@ bool TGATranslator::Sniff(const uint8* head, size_t length) const
     return ParseHeader(head, length, &header);
 }
 
-status_t TGATranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t TGATranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
     TGAHeader header;
     if (!ParseHeader(data, size, &header))
@@ -175,32 +174,33 @@ status_t TGATranslator::Decode(const uint8* data, size_t size, BaselineImage* ou
         }
         offset += mapSize;
     }
-    status_t status = outImage->Allocate(header.width, header.height, alpha);
+    bool topToBottom = (header.descriptor & kDescriptorTopToBottom) != 0;
+    bool rightToLeft = (header.descriptor & kDescriptorRightToLeft) != 0;
+    out->SetOrientation(topToBottom ? (rightToLeft ? Orientation::kTopRight : Orientation::kTopLeft)
+                                    : (rightToLeft ? Orientation::kBottomRight : Orientation::kBottomLeft));
+    status_t status = out->Begin(header.width, header.height, alpha);
     if (status != B_OK)
         return status;
 
     size_t pixelSize = (header.depth + 7) / 8;
     uint32 width = header.width;
-    uint32 height = header.height;
-    uint64 total = uint64(width) * height;
-    bool topToBottom = (header.descriptor & kDescriptorTopToBottom) != 0;
-    bool rightToLeft = (header.descriptor & kDescriptorRightToLeft) != 0;
+    uint64 total = uint64(width) * header.height;
+    // The pixels come in stored order, row after row; the builder puts each where the
+    // origin says.
     auto place = [&](uint64 index, const uint8* stored) {
-        uint32 x = uint32(index % width);
-        uint32 y = uint32(index / width);
-        uint8* out = outImage->Row(topToBottom ? y : height - 1 - y) + 4 * (rightToLeft ? width - 1 - x : x);
+        uint8* pixel = out->Row(uint32(index / width)) + 4 * (index % width);
         if (header.Gray()) {
-            out[0] = out[1] = out[2] = stored[0];
-            out[3] = 255;
+            pixel[0] = pixel[1] = pixel[2] = stored[0];
+            pixel[3] = 255;
         } else if (header.Mapped()) {
             // An index outside the map stays black.
             uint32 entry = stored[0] - uint32(header.mapFirst);
             if (stored[0] >= header.mapFirst && entry < header.mapLength)
-                memcpy(out, &palette[entry * 4], 4);
+                memcpy(pixel, &palette[entry * 4], 4);
             else
-                out[3] = 255;
+                pixel[3] = 255;
         } else {
-            UnpackColor(stored, header.depth, alpha, out);
+            UnpackColor(stored, header.depth, alpha, pixel);
         }
     };
 

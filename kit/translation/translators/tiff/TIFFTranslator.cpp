@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <vector>
 
 // The kit has integer types of these names already.
@@ -95,77 +96,95 @@ TIFF* OpenStream(TIFFStream* stream, const char* mode)
     return tiff;
 }
 
-uint16 CompressionTag(TIFFTranslator::Compression compression)
+uint16 CompressionTag(TIFFSettings::Compression compression)
 {
     switch (compression) {
-    case TIFFTranslator::kNone:
+    case TIFFSettings::kNone:
         return COMPRESSION_NONE;
-    case TIFFTranslator::kDeflate:
+    case TIFFSettings::kDeflate:
         return COMPRESSION_ADOBE_DEFLATE;
-    case TIFFTranslator::kPackBits:
+    case TIFFSettings::kPackBits:
         return COMPRESSION_PACKBITS;
-    case TIFFTranslator::kLZW:
+    case TIFFSettings::kLZW:
     default:
         return COMPRESSION_LZW;
     }
 }
 
 // 8-bit RGB or RGBA in strips, the layout this translator writes and most programs
-// do, is read as it is stored: libtiff's RGBA interface would premultiply the alpha.
+// do, is read as it is stored, row by row at any size: libtiff's RGBA interface would
+// premultiply the alpha and needs the whole picture.
 bool IsPlainLayout(TIFF* tiff, bool* outAlpha)
 {
-    uint16 bits = 0, samples = 0, planar = 0, photometric = 0, orientation = 0, extraCount = 0;
+    uint16 bits = 0, samples = 0, planar = 0, photometric = 0, extraCount = 0;
     uint16* extraTypes = NULL;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
         return false;
     *outAlpha = samples == 4;
     return !TIFFIsTiled(tiff) && bits == 8 && planar == PLANARCONFIG_CONTIG && photometric == PHOTOMETRIC_RGB
-        && orientation == ORIENTATION_TOPLEFT
         && (samples == 3 || (samples == 4 && extraCount == 1 && extraTypes[0] == EXTRASAMPLE_UNASSALPHA));
 }
 
-status_t ReadPlainLayout(TIFF* tiff, bool alpha, BaselineImage* image)
+status_t ReadPlainLayout(TIFF* tiff, uint32 width, uint32 height, bool alpha, PictureBuilder* out)
 {
     size_t samples = alpha ? 4 : 3;
-    if (size_t(TIFFScanlineSize(tiff)) != image->Width() * samples)
+    if (size_t(TIFFScanlineSize(tiff)) != width * samples)
         return B_ILLEGAL_DATA;
-    std::vector<uint8> line(image->Width() * samples);
-    for (uint32 y = 0; y < image->Height(); y++) {
+    std::vector<uint8> line(width * samples);
+    for (uint32 y = 0; y < height; y++) {
         if (TIFFReadScanline(tiff, line.data(), y, 0) < 0)
             return B_ILLEGAL_DATA;
-        uint8* out = image->Row(y);
-        for (uint32 x = 0; x < image->Width(); x++, out += 4) {
+        uint8* pixel = out->Row(y);
+        for (uint32 x = 0; x < width; x++, pixel += 4) {
             const uint8* in = &line[x * samples];
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = alpha ? in[3] : 255;
+            pixel[0] = in[2];
+            pixel[1] = in[1];
+            pixel[2] = in[0];
+            pixel[3] = alpha ? in[3] : 255;
         }
     }
     return B_OK;
 }
 
-// Every other layout goes through libtiff's RGBA interface, whose colours come
-// premultiplied by alpha; they are divided back, which is exact only for opaque pixels.
-status_t ReadThroughRGBA(TIFF* tiff, BaselineImage* image)
+// Every other layout goes through libtiff's RGBA interface, within the held limits. Its
+// colours come premultiplied by alpha; they are divided back, which is exact only for
+// opaque pixels. libtiff is asked for the rows as stored: it only mirrors, and the
+// builder applies the whole orientation.
+status_t ReadThroughRGBA(TIFF* tiff, uint32 width, uint32 height, uint16 orientation, bool alpha, PictureBuilder* out)
 {
-    uint32* raster = reinterpret_cast<uint32*>(image->Row(0));
-    if (!TIFFReadRGBAImageOriented(tiff, image->Width(), image->Height(), raster, ORIENTATION_TOPLEFT, 0))
+    if (!ImageSizeAllowed(width, height))
         return B_ILLEGAL_DATA;
-    for (uint32 y = 0; y < image->Height(); y++) {
-        uint8* pixel = image->Row(y);
-        for (uint32 x = 0; x < image->Width(); x++, pixel += 4) {
+    std::vector<uint32> whole;
+    uint32* raster = NULL;
+    if (out->InPlace()) {
+        raster = reinterpret_cast<uint32*>(out->Row(0));
+    } else {
+        try {
+            whole.resize(size_t(width) * height);
+        } catch (const std::bad_alloc&) {
+            return B_NO_MEMORY;
+        }
+        raster = whole.data();
+    }
+    int asStored = orientation > ORIENTATION_BOTLEFT ? orientation - 4 : orientation;
+    if (!TIFFReadRGBAImageOriented(tiff, width, height, raster, asStored, 0))
+        return B_ILLEGAL_DATA;
+    for (uint32 y = 0; y < height; y++) {
+        const uint8* in = reinterpret_cast<const uint8*>(raster + size_t(y) * width);
+        uint8* pixel = out->Row(y);
+        for (uint32 x = 0; x < width; x++, pixel += 4, in += 4) {
             // libtiff packs red in the lowest byte; the baseline wants blue first.
-            uint8 red = pixel[0];
-            pixel[0] = pixel[2];
+            uint8 red = in[0], green = in[1], blue = in[2];
+            uint32 a = in[3];
+            pixel[0] = blue;
+            pixel[1] = green;
             pixel[2] = red;
-            uint32 a = pixel[3];
-            if (image->HasAlpha() && a > 0 && a < 255) {
+            pixel[3] = uint8(a);
+            if (alpha && a > 0 && a < 255) {
                 for (int c = 0; c < 3; c++)
                     pixel[c] = uint8(min_c<uint32>(255, (pixel[c] * 255 + a / 2) / a));
             }
@@ -174,13 +193,17 @@ status_t ReadThroughRGBA(TIFF* tiff, BaselineImage* image)
     return B_OK;
 }
 
-status_t ReadPicture(TIFF* tiff, BaselineImage* image)
+status_t ReadPicture(TIFF* tiff, PictureBuilder* out)
 {
     uint32 width = 0, height = 0;
+    uint16 orientation = ORIENTATION_TOPLEFT;
     char message[1024];
     if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
-        || !ImageSizeAllowed(width, height) || !TIFFRGBAImageOK(tiff, message))
+        || !TIFFRGBAImageOK(tiff, message))
         return B_ILLEGAL_DATA;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT)
+        orientation = ORIENTATION_TOPLEFT;
     bool alpha = false;
     bool plain = IsPlainLayout(tiff, &alpha);
     if (!plain) {
@@ -189,18 +212,19 @@ status_t ReadPicture(TIFF* tiff, BaselineImage* image)
         TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
         alpha = extraCount > 0;
     }
-    status_t status = image->Allocate(width, height, alpha);
+    out->SetOrientation(OrientationFromTag(orientation));
+    status_t status = out->Begin(width, height, alpha);
     if (status != B_OK)
         return status;
-    return plain ? ReadPlainLayout(tiff, alpha, image) : ReadThroughRGBA(tiff, image);
+    return plain ? ReadPlainLayout(tiff, width, height, alpha, out)
+                 : ReadThroughRGBA(tiff, width, height, orientation, alpha, out);
 }
 
 } // namespace
 
 TIFFTranslator::TIFFTranslator()
-    : ImageTranslator({B_TIFF_FORMAT, "image/tiff", "TIFF image", "TIFF images",
+    : ConfigurableTranslator({B_TIFF_FORMAT, "image/tiff", "TIFF image", "TIFF images",
         "Reads and writes TIFF images; the compression of saved images is a setting.", 100, 0.7f, 0.6f})
-    , fSettings(Settings())
 {
 }
 
@@ -210,7 +234,7 @@ status_t TIFFTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect
         {
             {SettingControl::kChoice, "compression", "Compression:", 0, 0,
                 {"None", "LZW", "Deflate", "PackBits"}, [this] { return int32(GetSettings().compression); },
-                [this](int32 value) { SetSettings({Compression(value)}); }},
+                [this](int32 value) { SetSettings({TIFFSettings::Compression(value)}); }},
         },
         outView, outExtent);
 }
@@ -223,7 +247,7 @@ bool TIFFTranslator::Sniff(const uint8* head, size_t length) const
         || (memcmp(head, "MM", 2) == 0 && head[2] == 0 && (head[3] == 42 || head[3] == 43));
 }
 
-status_t TIFFTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t TIFFTranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
     if (!Sniff(data, size))
         return B_NO_TRANSLATOR;
@@ -232,7 +256,7 @@ status_t TIFFTranslator::Decode(const uint8* data, size_t size, BaselineImage* o
     TIFF* tiff = OpenStream(&stream, "rm");
     if (tiff == NULL)
         return B_ILLEGAL_DATA;
-    status_t status = ReadPicture(tiff, outImage);
+    status_t status = ReadPicture(tiff, out);
     TIFFClose(tiff);
     return status;
 }

@@ -5,35 +5,27 @@
 // B_RGBA32) in the compression of the setting.
 #pragma once
 
-#include "GuardedValue.h"
-#include "ImageTranslator.h"
+#include "ConfigurableTranslator.h"
 
 namespace kit {
 
-class TIFFTranslator : public ImageTranslator
+struct TIFFSettings
+{
+    enum Compression { kNone, kLZW, kDeflate, kPackBits };
+    Compression compression = kLZW;
+};
+
+class TIFFTranslator : public ConfigurableTranslator<TIFFSettings>
 {
 public:
-    enum Compression { kNone, kLZW, kDeflate, kPackBits };
-    struct Settings
-    {
-        Compression compression = kLZW;
-    };
-
     TIFFTranslator();
 
-    Settings GetSettings() const { return fSettings.Get(); }
-    void SetSettings(const Settings& settings) { fSettings.Set(settings); }
-
-    // A view with a control for each setting; changes apply to the saves after them.
     status_t MakeConfigurationView(BMessage* ioExtension, BView** outView, BRect* outExtent) override;
 
 protected:
     bool Sniff(const uint8* head, size_t length) const override;
-    status_t Decode(const uint8* data, size_t size, BaselineImage* outImage) override;
+    status_t Decode(const uint8* data, size_t size, PictureBuilder* out) override;
     status_t Encode(const BaselineImage& image, BPositionIO* destination) override;
-
-private:
-    GuardedValue<Settings> fSettings;
 };
 
 } // namespace kit

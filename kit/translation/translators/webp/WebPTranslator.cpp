@@ -14,17 +14,9 @@
 namespace kit {
 
 WebPTranslator::WebPTranslator()
-    : ImageTranslator({B_WEBP_FORMAT, "image/webp", "WebP image", "WebP images",
+    : ConfigurableTranslator({B_WEBP_FORMAT, "image/webp", "WebP image", "WebP images",
         "Reads and writes WebP images, lossy with a quality setting or lossless.", 100, 0.7f, 0.7f})
-    , fSettings(Settings())
 {
-}
-
-void WebPTranslator::SetSettings(const Settings& settings)
-{
-    Settings clamped = settings;
-    clamped.quality = clamped.quality < 0 ? 0 : clamped.quality > 100 ? 100 : clamped.quality;
-    fSettings.Set(clamped);
 }
 
 status_t WebPTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect* outExtent)
@@ -50,22 +42,36 @@ bool WebPTranslator::Sniff(const uint8* head, size_t length) const
     return length >= 12 && memcmp(head, "RIFF", 4) == 0 && memcmp(head + 8, "WEBP", 4) == 0;
 }
 
-status_t WebPTranslator::Decode(const uint8* data, size_t size, BaselineImage* outImage)
+status_t WebPTranslator::Decode(const uint8* data, size_t size, PictureBuilder* out)
 {
     if (!Sniff(data, size))
         return B_NO_TRANSLATOR;
-    WebPBitstreamFeatures features;
-    if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK || features.has_animation)
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(data, size, &config.input) != VP8_STATUS_OK
+        || config.input.has_animation)
         return B_ILLEGAL_DATA;
-    if (!ImageSizeAllowed(uint32(features.width), uint32(features.height)))
-        return B_ILLEGAL_DATA;
-    status_t status = outImage->Allocate(uint32(features.width), uint32(features.height), features.has_alpha);
+    // libwebp reduces a picture larger than it is wanted while decoding, averaging the
+    // pixels each result pixel covers; the builder then has nothing left to reduce.
+    uint32 width = uint32(config.input.width), height = uint32(config.input.height);
+    uint32 fitWidth = out->StoredFitWidth(), fitHeight = out->StoredFitHeight();
+    uint32 resultWidth = fitWidth > 0 && width > fitWidth ? fitWidth : width;
+    uint32 resultHeight = fitHeight > 0 && height > fitHeight ? fitHeight : height;
+    status_t status = out->Begin(resultWidth, resultHeight, config.input.has_alpha);
     if (status != B_OK)
         return status;
-    size_t length = outImage->BytesPerRow() * outImage->Height();
-    if (WebPDecodeBGRAInto(data, size, outImage->Row(0), length, int(outImage->BytesPerRow())) == NULL)
-        return B_ILLEGAL_DATA;
-    return B_OK;
+    if (!out->InPlace())
+        return B_ERROR;
+    config.options.use_scaling = resultWidth != width || resultHeight != height;
+    config.options.scaled_width = int(resultWidth);
+    config.options.scaled_height = int(resultHeight);
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = out->Row(0);
+    config.output.u.RGBA.stride = int(resultWidth * 4);
+    config.output.u.RGBA.size = size_t(resultWidth) * resultHeight * 4;
+    VP8StatusCode result = WebPDecode(data, size, &config);
+    WebPFreeDecBuffer(&config.output);
+    return result == VP8_STATUS_OK ? B_OK : B_ILLEGAL_DATA;
 }
 
 status_t WebPTranslator::Encode(const BaselineImage& image, BPositionIO* destination)
