@@ -3,8 +3,8 @@
 #include <immintrin.h>
 
 // The C library's vector functions of four doubles, with AVX2 (libmvec).
-extern "C" __m256d _ZGVdN4v_cos(__m256d);
-extern "C" __m256d _ZGVdN4v_sin(__m256d);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
 
 namespace gear {
 

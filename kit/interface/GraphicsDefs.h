@@ -41,7 +41,7 @@ const uint32 B_TRANSPARENT_MAGIC_RGBA32 = 0x00FF00FF;
 
 // The same value as a colour, byte for byte. As a view colour it means "no view
 // colour": the window paints nothing under such a view.
-const rgb_color B_TRANSPARENT_COLOR = {0xFF, 0x00, 0xFF, 0x00};
+constexpr rgb_color B_TRANSPARENT_COLOR = {0xFF, 0x00, 0xFF, 0x00};
 const rgb_color B_TRANSPARENT_32_BIT = B_TRANSPARENT_COLOR;
 
 // Colour spaces. Only the two 32-bit spaces hold pixels in this kit; a bitmap asked

@@ -5,14 +5,14 @@
 
 namespace {
 
-const int kCubeLevels = 6;
-const int kCubeStep = 51;
-const int kGreyCount = 24;
-const int kFirstGrey = 216;
-const int kFirstExtra = kFirstGrey + kGreyCount;
+constexpr int kCubeLevels = 6;
+constexpr int kCubeStep = 51;
+constexpr int kGreyCount = 24;
+constexpr int kFirstGrey = 216;
+constexpr int kFirstExtra = kFirstGrey + kGreyCount;
 
 // The colours of the kit's panels and bevels, and a few plain ones the cube lacks.
-const rgb_color kExtras[] = {
+constexpr rgb_color kExtras[] = {
     {216, 216, 216, 255}, {232, 232, 232, 255}, {184, 184, 184, 255}, {152, 152, 152, 255},
     {96, 96, 96, 255},    {255, 255, 224, 255}, {255, 203, 0, 255},   {255, 128, 0, 255},
     {0, 0, 128, 255},     {0, 128, 0, 255},     {128, 0, 0, 255},     {128, 0, 128, 255},
