@@ -6,21 +6,16 @@ namespace gear {
 
 namespace {
 
-constexpr double kCentreX = 350.0;
-constexpr double kCentreY = 250.0;
-constexpr double kStrokeShift = 100.0;
 constexpr double kAngleStep = 0.01;
 constexpr double kThirdGearStep = 0.1;
 
 }  // namespace
 
 SegmentGenerator::SegmentGenerator(const GearCurve& curve)
-    : fRing(curve.RollingRing()),
-      fGear(curve.int_R),
-      fHole(curve.hole_P),
+    : fFormula{curve.RollingRing(), curve.int_R, curve.hole_P, curve.Offset(), curve.Offset() != 0.0},
       fEndAngleInt(curve.EndAngle()),
       fEndAngle(static_cast<double>(fEndAngleInt)),
-      fOffset(curve.Offset())
+      fVector(VectorTrig::Available())
 {
 }
 
@@ -31,18 +26,18 @@ bool SegmentGenerator::Next(Segment& out)
 
 std::size_t SegmentGenerator::NextBatch(Segment* out, std::size_t capacity)
 {
-    return fOffset != 0.0 ? Walk<true>(out, capacity, UINT64_MAX) : Walk<false>(out, capacity, UINT64_MAX);
+    return fFormula.thirdGear ? Walk<true>(out, capacity, UINT64_MAX) : Walk<false>(out, capacity, UINT64_MAX);
 }
 
 std::size_t SegmentGenerator::NextPoints(Segment* out, std::size_t points)
 {
-    return fOffset != 0.0 ? Walk<true>(out, points, points) : Walk<false>(out, points, points);
+    return fFormula.thirdGear ? Walk<true>(out, points, points) : Walk<false>(out, points, points);
 }
 
 void SegmentGenerator::Skip(std::uint64_t points)
 {
     for (; points > 1 && fDeg <= fEndAngle; --points) {
-        if (fOffset != 0.0)
+        if (fFormula.thirdGear)
             fThirdDeg = fThirdDeg - kThirdGearStep;
         ++fPoints;
         fDeg = fDeg + kAngleStep;
@@ -53,57 +48,72 @@ void SegmentGenerator::Skip(std::uint64_t points)
     }
 }
 
-// The loop state and the configuration live in locals while it runs, so that
-// the compiler need not reload them after every libm call. A point that is not
-// finite comes only from a rolling gear of radius 0, and then every point is, so
-// the test per point is perfectly predicted.
+// The loop state lives in locals while it runs, so that the compiler need not reload it after
+// every call of the trigonometric functions. Where four more points fit, they are made at once
+// on the vector road, and any of them it cannot settle on the scalar road. A point that is
+// not finite comes only from a rolling gear of radius 0, and then every point is, so the test
+// per point is perfectly predicted.
 template <bool kThirdGear>
 std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint64_t limit)
 {
     double deg = fDeg;
     double thirdDeg = fThirdDeg;
-    double prevX = fPrevX;
-    double prevY = fPrevY;
+    float prevX = fPrevX;
+    float prevY = fPrevY;
     bool prevFinite = fPrevFinite;
     std::uint64_t points = fPoints;
-    const int ring = fRing;
-    const int gear = fGear;
-    const int hole = fHole;
+    const PointFormula formula = fFormula;
     const double endAngle = fEndAngle;
-    const double offset = fOffset;
     std::size_t count = 0;
     const std::uint64_t lastPoint = limit > UINT64_MAX - points ? UINT64_MAX : points + limit;
 
-    while (count < capacity && points < lastPoint && deg <= endAngle) {
-        double x;
-        double y;
-        function(&x, &y, ring, gear, hole, deg);
-        double xMid = kCentreX;
-        double yMid = kCentreY;
-        if constexpr (kThirdGear) {
-            xMid = std::cos(thirdDeg) * offset + kCentreX;
-            yMid = std::sin(thirdDeg) * offset + kCentreY;
-            thirdDeg = thirdDeg - kThirdGearStep;
-        }
-        x = x + xMid;
-        y = y + yMid;
-        if (deg == 0.0) {
+    // The point at deg, with its floats x and y, joins the previous one.
+    auto join = [&](double at, float x, float y, bool finite) {
+        if (at == 0.0) {
             prevX = x;
             prevY = y;
         }
-        const bool finite = std::isfinite(x) && std::isfinite(y);
-        if (finite && prevFinite) [[likely]] {
-            Segment& segment = out[count++];
-            segment.x0 = static_cast<float>(prevX - kStrokeShift);
-            segment.y0 = static_cast<float>(prevY);
-            segment.x1 = static_cast<float>(x - kStrokeShift);
-            segment.y1 = static_cast<float>(y);
-            segment.point = points;
-        }
+        if (finite && prevFinite) [[likely]]
+            out[count++] = Segment{prevX, prevY, x, y, points};
         prevX = x;
         prevY = y;
         prevFinite = finite;
         ++points;
+    };
+    auto scalar = [&](double at, double third) {
+        double x;
+        double y;
+        formula.Point(at, third, x, y);
+        join(at, static_cast<float>(x - PointFormula::kStrokeShift), static_cast<float>(y),
+            std::isfinite(x) && std::isfinite(y));
+    };
+
+    while (count < capacity && points < lastPoint && deg <= endAngle) {
+        if (fVector && capacity - count >= 4 && lastPoint - points >= 4) {
+            double degs[4] = {deg};
+            double thirds[4] = {thirdDeg};
+            for (int k = 1; k < 4; k++) {
+                degs[k] = degs[k - 1] + kAngleStep;
+                thirds[k] = kThirdGear ? thirds[k - 1] - kThirdGearStep : 0.0;
+            }
+            if (degs[3] <= endAngle) {
+                PointQuad quad;
+                VectorPoints<VectorTrig>(formula, degs, thirds, quad);
+                for (int k = 0; k < 4; k++) {
+                    if (quad.settled[k]) [[likely]]
+                        join(degs[k], quad.x[k], quad.y[k], true);
+                    else
+                        scalar(degs[k], thirds[k]);
+                }
+                deg = degs[3] + kAngleStep;
+                if constexpr (kThirdGear)
+                    thirdDeg = thirds[3] - kThirdGearStep;
+                continue;
+            }
+        }
+        scalar(deg, thirdDeg);
+        if constexpr (kThirdGear)
+            thirdDeg = thirdDeg - kThirdGearStep;
         deg = deg + kAngleStep;
     }
 

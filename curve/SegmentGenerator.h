@@ -2,6 +2,7 @@
 #define GYRELLE_CURVE_SEGMENT_GENERATOR_H
 
 #include "GearCurve.h"
+#include "VectorPoints.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,16 +57,16 @@ private:
     template <bool kThirdGear>
     std::size_t Walk(Segment* out, std::size_t capacity, std::uint64_t limit);
 
-    int fRing;
-    int fGear;
-    int fHole;
+    PointFormula fFormula;
     int fEndAngleInt;
     double fEndAngle;
-    double fOffset;
+    // Whether the points are made four at a time with the vector functions.
+    bool fVector;
     double fDeg = 0.0;
     double fThirdDeg = 0.0;
-    double fPrevX = 0.0;
-    double fPrevY = 0.0;
+    // The last point's floats, where the next segment starts.
+    float fPrevX = 0.0f;
+    float fPrevY = 0.0f;
     bool fPrevFinite = true;
     std::uint64_t fPoints = 0;
 };

@@ -17,10 +17,11 @@
 
 class SegmentPipe {
 public:
-    // Points a batch.
-    static const size_t kBatch = 4096;
+    // Points a batch: as many as the view strokes at a time, so that the threads that share out
+    // each stroke meet once per batch, which is long against the time a thread takes to wake.
+    static const size_t kBatch = 16384;
     // Batches computed ahead, so that an uneven batch on either side does not hold the other.
-    static const int kDepth = 8;
+    static const int kDepth = 4;
 
     // With `threads` computing threads (at least one is tried).
     SegmentPipe(const gear::GearCurve& curve, int threads);

@@ -3,12 +3,13 @@
 #include <ctime>
 
 #include "RandomPen.h"
-#include "clsMainWindow.h"
 
-StrokeFeed::StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_color colour,
-    const std::atomic<bool>& stop, RecipeRecorder& recorder)
+StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen,
+    std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop,
+    RecipeRecorder& recorder)
     : fPipe(curve, SegmentPipe::ComputingThreads())
-    , fWindow(window)
+    , fRandomPen(randomPen)
+    , fPen(pen)
     , fStop(stop)
     , fRecorder(recorder)
     , fColour(colour)
@@ -76,10 +77,10 @@ bool StrokeFeed::_Fill(Batch& batch)
     batch.uniform = true;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
-        if (fWindow->RandomPenOn()) {
+        if (fRandomPen.load(std::memory_order_relaxed)) {
             // Every point moves the random pen's colour, the skipped ones included. The colour
-            // is the window's, which a pen command may have changed meanwhile.
-            rgb_color drifting = fWindow->Colour.load();
+            // is the pen's, which a pen command may have changed meanwhile.
+            rgb_color drifting = fPen.load(std::memory_order_relaxed);
             fRecorder.Pen(segment.point, true, drifting, fColour);
             for (; fNextPoint <= segment.point; fNextPoint++) {
                 const std::time_t now = std::time(nullptr);
@@ -95,7 +96,7 @@ bool StrokeFeed::_Fill(Batch& batch)
             }
             // The colour publishes nothing else, so it needs no ordering; a fenced store here,
             // once a segment, costs as much as the drift itself.
-            fWindow->Colour.store(drifting, std::memory_order_relaxed);
+            fPen.store(drifting, std::memory_order_relaxed);
             fColour = drifting;
             batch.uniform = false;
         } else {

@@ -18,8 +18,6 @@
 #include "RecipeRecorder.h"
 #include "SegmentPipe.h"
 
-class clsMainWindow;
-
 class StrokeFeed {
 public:
     struct Batch {
@@ -30,10 +28,13 @@ public:
         bool uniform = true;              // every segment is in `last`
     };
 
-    // Starts feeding the segments of `curve`, the first in `colour`; `stop` ends the feed
-    // within one segment once it is raised. The pen's steps are told to `recorder`.
-    StrokeFeed(const gear::GearCurve& curve, clsMainWindow* window, rgb_color colour,
-        const std::atomic<bool>& stop, RecipeRecorder& recorder);
+    // Starts feeding the segments of `curve`, the first in `colour`. While `randomPen` is on,
+    // the pen drifts from `pen` at every point and `pen` follows it; a pen command may set
+    // `pen` meanwhile, and the drift goes on from there. `stop` ends the feed within one
+    // segment once it is raised. The pen's steps are told to `recorder`.
+    StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen,
+        std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop,
+        RecipeRecorder& recorder);
     // Ends the feed, wherever it is, and waits for its thread.
     ~StrokeFeed();
     StrokeFeed(const StrokeFeed&) = delete;
@@ -52,7 +53,8 @@ private:
     bool _Fill(Batch& batch);
 
     SegmentPipe fPipe;
-    clsMainWindow* fWindow;
+    const std::atomic<bool>& fRandomPen;
+    std::atomic<rgb_color>& fPen;
     const std::atomic<bool>& fStop;
     RecipeRecorder& fRecorder;
     // The pen where the feed has got to: its colour, the next point it has not drifted over,

@@ -1,6 +1,6 @@
 // Recomposition of the canvas (DrawView::Draw(), called with the main window locked as every
 // caller in the program does) with 20 layers over a background picture of 4000 x 3000 pixels,
-// against three references: memcpy of each of the 20 layers' bytes onto one image, a plain loop
+// against three references: memcpy of the 20 layers' bytes into as many bytes, a plain loop
 // doing only the merge of the layers a pixel at a time, and a plain loop doing the whole
 // recomposition a pixel at a time (the background colour, the picture box-filtered down to the
 // canvas, then the layers), which is what Draw() would cost without its cached stretch.
@@ -92,12 +92,18 @@ std::optional<double> TimeOverLayers(benchmark::State& state, Pixels& image, Wor
     return Seconds(Clock::now() - start) / double(state.iterations());
 }
 
+// The layers' 20 MB copied into 20 MB of their own, a layer into a copy of its own, so that
+// the copy reads and writes as much memory as the merge reads: into one image it would write
+// the same cached megabyte 20 times.
 void BM_MemcpyLayers(benchmark::State& state)
 {
     Pixels image;
-    auto copy = [](const std::vector<Pixels>& layers, Pixels& target) {
-        for (const Pixels& layer : layers) {
-            std::memcpy(target.data(), layer.data(), layer.size() * 4);
+    std::vector<Pixels> copies(DrawnLayers().size());
+    for (size_t i = 0; i < copies.size(); i++)
+        copies[i].assign(DrawnLayers()[i].size(), 0);
+    auto copy = [&](const std::vector<Pixels>& layers, Pixels&) {
+        for (size_t i = 0; i < layers.size(); i++) {
+            std::memcpy(copies[i].data(), layers[i].data(), layers[i].size() * 4);
             benchmark::ClobberMemory();
         }
     };

@@ -39,7 +39,7 @@ std::string DrawKey(int pen, bool random)
     return "draw/pen:" + std::to_string(pen) + (random ? "/random" : "/fixed");
 }
 
-// The points of the longest curve as the generator walks them, through the same inlined
+// The points of a curve as the generator walks them, through the same inlined
 // formula, with nothing else: two sincos pairs a point. Returns the seconds taken.
 double WalkFloor(const gear::GearCurve& curve, std::uint64_t& points)
 {
@@ -61,8 +61,11 @@ void BM_Floor(benchmark::State& state)
 {
     const gear::GearCurve curve = Longest();
     std::uint64_t points = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        const double cpu = Timings::ProcessCpuSeconds();
         Timings::Record("floor", WalkFloor(curve, points));
+        Timings::Record("floor_cpu", Timings::ProcessCpuSeconds() - cpu);
+    }
     state.SetItemsProcessed(int64_t(points));
     state.counters["points"] = double(points) / double(state.iterations());
 }
@@ -89,7 +92,8 @@ void BM_Generator(benchmark::State& state)
 // Args: pen width, random pen (0 or 1). The host's speed can drift by more than the margins
 // that matter within seconds, so each drawing is paired with a floor walked just before it,
 // and x_floor is the median of the pairs' ratios (x_floor_apart divides by the floor's own
-// benchmark instead).
+// benchmark instead). cpu_x_floor is the same for the CPU time of the whole process, every
+// thread's user and system time, over the drawing against the floor's.
 void BM_DrawLongest(benchmark::State& state)
 {
     const int pen = int(state.range(0));
@@ -103,11 +107,15 @@ void BM_DrawLongest(benchmark::State& state)
     program.SetPen(pen, random);
     const gear::GearCurve curve = Longest();
     const std::string pairs = DrawKey(pen, random) + "/paired";
+    const std::string cpuPairs = pairs + "/cpu";
     double total = 0;
     for (auto _ : state) {
         std::uint64_t points = 0;
+        const double floorCpu = Timings::ProcessCpuSeconds();
         const double floor = WalkFloor(curve, points);
+        const double drawCpu = Timings::ProcessCpuSeconds();
         std::optional<double> seconds = program.DrawAndWait();
+        const double drawEnd = Timings::ProcessCpuSeconds();
         if (!seconds) {
             state.SkipWithError("the drawing did not end");
             return;
@@ -115,11 +123,13 @@ void BM_DrawLongest(benchmark::State& state)
         state.SetIterationTime(*seconds);
         total += *seconds;
         Timings::Record(pairs, *seconds / floor);
+        Timings::Record(cpuPairs, (drawEnd - drawCpu) / (drawCpu - floorCpu));
         program.Clear();
     }
     const double seconds = total / double(state.iterations());
     Timings::Record(DrawKey(pen, random), seconds);
     state.counters["x_floor"] = Timings::Median(pairs);
+    state.counters["cpu_x_floor"] = Timings::Median(cpuPairs);
     Timings::AddRatio(state, "x_floor_apart", seconds, "floor");
 }
 
@@ -161,7 +171,8 @@ void BM_CairoLongest(benchmark::State& state)
     Timings::AddRatio(state, "x_draw_random", seconds, DrawKey(pen, true));
 }
 
-// The defaults (250, 200, 100, "Fixed angle" on: 50,001 points), red pen of 1, on an empty canvas.
+// The defaults (250, 200, 100, "Fixed angle" on: 50,001 points), red pen of 1, on an empty
+// canvas, each drawing paired with a floor of its own points walked just before it.
 void BM_DrawDefaults(benchmark::State& state)
 {
     RunningProgram program;
@@ -171,15 +182,20 @@ void BM_DrawDefaults(benchmark::State& state)
     }
     program.SetCurve(250, 200, 100, true);
     program.SetPen(1, false);
+    const gear::GearCurve curve = gear::GearCurve::Of(250, 200, 100, true);
     for (auto _ : state) {
+        std::uint64_t points = 0;
+        const double floor = WalkFloor(curve, points);
         std::optional<double> seconds = program.DrawAndWait();
         if (!seconds) {
             state.SkipWithError("the drawing did not end");
             return;
         }
         state.SetIterationTime(*seconds);
+        Timings::Record("draw/defaults/paired", *seconds / floor);
         program.Clear();
     }
+    state.counters["x_floor"] = Timings::Median("draw/defaults/paired");
 }
 
 } // namespace
@@ -194,6 +210,7 @@ void RegisterDrawBenchmarks()
     benchmark::RegisterBenchmark("Draw/longest", BM_DrawLongest)
         ->ArgNames({"pen", "random"})
         ->Args({1, 0})
+        ->Args({2, 0})
         ->Args({10, 0})
         ->Args({1, 1})
         ->Args({10, 1})

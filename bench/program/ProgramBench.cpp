@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     } else {
         RegisterMemoryBenchmark();
         RegisterDrawBenchmarks();
+        RegisterFeedBenchmarks();
         RegisterCanvasBenchmarks();
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -58,7 +58,7 @@ struct Layer {
 // a pool of `bands` bands (1: the calling thread alone), in one colour or
 // with a colour per segment (the random pen).
 void BM_StrokeCurve(benchmark::State& state) {
-  constexpr size_t kBatch = 4096;
+  constexpr size_t kBatch = 16384;
   const std::vector<Segment>& curve = LongestCurve();
   const float pen = static_cast<float>(state.range(0));
   raster::BandPool pool(static_cast<int>(state.range(1)));

@@ -5,8 +5,11 @@
 #include "MessengerPrivate.h"
 
 #include <AppDefs.h>
+#include <File.h>
+#include <GraphicsDefs.h>
 #include <Message.h>
 #include <MessageRunner.h>
+#include <Resources.h>
 
 #include <strings.h>
 
@@ -42,6 +45,46 @@ void BApplication::_Init(const char* signature, status_t* error)
     }
     if (error != nullptr)
         *error = fInitStatus;
+    fIcons = _ExecutableIcons();
+}
+
+BApplication::IconPixels BApplication::_ExecutableIcons()
+{
+    static const struct {
+        type_code type;
+        int32 id;
+        uint32 size;
+    } kIcons[] = {{'ICON', 101, 32}, {'MICN', 101, 16}};
+    BFile self("/proc/self/exe", B_READ_ONLY);
+    BResources resources(&self);
+    const rgb_color* palette = system_colors()->color_list;
+    auto pixels = std::make_shared<std::vector<uint32>>();
+    for (const auto& icon : kIcons) {
+        size_t length = 0;
+        const uint8* indexes = static_cast<const uint8*>(resources.LoadResource(icon.type, icon.id, &length));
+        if (indexes == nullptr || length != size_t(icon.size) * icon.size)
+            continue;
+        pixels->push_back(icon.size);
+        for (size_t i = 0; i < length; i++) {
+            const rgb_color& c = palette[indexes[i]];
+            pixels->push_back(indexes[i] == B_TRANSPARENT_MAGIC_CMAP8
+                    ? 0
+                    : 0xff000000u | uint32(c.red) << 16 | uint32(c.green) << 8 | c.blue);
+        }
+    }
+    return pixels->empty() ? nullptr : IconPixels(std::move(pixels));
+}
+
+BApplication::IconPixels BApplication::Icons() const
+{
+    std::lock_guard lock(fIconLock);
+    return fIcons;
+}
+
+void BApplication::SetIcons(IconPixels icons)
+{
+    std::lock_guard lock(fIconLock);
+    fIcons = std::move(icons);
 }
 
 BApplication::~BApplication()

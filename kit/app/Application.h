@@ -6,7 +6,10 @@
 #include <Messenger.h>
 #include <SupportDefs.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class BMessageRunner;
 class BWindow;
@@ -68,10 +71,21 @@ public:
     // True until Run() has called ReadyToRun().
     bool IsLaunching() const { return fLaunching; }
 
+    // The application's icons as pixels, which the windows made from then on show: square
+    // icons, largest first, each as its size and then size * size pixels row by row, 0xAARRGGBB.
+    // At first they are the palette icons of the executable's resources, 'ICON' 101 (32 x 32)
+    // and 'MICN' 101 (16 x 16), with B_TRANSPARENT_MAGIC_CMAP8 fully transparent and every
+    // other index opaque; an icon that is missing or not of its size is left out. Null when
+    // there is no icon.
+    using IconPixels = std::shared_ptr<const std::vector<uint32>>;
+    IconPixels Icons() const;
+    void SetIcons(IconPixels icons);
+
 private:
     void _Init(const char* signature, status_t* error);
     void _QuitAllWindows(bool ask, bool* refused);
     void _UpdatePulse();
+    static IconPixels _ExecutableIcons();
 
     std::string fSignature;
     status_t fInitStatus = B_OK;
@@ -80,6 +94,8 @@ private:
     bool fLaunching = true;
     bool fInLoop = false;
     bool fOwnsGlobal = false;
+    mutable std::mutex fIconLock;
+    IconPixels fIcons;
 };
 
 // The application object, or NULL.

@@ -41,7 +41,7 @@ const uint32 B_TRANSPARENT_MAGIC_RGBA32 = 0x00FF00FF;
 
 // The same value as a colour, byte for byte. As a view colour it means "no view
 // colour": the window paints nothing under such a view.
-const rgb_color B_TRANSPARENT_COLOR = {0xFF, 0x00, 0xFF, 0x00};
+constexpr rgb_color B_TRANSPARENT_COLOR = {0xFF, 0x00, 0xFF, 0x00};
 const rgb_color B_TRANSPARENT_32_BIT = B_TRANSPARENT_COLOR;
 
 // Colour spaces. Only the two 32-bit spaces hold pixels in this kit; a bitmap asked
@@ -100,8 +100,8 @@ struct color_map {
 // (index 36 r + 6 g + b, each level 51 apart), 216 to 239 a ramp of greys from 10 to 240 in
 // steps of 10, 240 to 254 a few colours of the kit's look, and 255 is
 // B_TRANSPARENT_MAGIC_CMAP8. Nearest means the smallest squared distance in red, green and
-// blue, the lower index on a tie; no colour maps to 255. Built on first use, never freed,
-// safe to call from any thread.
+// blue, the lower index on a tie; no colour maps to 255. Worked out when the kit is built, so
+// it costs nothing at run time; safe to call from any thread.
 const color_map* system_colors();
 
 // The index that means "transparent" in a B_CMAP8 icon; its colour_list entry is

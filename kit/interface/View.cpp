@@ -124,7 +124,7 @@ std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRec
 
 // Segments are handed to the painter this many at a time: enough for its bands to share out,
 // few enough that a chunk stays in the caches.
-constexpr int32 kSegmentChunk = 4096;
+constexpr int32 kSegmentChunk = 16384;
 
 // The segments and colours of one chunk in the painter's form.
 struct SegmentChunk {

@@ -176,6 +176,8 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     if (fixedHeight)
         params.minHeight = params.maxHeight = float(frame.IntegerHeight() + 1);
     params.target = BMessenger(this);
+    if (be_app != NULL)
+        params.icons = be_app->Icons();
     fServerId = server.CreateWindow(params);
     RegisterAsWindow(this);
 }

@@ -82,6 +82,9 @@ struct WindowParams {
     float minWidth = 0, maxWidth = 1e6f, minHeight = 0, maxHeight = 1e6f;  // content pixels
     BMessenger target;        // input, close requests and drops are posted here
     uint32 parent = 0;        // server id of the owner window, 0 for none (see SetOwner)
+    // The application's icons for the window manager: square icons, each as its size and then
+    // size * size pixels row by row, 0xAARRGGBB; null for none. Menus and drag images show none.
+    std::shared_ptr<const std::vector<uint32>> icons;
 };
 
 // A drag session, started while a mouse button is held (BView::DragMessage).

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScalarCurve.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -111,36 +113,14 @@ TEST(SegmentGenerator, MatchesTheStepByStepLoopBitForBit)
     const gear::GearCurve curve = Curve(250, 225, 200, 100, true, true);
     gear::SegmentGenerator generator(curve);
     const std::vector<gear::Segment> segments = AllByBatch(generator, 777);
-
-    const double offset = 25.0;
-    double deg = 0.0;
-    double thirdDeg = 0.0;
-    double xPr = 0.0;
-    double yPr = 0.0;
-    std::size_t i = 0;
-    for (; deg <= 500.0; ++i) {
-        double x;
-        double y;
-        gear::function(&x, &y, 225, 200, 100, deg);
-        const double xMid = std::cos(thirdDeg) * offset + 350.0;
-        const double yMid = std::sin(thirdDeg) * offset + 250.0;
-        thirdDeg -= 0.1;
-        x += xMid;
-        y += yMid;
-        if (deg == 0.0) {
-            xPr = x;
-            yPr = y;
-        }
-        ASSERT_LT(i, segments.size());
-        ASSERT_EQ(segments[i].x0, static_cast<float>(xPr - 100.0)) << i;
-        ASSERT_EQ(segments[i].y0, static_cast<float>(yPr)) << i;
-        ASSERT_EQ(segments[i].x1, static_cast<float>(x - 100.0)) << i;
-        ASSERT_EQ(segments[i].y1, static_cast<float>(y)) << i;
-        xPr = x;
-        yPr = y;
-        deg += 0.01;
+    const std::vector<gear::Segment> expected = testcurve::ScalarSegments(curve);
+    ASSERT_EQ(segments.size(), expected.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        ASSERT_EQ(segments[i].x0, expected[i].x0) << i;
+        ASSERT_EQ(segments[i].y0, expected[i].y0) << i;
+        ASSERT_EQ(segments[i].x1, expected[i].x1) << i;
+        ASSERT_EQ(segments[i].y1, expected[i].y1) << i;
     }
-    EXPECT_EQ(i, segments.size());
 }
 
 struct SplitCase {

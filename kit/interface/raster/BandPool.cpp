@@ -1,6 +1,7 @@
 #include "BandPool.h"
 
 #include <immintrin.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,19 +11,29 @@ namespace raster {
 
 namespace {
 
-// Batches of a long stroke follow each other within tens of microseconds,
-// sooner than a sleeping thread wakes, so a waiting thread first watches the
-// value for this long before it sleeps. It is a time and not a count of
-// pauses, since a pause lasts from a few to some hundred cycles by processor.
-constexpr std::chrono::microseconds kSpinTime{200};
+// A thread waiting for the next run watches for it, before it sleeps, about
+// as long as it waited for the last one when that was under kLongestRunSpin,
+// and only kRunSpin otherwise: runs that follow each other within
+// microseconds (the merges of a recomposition) are caught awake, sooner than
+// a sleeping thread wakes, while a thread whose runs come further apart (the
+// batches of a stroke, between which the stroking thread hands the layer
+// over and takes its next batch) sleeps almost at once instead of burning a
+// core that the threads computing the points could use. The thread that started a run waits for pieces being
+// worked on, which end within about as long as a piece takes, so it watches
+// up to kPiecesSpin. All are times and not counts of pauses, since a pause
+// lasts from a few to some hundred cycles by processor.
+constexpr std::chrono::microseconds kRunSpin{4};
+constexpr std::chrono::microseconds kLongestRunSpin{30};
+constexpr std::chrono::microseconds kPiecesSpin{100};
 // Pauses between two looks at the clock.
-constexpr int kPausesPerLook = 64;
+constexpr int kPausesPerLook = 16;
 
-// Returns once `value` differs from `old`, which is then returned.
+// Returns once `value` differs from `old`, which is then returned, watching it
+// for `spin` before sleeping.
 template <typename T>
-T AwaitChange(const std::atomic<T>& value, T old) {
+T AwaitChange(const std::atomic<T>& value, T old, std::chrono::microseconds spin) {
   T now;
-  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  const auto until = std::chrono::steady_clock::now() + spin;
   do {
     for (int pause = 0; pause < kPausesPerLook; ++pause) {
       if ((now = value.load(std::memory_order_acquire)) != old) return now;
@@ -98,7 +109,7 @@ void BandPool::Finish() {
   const uint64_t state = fState.load(std::memory_order_relaxed);
   _TakePieces(RunOf(state));
   const int pieces = int(PiecesOf(state));
-  for (int done = fDone.load(std::memory_order_acquire); done != pieces;) done = AwaitChange(fDone, done);
+  for (int done = fDone.load(std::memory_order_acquire); done != pieces;) done = AwaitChange(fDone, done, kPiecesSpin);
   fRunning.unlock();
 }
 
@@ -117,9 +128,15 @@ void BandPool::_TakePieces(uint32_t run) {
 }
 
 void BandPool::_Serve() {
+  pthread_setname_np(pthread_self(), "band pool");
+  using Clock = std::chrono::steady_clock;
   uint32_t seen = 0;
+  std::chrono::microseconds spin = kRunSpin;
   for (;;) {
-    seen = AwaitChange(fGeneration, seen);
+    const Clock::time_point idle = Clock::now();
+    seen = AwaitChange(fGeneration, seen, spin);
+    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - idle);
+    spin = waited < kLongestRunSpin ? waited + kRunSpin : kRunSpin;
     if (fQuit.load(std::memory_order_relaxed)) return;
     _TakePieces(seen);
   }

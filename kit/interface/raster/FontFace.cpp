@@ -156,12 +156,23 @@ FontFace* FontFace::Default(FontStyle style) {
   static std::once_flag once;
   static FontFace* faces[2] = {nullptr, nullptr};  // live until the process ends
   std::call_once(once, [] {
-    // A configuration of our own, dropped once both files are found, so that
-    // fontconfig keeps no global state behind.
+    // Where the system keeps DejaVu Sans, its files are opened directly:
+    // reading fontconfig's configuration and caches takes several
+    // milliseconds, a good part of a start.
+    const char* const kKnownFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    for (int slot = 0; slot < 2; ++slot) {
+      std::unique_ptr<FontFace> face = Open(kKnownFiles[slot]);
+      if (face != nullptr && face->FamilyName() == "DejaVu Sans") faces[slot] = face.release();
+    }
+    if (faces[0] != nullptr && faces[1] != nullptr) return;
+    // Otherwise a configuration of our own, dropped once both files are
+    // found, so that fontconfig keeps no global state behind.
     FcConfig* config = FcConfigCreate();
     if (config == nullptr) return;
     if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) {
       for (int slot = 0; slot < 2; ++slot) {
+        if (faces[slot] != nullptr) continue;
         const int weight = slot == 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
         for (const char* family : {"DejaVu Sans", "sans-serif"}) {
           std::string path;

@@ -69,8 +69,10 @@ bool CutToBox(double& x0, double& y0, double& x1, double& y1, const IntRect& are
 }  // namespace
 
 LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float penSize,
-                               uint32_t color)
+                               uint32_t color, Coverage* coverage, bool pixels)
     : fTarget(target),
+      fCoverage(coverage),
+      fPixels(pixels),
       fArea(area),
       fColor(color),
       fThin(!(penSize > 1.0f)),
@@ -141,13 +143,11 @@ void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1) {
   }
   const int64_t step = 2 * dMinor;
 
-  uint8_t* const bits = fTarget.bits;
-  const intptr_t stride = fTarget.stride;
   for (int64_t major = first; major <= last; ++major) {
     if (minor >= minorLow && minor <= minorHigh) {
       const int64_t x = xMajor ? major : minor;
       const int64_t y = xMajor ? minor : major;
-      reinterpret_cast<uint32_t*>(bits + y * stride)[x] = fColor;
+      Put(static_cast<int32_t>(x), static_cast<int32_t>(y));
     }
     rest += step;
     if (rest >= twoMajor) {
@@ -225,7 +225,17 @@ inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left,
   }
   left = std::max(left, fArea.left);
   right = std::min(right, fArea.right);
-  if (left <= right) FillSpan(fTarget.Row(row) + left, static_cast<size_t>(right - left + 1), fColor);
+  if (left <= right) Put(row, left, static_cast<size_t>(right - left + 1));
+}
+
+inline void LineRasterizer::Put(int32_t row, int32_t left, size_t count) {
+  if (fCoverage != nullptr) fCoverage->Span(row, left, left + static_cast<int32_t>(count) - 1);
+  if (fPixels) FillSpan(fTarget.Row(row) + left, count, fColor);
+}
+
+inline void LineRasterizer::Put(int32_t x, int32_t y) {
+  if (fCoverage != nullptr) fCoverage->Point(x, y);
+  if (fPixels) fTarget.Row(y)[x] = fColor;
 }
 
 // Four rows at a time in double precision, with the instructions of AVX, in
@@ -313,9 +323,8 @@ __attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule&
     right = _mm_or_si128(_mm_and_si128(after, areaRight), _mm_andnot_si128(after, right));
     _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
     _mm_store_si128(reinterpret_cast<__m128i*>(count), _mm_sub_epi32(_mm_sub_epi32(right, left), minusOne));
-    uint8_t* line = fTarget.bits + row * intptr_t(fTarget.stride);
-    for (size_t lane = 0; lane < lanes; ++lane, line += fTarget.stride) {
-      if (count[lane] > 0) FillSpan(reinterpret_cast<uint32_t*>(line) + start[lane], size_t(count[lane]), fColor);
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      if (count[lane] > 0) Put(static_cast<int32_t>(row + int64_t(lane)), start[lane], size_t(count[lane]));
     }
   }
 }

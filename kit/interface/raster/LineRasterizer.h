@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Coverage.h"
 #include "IntRect.h"
 #include "Painter.h"
 #include "Surface.h"
@@ -13,11 +14,12 @@ namespace raster {
 // Painter's line engine (see Painter.h for the rule). It is made once per
 // batch with the pen's constants worked out, then fed segments; it writes
 // only inside `area`, which the caller has already cut to the surface's
-// drawable rectangle. Bands of one surface may be stroked by several
-// rasterizers in parallel: each writes only its own area.
+// drawable rectangle. With a coverage, every pixel it covers is also marked
+// there, and with `pixels` false only marked, the target left alone.
 class LineRasterizer {
  public:
-  LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color);
+  LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color,
+                 Coverage* coverage = nullptr, bool pixels = true);
 
   // Strokes the segments, four floats each (see Painter::StrokeLines), in
   // order, segment k in colors[k], or all of them in the rasterizer's colour
@@ -40,8 +42,13 @@ class LineRasterizer {
   // segment; exact whenever the products involved are (few-bit coordinates).
   bool Covers(const Capsule& c, double i, double j) const;
   void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near);
+  // Puts the pen on `count` pixels of `row` from `left` (at least one), or on one pixel.
+  void Put(int32_t row, int32_t left, size_t count);
+  void Put(int32_t x, int32_t y);
 
   Surface fTarget;
+  Coverage* fCoverage;
+  bool fPixels;
   IntRect fArea;
   uint32_t fColor;
   bool fThin;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "Coverage.h"
 #include "LineRasterizer.h"
 #include "PixelBlend.h"
 #include "ScaleFilter.h"
@@ -103,71 +105,149 @@ void ShareRows(BandPool* bands, int64_t top, int64_t bottom, size_t width, const
   rows(top, bottom);
 }
 
-// Each thread of a pool gets this many pieces of a stroke on average: a few
-// more pieces than threads keep them all busy to the end, however unevenly
-// the work falls, while every piece more walks the whole batch once more.
-constexpr int kPiecesPerBand = 2;
-constexpr int kStrokePieces = BandPool::kMaxBands * kPiecesPerBand;
+// A stroke shared out among the threads of a pool. Its segments are cut into
+// as many runs, in order, as the pool has threads; each run is stroked into a
+// coverage of its own (and, with a colour per segment, a picture of its own),
+// and then the rows are shared out to lay the runs over the target: a pixel
+// takes the colour of the last run that covers it, from that run's picture.
+// Within a run the segments are stroked in order, so a pixel ends in the
+// colour of the last segment that covers it, as when they are stroked one by
+// one. In one colour no picture is needed: a covered pixel takes the colour.
+//
+// The coverages and pictures are kept from one stroke to the next, the
+// coverages all clear between strokes (laying a run over the target clears
+// its bits), for one stroke at a time. Every row of the area is laid: a row
+// whose words are all clear costs a few loads, less than keeping count of the
+// rows each run touched, which costs at every pixel.
+class SplitStroke {
+ public:
+  static constexpr int kMaxRuns = BandPool::kMaxBands;
 
-// One stroke shared out in bands of rows among the threads of a pool.
-struct BandedStroke {
-  Surface target;
-  const float* coordinates;
-  const uint32_t* colors;
-  uint32_t color;
-  size_t count;
-  float penSize;
-  IntRect bands[kStrokePieces];  // empty for the bands that get no rows
-
-  static void Run(void* context, int band) {
-    const BandedStroke& s = *static_cast<const BandedStroke*>(context);
-    if (!s.bands[band].IsValid()) return;
-    LineRasterizer(s.target, s.bands[band], s.penSize, s.color).Stroke(s.coordinates, s.colors, s.count);
+  // The scratch of the process, or null while another thread's stroke has it.
+  // Never destroyed: a thread still stroking while the process exits must not
+  // find it gone.
+  static SplitStroke* TryTake() {
+    static SplitStroke* const scratch = new SplitStroke;
+    return scratch->fBusy.try_lock() ? scratch : nullptr;
   }
-};
+  void Release() { fBusy.unlock(); }
 
-// Cuts area into `count` bands of rows, each with about as many segments as
-// the others by the row of each segment's middle: a curve rarely covers the
-// rows evenly, and a stroke lasts as long as its busiest band. The rows are
-// counted in at most kBuckets groups, so that this costs no allocation. In a
-// long batch every fourth segment is counted: the thread that splits works
-// while the others wait, and a sample shares out the work as evenly.
-void SplitRows(const IntRect& area, const float* coordinates, size_t segmentCount, int count,
-               IntRect* bands) {
-  constexpr int64_t kBuckets = 256;
-  constexpr size_t kSampledFrom = 2048;
-  const int64_t rows = area.Height();
-  const int64_t buckets = std::min(kBuckets, rows);
-  uint32_t histogram[kBuckets] = {};
-  const float top = static_cast<float>(area.top), scale = static_cast<float>(buckets) / static_cast<float>(rows);
-  const size_t step = segmentCount >= kSampledFrom ? 4 : 1;
-  for (size_t i = 0; i < segmentCount; i += step) {
-    const float at = ((coordinates[4 * i + 1] + coordinates[4 * i + 3]) * 0.5f - top) * scale;
-    if (!(at == at)) continue;  // NaN: drawn nowhere
-    ++histogram[static_cast<int64_t>(std::clamp(at, 0.0f, static_cast<float>(buckets - 1)))];
-  }
-  uint64_t total = 0;
-  for (int64_t i = 0; i < buckets; ++i) total += histogram[i];
-
-  const int64_t used = std::min<int64_t>(count, buckets);
-  int64_t start = 0;
-  uint64_t reached = 0;
-  for (int64_t band = 0; band < count; ++band) {
-    bands[band] = IntRect{};
-    if (band >= used) continue;
-    int64_t end = buckets;
-    if (band < used - 1) {
-      // At least one group each, and enough left for the bands after this one.
-      const uint64_t goal = total * uint64_t(band + 1) / uint64_t(used);
-      reached += histogram[start];
-      end = start + 1;
-      while (end < buckets - (used - band - 1) && reached < goal) reached += histogram[end++];
+  // Strokes the segments into the target through the pool: true, or false
+  // with nothing drawn when the pool is busy.
+  bool Stroke(const Surface& target, const IntRect& area, const float* coordinates, const uint32_t* colors,
+              uint32_t color, size_t count, float penSize, BandPool& bands,
+              const std::function<void()>& meanwhile) {
+    fTarget = target;
+    fArea = area;
+    fCoordinates = coordinates;
+    fColors = colors;
+    fColor = color;
+    fCount = count;
+    fPenSize = penSize;
+    fRuns = std::min(bands.Bands(), kMaxRuns);
+    _Prepare();
+    if (!bands.TryStart(&SplitStroke::_StrokeRun, this, fRuns)) return false;
+    if (meanwhile) meanwhile();
+    bands.Finish();
+    fPieces = int(std::min<int64_t>(fRuns * kLayPiecesPerRun, fArea.Height()));
+    // The pool may have been taken meanwhile; then the rows are laid here.
+    if (!bands.TryRun(&SplitStroke::_LayRows, this, fPieces)) {
+      for (int piece = 0; piece < fPieces; ++piece) _LayRows(this, piece);
     }
-    bands[band] = IntRect{area.left, static_cast<int32_t>(area.top + rows * start / buckets), area.right,
-                          static_cast<int32_t>(area.top + rows * end / buckets - 1)};
-    start = end;
+    return true;
   }
-}
+
+ private:
+  // Pieces of rows a run's thread lays over the target, on average.
+  static constexpr int kLayPiecesPerRun = 2;
+
+  void _Prepare() {
+    const size_t wordsPerRow = size_t(fArea.Width() + 63) / 64;
+    const size_t words = wordsPerRow * size_t(fArea.Height());
+    if (fWords.size() < words * kMaxRuns || fWordsPerRow != wordsPerRow) {
+      fWords.assign(words * kMaxRuns, 0);
+      fWordsPerRow = wordsPerRow;
+    }
+    const size_t pixels = size_t(fTarget.width) * size_t(fTarget.height);
+    if (fColors != nullptr && fPictures.size() < pixels * size_t(fRuns)) fPictures.resize(pixels * size_t(fRuns));
+    for (int run = 0; run < fRuns; ++run) {
+      Coverage& coverage = fCoverage[run];
+      coverage.words = fWords.data() + words * size_t(run);
+      coverage.wordsPerRow = wordsPerRow;
+      coverage.area = fArea;
+      if (fColors != nullptr) {
+        fPicture[run] = Surface::Wrap(fPictures.data() + pixels * size_t(run), fTarget.width, fTarget.height,
+                                      fTarget.width * 4);
+      }
+    }
+  }
+
+  static void _StrokeRun(void* context, int run) {
+    SplitStroke& s = *static_cast<SplitStroke*>(context);
+    const size_t first = s.fCount * size_t(run) / size_t(s.fRuns);
+    const size_t last = s.fCount * size_t(run + 1) / size_t(s.fRuns);
+    const bool coloured = s.fColors != nullptr;
+    LineRasterizer(coloured ? s.fPicture[run] : s.fTarget, s.fArea, s.fPenSize, s.fColor, &s.fCoverage[run], coloured)
+        .Stroke(s.fCoordinates + 4 * first, coloured ? s.fColors + first : nullptr, last - first);
+  }
+
+  static void _LayRows(void* context, int piece) {
+    const SplitStroke& s = *static_cast<const SplitStroke*>(context);
+    const int64_t rows = s.fArea.Height();
+    const int32_t top = s.fArea.top + int32_t(rows * piece / s.fPieces);
+    const int32_t bottom = s.fArea.top + int32_t(rows * (piece + 1) / s.fPieces);
+    for (int32_t y = top; y < bottom; ++y) s._LayRow(y);
+  }
+
+  void _LayRow(int32_t y) const {
+    uint32_t* const row = fTarget.Row(y);
+    for (size_t w = 0; w < fWordsPerRow; ++w) {
+      uint64_t covered = 0;
+      for (int run = 0; run < fRuns; ++run) covered |= fCoverage[run].Row(y)[w];
+      if (covered == 0) continue;
+      const int32_t x0 = fArea.left + int32_t(64 * w);
+      if (fColors == nullptr) {
+        // Runs of covered pixels, each one fill.
+        for (uint64_t left = covered; left != 0;) {
+          const int start = __builtin_ctzll(left);
+          const uint64_t from = left >> start;
+          const int length = ~from == 0 ? 64 - start : __builtin_ctzll(~from);
+          FillSpan(row + x0 + start, size_t(length), fColor);
+          left &= length + start >= 64 ? 0 : ~uint64_t(0) << (start + length);
+        }
+      } else {
+        // The last run that covers a pixel gives its colour.
+        uint64_t left = covered;
+        for (int run = fRuns - 1; run >= 0 && left != 0; --run) {
+          uint64_t mine = fCoverage[run].Row(y)[w] & left;
+          left &= ~mine;
+          const uint32_t* picture = fPicture[run].Row(y);
+          for (; mine != 0; mine &= mine - 1) {
+            const int32_t x = x0 + __builtin_ctzll(mine);
+            row[x] = picture[x];
+          }
+        }
+      }
+      for (int run = 0; run < fRuns; ++run) fCoverage[run].Row(y)[w] = 0;
+    }
+  }
+
+  std::mutex fBusy;
+  std::vector<uint64_t> fWords;
+  size_t fWordsPerRow = 0;
+  std::vector<uint32_t> fPictures;
+  Coverage fCoverage[kMaxRuns];
+  Surface fPicture[kMaxRuns];
+  Surface fTarget;
+  IntRect fArea;
+  const float* fCoordinates = nullptr;
+  const uint32_t* fColors = nullptr;
+  uint32_t fColor = 0;
+  size_t fCount = 0;
+  float fPenSize = 1;
+  int fRuns = 1;
+  int fPieces = 0;
+};
 
 bool Overlaps(const Surface& a, const Surface& b) {
   if (a.height <= 0 || b.height <= 0) return false;
@@ -208,15 +288,11 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
                           size_t count, float penSize, BandPool* bands,
                           const std::function<void()>& meanwhile) const {
   const IntRect area = fTarget.DrawableRect();
-  if (area.IsValid() && count > 0 && bands != nullptr && bands->Bands() > 1 && penSize > 1 &&
-      count >= kBandedFrom) {
-    BandedStroke stroke{fTarget, coordinates, colors, color, count, penSize, {}};
-    const int pieces = bands->Bands() * kPiecesPerBand;
-    SplitRows(area, coordinates, count, pieces, stroke.bands);
-    if (bands->TryStart(&BandedStroke::Run, &stroke, pieces)) {
-      if (meanwhile) meanwhile();
-      bands->Finish();
-      return;
+  if (area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
+    if (SplitStroke* split = SplitStroke::TryTake()) {
+      const bool stroked = split->Stroke(fTarget, area, coordinates, colors, color, count, penSize, *bands, meanwhile);
+      split->Release();
+      if (stroked) return;
     }
   }
   if (meanwhile) meanwhile();

@@ -80,17 +80,15 @@ class Painter {
   // exactly those of calling StrokeLine on each segment in turn; this is the
   // fast road for long polylines (the pen's constants are worked out once).
   //
-  // With a pool of bands, a pen wider than 1 and at least kBandedFrom
-  // segments, the threads of the pool share the work: the clip is cut into
-  // horizontal bands, a few more than the threads, and each band is stroked
-  // by one thread walking every segment in order, so later segments still
-  // cover earlier ones and the pixels are the same. The rows are shared out
-  // by where the segments lie, so that every band has about as much to do,
-  // and a thread that is done takes the next band nobody has taken. Thin
-  // lines are stroked alone: a thin segment costs about as little as checking
-  // it against a band. When the pool is busy with another thread's stroke,
-  // the calling thread strokes alone. The call returns when every band is
-  // done.
+  // With a pool of bands and at least kBandedFrom segments, the threads of
+  // the pool share the work: the segments are cut into as many runs, in
+  // order, as the pool has threads; each thread strokes one run into a
+  // coverage of its own, a bit a pixel (and, with a colour per segment, a
+  // picture of its own), and then the rows are shared out to lay the runs over
+  // the target, in order, so that every pixel takes the colour of the last
+  // segment that covers it and the pixels are the same. When the pool is busy
+  // with another thread's stroke, the calling thread strokes alone. The call
+  // returns when every run is laid.
   //
   // `meanwhile`, when given, is run once on the calling thread while the
   // pool's threads stroke (or before the stroke, when it is not shared out),

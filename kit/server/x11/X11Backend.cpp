@@ -403,6 +403,18 @@ void X11Backend::Present(uint32 id, const uint8* bits, int32 width, int32 height
 {
     if (X11Window* window = Find(id))
         window->Present(bits, width, height, stride, dirty, dirtyCount);
+    // The first frame goes out first; the windows made so far then get their input contexts.
+    XFlush(fConnection.display);
+    if (fKeyboard->OpenInputMethod()) {
+        for (const auto& [windowId, window] : fWindows) {
+            if (window->Kind() == WindowKind::DragImage)
+                continue;
+            XIC context = fKeyboard->CreateContext(window->XWindow());
+            window->SetInputContext(context, fKeyboard->FilterMask(context));
+            if (context != nullptr && windowId == fActive)
+                XSetICFocus(context);
+        }
+    }
 }
 
 void X11Backend::Flush()

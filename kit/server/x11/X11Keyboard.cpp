@@ -118,16 +118,24 @@ void AppendUtf8(std::string& text, uint32 code)
 X11Keyboard::X11Keyboard(Display* display)
     : fDisplay(display)
 {
-    // Without a running input method the built-in one still composes text.
-    XSetLocaleModifiers("");
-    fInputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
-    if (fInputMethod == nullptr) {
-        XSetLocaleModifiers("@im=none");
-        fInputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
-    }
     // Held keys then repeat as presses alone, which is how the kit counts repeats.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
+}
+
+bool X11Keyboard::OpenInputMethod()
+{
+    if (fInputMethodTried)
+        return false;
+    fInputMethodTried = true;
+    // Without a running input method the built-in one still composes text.
+    XSetLocaleModifiers("");
+    fInputMethod = XOpenIM(fDisplay, nullptr, nullptr, nullptr);
+    if (fInputMethod == nullptr) {
+        XSetLocaleModifiers("@im=none");
+        fInputMethod = XOpenIM(fDisplay, nullptr, nullptr, nullptr);
+    }
+    return fInputMethod != nullptr;
 }
 
 X11Keyboard::~X11Keyboard()

@@ -26,6 +26,11 @@ public:
     X11Keyboard(const X11Keyboard&) = delete;
     X11Keyboard& operator=(const X11Keyboard&) = delete;
 
+    // Opens the input method, the first time it is called; true then when it opened. Reading
+    // the locale's compose table takes about ten milliseconds, so the backend waits with it
+    // until its first frame is on the screen.
+    bool OpenInputMethod();
+
     // The input context of a new window (null without an input method); the window owns it.
     XIC CreateContext(Window window);
     // The events a window must listen to besides its own for the input method.
@@ -44,6 +49,7 @@ public:
 private:
     Display* fDisplay;
     XIM fInputMethod = nullptr;
+    bool fInputMethodTried = false;
     // Keys held down: their key code, the bytes they gave, how often they repeated.
     std::map<unsigned int, Key> fDown;
 };

@@ -1,7 +1,6 @@
 #include "X11Window.h"
 
 #include "FrameCopy.h"
-#include "X11AppIcons.h"
 #include "X11ErrorTrap.h"
 
 #include <X11/Xatom.h>
@@ -119,6 +118,27 @@ void X11Window::SetInputContext(XIC context, long filterMask)
     }
 }
 
+// _NET_WM_ICON: width, height and the pixels of each icon in turn. Xlib passes 32-bit
+// property items as longs, whatever the size of a long.
+void X11Window::SetIcons(const std::vector<uint32>& icons)
+{
+    std::vector<unsigned long> property;
+    property.reserve(icons.size() + icons.size() / 256 + 2);
+    for (size_t at = 0; at < icons.size();) {
+        const size_t size = icons[at++];
+        if (size * size > icons.size() - at)
+            break;
+        property.push_back(size);
+        property.push_back(size);
+        property.insert(property.end(), icons.begin() + std::ptrdiff_t(at), icons.begin() + std::ptrdiff_t(at + size * size));
+        at += size * size;
+    }
+    if (!property.empty()) {
+        XChangeProperty(fDisplay, fWindow, fConnection.atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(property.data()), int(property.size()));
+    }
+}
+
 void X11Window::SetHints(const WindowParams& params)
 {
     const X11Atoms& atoms = fConnection.atoms;
@@ -152,11 +172,8 @@ void X11Window::SetHints(const WindowParams& params)
     }
 
     // Menus and drag images are never managed, so only the other kinds show an icon.
-    const std::vector<unsigned long>& icons = X11AppIcons::OfThisProcess();
-    if (!icons.empty() && fKind != WindowKind::Menu && fKind != WindowKind::DragImage) {
-        XChangeProperty(fDisplay, fWindow, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(icons.data()), int(icons.size()));
-    }
+    if (params.icons != nullptr && fKind != WindowKind::Menu && fKind != WindowKind::DragImage)
+        SetIcons(*params.icons);
 
     SetTypeHints();
 

@@ -66,6 +66,7 @@ private:
     void SetHints(const WindowParams& params);
     void SetTypeHints();
     void SetSizeHints();
+    void SetIcons(const std::vector<uint32>& icons);
     bool AllocateImage(int32 width, int32 height);
     void FreeImage();
     void WaitForShm();

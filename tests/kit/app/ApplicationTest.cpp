@@ -192,6 +192,13 @@ TEST(Application, OnlyOneAtATime)
     EXPECT_EQ(be_app, &first);
 }
 
+// This test program carries no resources, so its application has no icons to show.
+TEST(Application, AnExecutableWithoutIconsGivesNone)
+{
+    TestApp app;
+    EXPECT_EQ(app.Icons(), nullptr);
+}
+
 TEST(Application, SignatureMustBeAnApplicationType)
 {
     status_t error = B_OK;

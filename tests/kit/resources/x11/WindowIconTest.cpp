@@ -1,14 +1,9 @@
-// The icons that windows carry on a real X server (Xvfb). This source is built twice: into a
-// program that carries the test table with its two palette icons (WITH_ICONS), whose windows
-// must show them as _NET_WM_ICON, and into one without resources, whose windows must not.
+// The icons that windows carry on a real X server (Xvfb): the pixels they are made with, as
+// _NET_WM_ICON, and none when they are given none.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
-#include "../TestTable.h"
-
 #include "x11/X11Backend.h"
-
-#include <GraphicsDefs.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -20,21 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-#ifdef WITH_ICONS
-// What a palette icon must look like in _NET_WM_ICON: width, height, then ARGB pixels.
-void AppendIcon(std::vector<unsigned long>& property, int size)
-{
-    property.push_back(unsigned(size));
-    property.push_back(unsigned(size));
-    for (uint8 index : testtable::Icon(size)) {
-        const rgb_color c = system_colors()->color_list[index];
-        property.push_back(index == B_TRANSPARENT_MAGIC_CMAP8
-                               ? 0ul
-                               : 0xff000000ul | (unsigned long)c.red << 16 | (unsigned long)c.green << 8 | c.blue);
-    }
-}
-#endif
 
 class WindowIconTest : public ::testing::Test {
 protected:
@@ -54,13 +34,15 @@ protected:
             XCloseDisplay(fDisplay);
     }
 
-    // Shows a window of this kind and returns its X window once other clients see it.
-    Window ShowWindow(const std::string& title, WindowKind kind)
+    // Shows a window of this kind with these icons and returns its X window once other
+    // clients see it.
+    Window ShowWindow(const std::string& title, WindowKind kind, std::shared_ptr<const std::vector<uint32>> icons)
     {
         WindowParams params;
         params.frame = BRect(40, 40, 139, 99);
         params.title = title;
         params.kind = kind;
+        params.icons = std::move(icons);
         fServer->ShowWindow(fServer->CreateWindow(params));
         fServer->Sync();
         std::string found;
@@ -94,38 +76,21 @@ protected:
     Display* fDisplay = nullptr;
 };
 
-// The two programs' cases are named apart, as ctest lists them side by side.
-#ifdef WITH_ICONS
-using WindowsOfAProgramWithIcons = WindowIconTest;
-#define ICON_SUITE WindowsOfAProgramWithIcons
-#else
-using WindowsOfAProgramWithoutIcons = WindowIconTest;
-#define ICON_SUITE WindowsOfAProgramWithoutIcons
-#endif
+// A 2 x 2 icon and a 1 x 1 one, with a transparent pixel, as the application hands them over.
+const std::vector<uint32> kIcons = {2, 0xffff3333u, 0u, 0xff000000u, 0x80ffffffu, 1, 0xff00ff00u};
 
-TEST_F(ICON_SUITE, TopLevelWindowsCarryTheExecutablesIconsBesideClassAndPid)
+TEST_F(WindowIconTest, TopLevelWindowsCarryTheirIconsBesideClassAndPid)
 {
-    std::vector<unsigned long> expected;
-#ifdef WITH_ICONS
-    AppendIcon(expected, 32);
-    AppendIcon(expected, 16);
-    // One pixel worked out by hand: (1, 31) of the large icon is index 187, cube (5, 1, 1).
-    ASSERT_EQ(expected[2 + 31 * 32 + 1], 0xffff3333ul);
-    ASSERT_EQ(expected[2], 0ul);
-#endif
+    const std::vector<unsigned long> expected = {2, 2, 0xffff3333ul, 0ul, 0xff000000ul, 0x80fffffful, 1, 1, 0xff00ff00ul};
     const struct {
         const char* title;
         WindowKind kind;
     } windows[] = {{"Icon test main", WindowKind::Normal}, {"Icon test alert", WindowKind::Modal}};
     for (const auto& w : windows) {
         SCOPED_TRACE(w.title);
-        const Window window = ShowWindow(w.title, w.kind);
+        const Window window = ShowWindow(w.title, w.kind, std::make_shared<const std::vector<uint32>>(kIcons));
         ASSERT_NE(window, 0u);
-        const std::vector<unsigned long> icons = Property(window, "_NET_WM_ICON", XA_CARDINAL);
-        ASSERT_EQ(icons.size(), expected.size());
-        for (size_t i = 0; i < icons.size(); i++)
-            ASSERT_EQ(icons[i], expected[i]) << "item " << i;
-
+        EXPECT_EQ(Property(window, "_NET_WM_ICON", XA_CARDINAL), expected);
         EXPECT_EQ(Property(window, "_NET_WM_PID", XA_CARDINAL), std::vector<unsigned long>{(unsigned long)getpid()});
         XClassHint hint{};
         ASSERT_NE(XGetClassHint(fDisplay, window, &hint), 0);
@@ -136,6 +101,20 @@ TEST_F(ICON_SUITE, TopLevelWindowsCarryTheExecutablesIconsBesideClassAndPid)
         XFree(hint.res_name);
         XFree(hint.res_class);
     }
+}
+
+// A window given no icons carries none, and an icon list cut short keeps only its whole icons.
+TEST_F(WindowIconTest, OnlyWholeIconsAreShown)
+{
+    const Window bare = ShowWindow("Icon test bare", WindowKind::Normal, nullptr);
+    ASSERT_NE(bare, 0u);
+    EXPECT_TRUE(Property(bare, "_NET_WM_ICON", XA_CARDINAL).empty());
+
+    const std::vector<uint32> cut(kIcons.begin(), kIcons.end() - 1);
+    const Window window = ShowWindow("Icon test cut", WindowKind::Normal, std::make_shared<const std::vector<uint32>>(cut));
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(Property(window, "_NET_WM_ICON", XA_CARDINAL),
+        (std::vector<unsigned long>{2, 2, 0xffff3333ul, 0ul, 0xff000000ul, 0x80fffffful}));
 }
 
 } // namespace

@@ -1,0 +1,165 @@
+// Start-up: from starting the program to its first frame on the screen of an X server of its
+// own (Xvfb), against a bare Xlib program that maps a window of the same size. The first frame
+// is there once the window's bottom-right pixel shows the panel grey, which the program paints
+// over its whole window in its first frame and the bare window's background is; before that a
+// newly mapped window of the program shows what lies under it (the black screen).
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "XSession.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned long kPanelGrey = 0xD8D8D8;
+constexpr auto kTimeout = std::chrono::seconds(20);
+
+// The program's main window, and so the bare window's size.
+constexpr int kWidth = 601;
+constexpr int kHeight = 531;
+
+std::unique_ptr<e2e::XSession>& Session()
+{
+    static std::unique_ptr<e2e::XSession> session = std::make_unique<e2e::XSession>();
+    return session;
+}
+
+// Watches the screen for new top-level windows.
+class Watcher
+{
+public:
+    explicit Watcher(const std::string& display)
+        : fDisplay(XOpenDisplay(display.c_str()))
+    {
+        if (fDisplay != nullptr)
+            XSelectInput(fDisplay, DefaultRootWindow(fDisplay), SubstructureNotifyMask);
+    }
+    ~Watcher()
+    {
+        if (fDisplay != nullptr)
+            XCloseDisplay(fDisplay);
+    }
+
+    bool IsOpen() const { return fDisplay != nullptr; }
+
+    // Waits for the next top-level window to be mapped and then for its first frame; the
+    // moment it showed, or nothing at the time-out.
+    std::optional<Clock::time_point> NextFirstFrame(Clock::time_point started)
+    {
+        Window mapped = 0;
+        while (mapped == 0) {
+            if (Clock::now() - started > kTimeout)
+                return std::nullopt;
+            while (XPending(fDisplay) > 0) {
+                XEvent event;
+                XNextEvent(fDisplay, &event);
+                if (event.type == MapNotify && !event.xmap.override_redirect)
+                    mapped = event.xmap.window;
+            }
+        }
+        XWindowAttributes attributes {};
+        XGetWindowAttributes(fDisplay, mapped, &attributes);
+        while (Clock::now() - started < kTimeout) {
+            XImage* pixel = XGetImage(
+                fDisplay, mapped, attributes.width - 1, attributes.height - 1, 1, 1, AllPlanes, ZPixmap);
+            const bool shown = pixel != nullptr && (XGetPixel(pixel, 0, 0) & 0xFFFFFF) == kPanelGrey;
+            const Clock::time_point now = Clock::now();
+            if (pixel != nullptr)
+                XDestroyImage(pixel);
+            if (shown)
+                return now;
+        }
+        return std::nullopt;
+    }
+
+    // Lets the events of a window that has gone pass.
+    void Drain()
+    {
+        XSync(fDisplay, False);
+        while (XPending(fDisplay) > 0) {
+            XEvent event;
+            XNextEvent(fDisplay, &event);
+        }
+    }
+
+private:
+    Display* fDisplay;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void TimeStartUp(benchmark::State& state, const std::vector<std::string>& argv, const std::string& key)
+{
+    e2e::XSession& session = *Session();
+    if (!session.IsUp()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    Watcher watcher(session.Display());
+    if (!watcher.IsOpen()) {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    std::vector<double> all;
+    for (auto _ : state) {
+        watcher.Drain();
+        const Clock::time_point started = Clock::now();
+        e2e::Child child(argv, {session.Environment()});
+        const std::optional<Clock::time_point> shown = watcher.NextFirstFrame(started);
+        child.Stop();
+        if (!shown) {
+            state.SkipWithError("no window showed");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(*shown - started).count();
+        state.SetIterationTime(seconds);
+        all.push_back(seconds);
+    }
+    // The bare window's starts of every repetition so far are its reference.
+    static std::vector<double> bare;
+    if (key == "bare")
+        bare.insert(bare.end(), all.begin(), all.end());
+    const double median = Median(all);
+    if (key != "bare" && !bare.empty())
+        state.counters["x_bare"] = median / Median(bare);
+    state.counters["median_ms"] = median * 1e3;
+}
+
+void BM_BareWindow(benchmark::State& state)
+{
+    TimeStartUp(state, {BARE_WINDOW, std::to_string(kWidth), std::to_string(kHeight)}, "bare");
+}
+
+void BM_Program(benchmark::State& state)
+{
+    TimeStartUp(state, {GYRELLE}, "program");
+}
+
+BENCHMARK(BM_BareWindow)
+    ->Name("StartUp/bare_window")
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_Program)
+    ->Name("StartUp/program")
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,116 @@
+// The feed between the computing threads and the stroking thread hands out the generator's
+// segments as the view's points, in order, each in the pen's colour at its point: the fixed
+// pen's colour throughout, or the random pen's, drifted once for every point.
+#include <GearCurve.h>
+#include <RandomPen.h>
+#include <SegmentGenerator.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <vector>
+
+#include "StrokeFeed.h"
+
+namespace {
+
+const rgb_color kRed = {255, 0, 0, 255};
+
+std::vector<gear::Segment> AllSegments(const gear::GearCurve& curve)
+{
+    gear::SegmentGenerator generator(curve);
+    std::vector<gear::Segment> batch(SegmentPipe::kBatch);
+    std::vector<gear::Segment> all;
+    while (size_t n = generator.NextBatch(batch.data(), batch.size()))
+        all.insert(all.end(), batch.begin(), batch.begin() + std::ptrdiff_t(n));
+    return all;
+}
+
+bool SameColour(rgb_color a, rgb_color b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+TEST(StrokeFeed, HandsOutTheGeneratorsSegmentsInTheFixedPensColour)
+{
+    const gear::GearCurve curve = gear::GearCurve::Of(250, 240, 230, false);
+    const std::vector<gear::Segment> all = AllSegments(curve);
+    const std::atomic<bool> random(false), stop(false);
+    std::atomic<rgb_color> pen(kRed);
+    RecipeRecorder recorder;
+    StrokeFeed feed(curve, random, pen, kRed, stop, recorder);
+    size_t at = 0;
+    while (const StrokeFeed::Batch* batch = feed.Next()) {
+        ASSERT_LE(at + batch->count, all.size());
+        EXPECT_TRUE(batch->uniform);
+        EXPECT_TRUE(SameColour(batch->last, kRed));
+        for (size_t i = 0; i < batch->count; i++, at++) {
+            ASSERT_EQ(batch->ends[2 * i], BPoint(all[at].x0, all[at].y0)) << at;
+            ASSERT_EQ(batch->ends[2 * i + 1], BPoint(all[at].x1, all[at].y1)) << at;
+        }
+    }
+    EXPECT_EQ(at, all.size());
+    EXPECT_EQ(feed.Next(), nullptr) << "a finished feed stays finished";
+    EXPECT_TRUE(SameColour(pen.load(), kRed));
+}
+
+// Every segment of the random pen is in the first colour drifted once for each point up to its
+// own, with the drift of the clock second's seed; the pen ends in the last segment's colour. A
+// feed that straddles a clock second is run again.
+TEST(StrokeFeed, TheRandomPenDriftsOncePerPoint)
+{
+    const gear::GearCurve curve = gear::GearCurve::Of(250, 200, 100, true);
+    const std::vector<gear::Segment> all = AllSegments(curve);
+    const std::atomic<bool> random(true), stop(false);
+    for (int attempt = 0; attempt < 3; attempt++) {
+        const std::time_t second = std::time(nullptr);
+        const unsigned seed = gear::RandomPen::SeedOf(second);
+        const gear::RandomPen::Channels first = gear::RandomPen::FirstColour(seed);
+        const rgb_color start = {first.red, first.green, first.blue, 255};
+        std::atomic<rgb_color> pen(start);
+        std::vector<rgb_color> colours;
+        {
+            RecipeRecorder recorder;
+            StrokeFeed feed(curve, random, pen, start, stop, recorder);
+            while (const StrokeFeed::Batch* batch = feed.Next()) {
+                EXPECT_FALSE(batch->uniform);
+                colours.insert(colours.end(), batch->colours.begin(),
+                    batch->colours.begin() + std::ptrdiff_t(batch->count));
+            }
+        }
+        if (std::time(nullptr) != second)
+            continue;
+        ASSERT_EQ(colours.size(), all.size());
+        const gear::RandomPen::Drifter drift(seed);
+        gear::RandomPen::Channels expected = first;
+        uint64 point = 0;
+        for (size_t i = 0; i < all.size(); i++) {
+            for (; point <= all[i].point; point++)
+                expected = drift(expected);
+            ASSERT_TRUE(SameColour(colours[i], {expected.red, expected.green, expected.blue, 255})) << i;
+        }
+        EXPECT_TRUE(SameColour(pen.load(), colours.back()));
+        return;
+    }
+    FAIL() << "every feed straddled a clock second";
+}
+
+// A stop raised while the feed runs ends it within a batch, wherever its threads are.
+TEST(StrokeFeed, EndsSoonAfterAStop)
+{
+    const std::atomic<bool> random(false);
+    std::atomic<bool> stop(false);
+    std::atomic<rgb_color> pen(kRed);
+    RecipeRecorder recorder;
+    StrokeFeed feed(gear::GearCurve::Of(250, 249, 248, false), random, pen, kRed, stop, recorder);
+    ASSERT_NE(feed.Next(), nullptr);
+    stop.store(true);
+    int after = 0;
+    while (feed.Next() != nullptr)
+        after++;
+    // Up to the batches got ready before the stop, and the one being filled.
+    EXPECT_LE(after, 4);
+}
+
+} // namespace
