@@ -1,6 +1,5 @@
 // The application object and the command vocabulary every part of the program shares.
-#ifndef GYRELLE_CLSAPP_H
-#define GYRELLE_CLSAPP_H
+#pragma once
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -69,5 +68,3 @@ private:
     // without touching it.
     BMessenger fMainWindowMessenger;
 };
-
-#endif

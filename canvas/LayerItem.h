@@ -1,6 +1,5 @@
 // One layer's entry in the Layers menu: a submenu whose items move or delete that layer.
-#ifndef GYRELLE_LAYERITEM_H
-#define GYRELLE_LAYERITEM_H
+#pragma once
 
 #include <Menu.h>
 #include <MenuItem.h>
@@ -25,5 +24,3 @@ private:
 
     bool fCounted;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef GYRELLE_CURVE_GEAR_CURVE_H
-#define GYRELLE_CURVE_GEAR_CURVE_H
+#pragma once
 
 #include <cmath>
 
@@ -51,5 +50,3 @@ struct GearCurve {
 };
 
 }  // namespace gear
-
-#endif

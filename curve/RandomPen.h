@@ -1,5 +1,4 @@
-#ifndef GYRELLE_CURVE_RANDOM_PEN_H
-#define GYRELLE_CURVE_RANDOM_PEN_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -59,5 +58,3 @@ public:
 };
 
 }  // namespace gear
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef GYRELLE_CURVE_SEGMENT_GENERATOR_H
-#define GYRELLE_CURVE_SEGMENT_GENERATOR_H
+#pragma once
 
 #include "GearCurve.h"
 #include "VectorPoints.h"
@@ -72,5 +71,3 @@ private:
 };
 
 }  // namespace gear
-
-#endif

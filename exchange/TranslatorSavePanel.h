@@ -1,7 +1,6 @@
 // The save panel turned into an image save panel: a "Format:" menu with one output format for
 // each translator that writes bitmaps, and a "Settings..." button for the chosen translator.
-#ifndef GYRELLE_TRANSLATORSAVEPANEL_H
-#define GYRELLE_TRANSLATORSAVEPANEL_H
+#pragma once
 
 #include <FilePanel.h>
 #include <Handler.h>
@@ -44,5 +43,3 @@ private:
     // Tells whether the last settings window still exists without touching it.
     BMessenger fConfigWindowMessenger;
 };
-
-#endif

@@ -1,7 +1,6 @@
 // Turns what the user typed into the four number fields into a gear configuration the curve
 // can be drawn from.
-#ifndef GYRELLE_GEARCLAMP_H
-#define GYRELLE_GEARCLAMP_H
+#pragma once
 
 struct GearValues {
     int main_R;
@@ -17,5 +16,3 @@ struct GearValues {
 // `old_sub_R` and its text is not read.
 GearValues ClampGears(const char* main_text, const char* sub_text, const char* int_text, const char* hole_text,
     bool third_gear, int old_sub_R);
-
-#endif

@@ -3,8 +3,7 @@
 // with k computing threads, thread i computes batches i, i + k, i + 2k ... and skips the others'
 // (the angles are only accumulated there), so the segments come out exactly as one generator
 // makes them, in order.
-#ifndef GYRELLE_SEGMENTPIPE_H
-#define GYRELLE_SEGMENTPIPE_H
+#pragma once
 
 #include <condition_variable>
 #include <memory>
@@ -58,5 +57,3 @@ private:
     std::mutex fMutex;
     std::condition_variable fChanged;
 };
-
-#endif

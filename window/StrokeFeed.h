@@ -1,8 +1,7 @@
 // Gets a curve's segments ready for the view on a thread of its own, between the threads that
 // compute them and the thread that strokes them, so that this work overlaps the stroking too:
 // each segment's ends as the view's points and its colour, the random pen's drift included.
-#ifndef GYRELLE_STROKEFEED_H
-#define GYRELLE_STROKEFEED_H
+#pragma once
 
 #include <atomic>
 #include <condition_variable>
@@ -73,5 +72,3 @@ private:
     std::condition_variable fChanged;
     thread_id fThread = -1;
 };
-
-#endif

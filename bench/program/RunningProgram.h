@@ -1,7 +1,6 @@
 // The real application object started on the headless screen, driven the way the program tests
 // drive it: fields and controls set with the main window locked, commands posted to the window.
-#ifndef GYRELLE_BENCH_RUNNINGPROGRAM_H
-#define GYRELLE_BENCH_RUNNINGPROGRAM_H
+#pragma once
 
 #include <Autolock.h>
 
@@ -57,5 +56,3 @@ private:
     std::unique_ptr<harness::AppRunner> fRunner;
     clsMainWindow* fWindow;
 };
-
-#endif

@@ -1,7 +1,6 @@
 // The seconds per iteration of every benchmark run so far in this process, by name, so that a
 // benchmark can show its ratio to one measured before it in the same run.
-#ifndef GYRELLE_BENCH_TIMINGS_H
-#define GYRELLE_BENCH_TIMINGS_H
+#pragma once
 
 #include <string>
 
@@ -25,5 +24,3 @@ public:
     static void AddInverseRatio(benchmark::State& state, const char* counter, double seconds,
         const std::string& reference);
 };
-
-#endif

@@ -98,7 +98,7 @@ void ControlsWindow::_BuildMenus()
 
 void ControlsWindow::_BuildControls()
 {
-    BView* background = new BView(Bounds(), NULL, B_FOLLOW_ALL, 0);
+    BView* background = new BView(Bounds(), nullptr, B_FOLLOW_ALL, 0);
     background->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 
     BBox* pen = new BBox(BRect(8, 28, 150, 212), "pen");
@@ -146,7 +146,7 @@ void ControlsWindow::_BuildControls()
     nameField->SetTarget(this);
     AddChild(nameField);
 
-    lockedField = new BTextControl(BRect(160, 56, 450, 20), "locked", "Locked", "read only", NULL);
+    lockedField = new BTextControl(BRect(160, 56, 450, 20), "locked", "Locked", "read only", nullptr);
     lockedField->SetDivider(60);
     AddChild(lockedField);
     lockedField->SetEnabled(false);
@@ -205,7 +205,7 @@ void ControlsWindow::_SetStatus(const std::string& text)
 
 void ControlsWindow::_DeleteLayer(BMessage* message)
 {
-    LayerMenu* layer = NULL;
+    LayerMenu* layer = nullptr;
     if (message->FindPointer("sender", reinterpret_cast<void**>(&layer)) != B_OK || layersMenu->IndexOf(layer) < 0)
         return;
     // Taking the entry out keeps it alive; the window then destroys it itself.
@@ -216,7 +216,7 @@ void ControlsWindow::_DeleteLayer(BMessage* message)
 
 void ControlsWindow::_BringLayerToFront(BMessage* message)
 {
-    BMenu* layer = NULL;
+    BMenu* layer = nullptr;
     if (message->FindPointer("sender", reinterpret_cast<void**>(&layer)) != B_OK)
         return;
     const int32 index = layersMenu->IndexOf(layer);
@@ -232,8 +232,8 @@ int32 ControlsWindow::_AlertThread(void* data)
 {
     ControlsWindow* window = static_cast<ControlsWindow*>(data);
     BMessenger messenger(window);
-    BAlert* alert = new BAlert(NULL, "This alert was started by a thread of its own.", "Later", "Fine",
-                               NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+    BAlert* alert = new BAlert(nullptr, "This alert was started by a thread of its own.", "Later", "Fine",
+                               nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
     alert->SetShortcut(0, B_ESCAPE);
     BMessage answer(kMsgAlertAnswer);
     answer.AddInt32("which", alert->Go());
@@ -292,7 +292,7 @@ void ControlsWindow::MessageReceived(BMessage* message)
         }
         case kMsgSize: {
             BMenuItem* marked = optionsMenu->SubmenuAt(1)->FindMarked();
-            _SetStatus(std::string("Size ") + (marked != NULL ? marked->Label() : "?"));
+            _SetStatus(std::string("Size ") + (marked != nullptr ? marked->Label() : "?"));
             break;
         }
         case kMsgAddLayer:
@@ -336,9 +336,9 @@ void ControlsWindow::MessageReceived(BMessage* message)
             _SetStatus("Reset");
             break;
         case kMsgShape: {
-            BMenuItem* source = NULL;
+            BMenuItem* source = nullptr;
             message->FindPointer("source", reinterpret_cast<void**>(&source));
-            if (source != NULL)
+            if (source != nullptr)
                 _SetStatus(std::string("Shape ") + source->Label());
             break;
         }

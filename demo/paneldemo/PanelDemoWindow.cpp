@@ -60,7 +60,7 @@ void PanelDemoWindow::MessageReceived(BMessage* message)
         case kMsgSaved: {
             entry_ref directory;
             std::string folder;
-            const char* name = NULL;
+            const char* name = nullptr;
             if (message->FindRef("directory", &directory) == B_OK && kit::PathFromRef(&directory, &folder) == B_OK &&
                 message->FindString("name", &name) == B_OK)
                 fResult->SetText(("Save: " + kit::JoinPath(folder, name)).c_str());

@@ -1,7 +1,6 @@
 // Message codes of the kit, and the keyboard and mouse constants shared by the display server
 // and the views (the server cannot depend on the interface kit, so they live here).
-#ifndef GYRELLE_APP_DEFS_H
-#define GYRELLE_APP_DEFS_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -145,5 +144,3 @@ enum : uint32 {
     B_EXITED_VIEW = 2,
     B_OUTSIDE_VIEW = 3,
 };
-
-#endif

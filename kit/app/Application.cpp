@@ -102,7 +102,7 @@ thread_id BApplication::Run()
 {
     if (fInLoop)
         return B_ALREADY_RUNNING;
-    thread_id me = find_thread(NULL);
+    thread_id me = find_thread(nullptr);
     fInLoop = true;
     fTerminating = false;
     fThread.store(me, std::memory_order_release);
@@ -129,7 +129,7 @@ thread_id BApplication::Run()
 
 void BApplication::Quit()
 {
-    if (Thread() == find_thread(NULL) && fInLoop) {
+    if (Thread() == find_thread(nullptr) && fInLoop) {
         fTerminating = true;
         return;
     }

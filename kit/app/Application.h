@@ -1,6 +1,5 @@
 // BApplication: the process's one application object and the main thread's message loop.
-#ifndef GYRELLE_APPLICATION_H
-#define GYRELLE_APPLICATION_H
+#pragma once
 
 #include <Looper.h>
 #include <Messenger.h>
@@ -90,7 +89,7 @@ private:
     std::string fSignature;
     status_t fInitStatus = B_OK;
     bigtime_t fPulseRate = 0;
-    BMessageRunner* fPulseRunner = NULL;
+    BMessageRunner* fPulseRunner = nullptr;
     bool fLaunching = true;
     bool fInLoop = false;
     bool fOwnsGlobal = false;
@@ -98,9 +97,7 @@ private:
     IconPixels fIcons;
 };
 
-// The application object, or NULL.
+// The application object, or nullptr.
 extern BApplication* be_app;
 // A messenger to be_app (invalid while there is none).
 extern BMessenger be_app_messenger;
-
-#endif

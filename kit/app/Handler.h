@@ -1,6 +1,5 @@
 // BHandler: an object that receives messages in a looper.
-#ifndef GYRELLE_HANDLER_H
-#define GYRELLE_HANDLER_H
+#pragma once
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -39,7 +38,7 @@ class HandlerAccess;
 // looper as its next handler unless SetNextHandler says otherwise.
 class BHandler {
 public:
-    explicit BHandler(const char* name = NULL);
+    explicit BHandler(const char* name = nullptr);
     // Removes the handler from its looper (which must be locked by the caller) and deletes
     // its filters.
     virtual ~BHandler();
@@ -51,15 +50,15 @@ public:
     // unhandled message is dropped (a synchronous sender then gets B_NO_REPLY).
     virtual void MessageReceived(BMessage* message);
 
-    // NULL when the handler has no name.
+    // nullptr when the handler has no name.
     const char* Name() const;
     void SetName(const char* name);
 
-    // The looper the handler belongs to, or NULL.
+    // The looper the handler belongs to, or nullptr.
     BLooper* Looper() const { return fLooper.load(std::memory_order_acquire); }
 
     // The handler's looper must be locked to change the chain; the next handler must belong
-    // to the same looper (or be NULL).
+    // to the same looper (or be nullptr).
     void SetNextHandler(BHandler* handler);
     BHandler* NextHandler() const { return fNextHandler; }
 
@@ -91,10 +90,8 @@ private:
     std::string fName;
     bool fHasName = false;
     int64 fToken;
-    std::atomic<BLooper*> fLooper{NULL};
-    std::atomic<kit::LockOwner*> fLockOwner{NULL};
-    BHandler* fNextHandler = NULL;
+    std::atomic<BLooper*> fLooper{nullptr};
+    std::atomic<kit::LockOwner*> fLockOwner{nullptr};
+    BHandler* fNextHandler = nullptr;
     std::vector<BMessageFilter*> fFilters;
 };
-
-#endif

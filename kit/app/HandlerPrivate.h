@@ -1,6 +1,5 @@
 // Kit-internal access to a handler's token.
-#ifndef GYRELLE_HANDLER_PRIVATE_H
-#define GYRELLE_HANDLER_PRIVATE_H
+#pragma once
 
 #include <Handler.h>
 
@@ -12,5 +11,3 @@ public:
 };
 
 }  // namespace kit
-
-#endif

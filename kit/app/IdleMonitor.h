@@ -1,7 +1,6 @@
 // Kit-internal: counts the messages that running loopers have queued or are dispatching, so
 // that a test harness can wait until every looper is idle.
-#ifndef GYRELLE_IDLE_MONITOR_H
-#define GYRELLE_IDLE_MONITOR_H
+#pragma once
 
 #include <OS.h>
 
@@ -27,5 +26,3 @@ private:
 };
 
 }  // namespace kit
-
-#endif

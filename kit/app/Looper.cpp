@@ -322,7 +322,7 @@ thread_id BLooper::Run()
 void BLooper::Quit()
 {
     thread_id thread = Thread();
-    if (thread >= 0 && thread == find_thread(NULL)) {
+    if (thread >= 0 && thread == find_thread(nullptr)) {
         // Code in the kit (an alert answering its caller) relies on this returning.
         fTerminating = true;
         return;

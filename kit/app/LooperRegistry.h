@@ -4,8 +4,7 @@
 // goes through this registry under its mutex, so a looper that has been deleted is simply not
 // found. A looper's lock lives in a shared LooperLock that outlives the looper, so a thread
 // that waits for the lock of a looper being deleted wakes up safely and sees it is gone.
-#ifndef GYRELLE_LOOPER_REGISTRY_H
-#define GYRELLE_LOOPER_REGISTRY_H
+#pragma once
 
 #include <Locker.h>
 #include <OS.h>
@@ -55,9 +54,9 @@ public:
     void RemoveLooper(int64 token);
     void SetWindow(int64 token, BWindow* window);
     std::shared_ptr<LooperLock> LockOf(int64 token);
-    // By address, without touching the looper: NULL when no live looper has that address.
+    // By address, without touching the looper: nullptr when no live looper has that address.
     std::shared_ptr<LooperLock> LockOf(const BLooper* looper);
-    // The looper of a token, or NULL. Safe to use only while the caller holds its lock.
+    // The looper of a token, or nullptr. Safe to use only while the caller holds its lock.
     BLooper* LooperOf(int64 token);
     int64 TokenOf(const BLooper* looper);
     BLooper* LooperForThread(thread_id thread);
@@ -70,7 +69,7 @@ public:
     void AddHandler(int64 token, BHandler* handler);
     void RemoveHandler(int64 token);
     void SetHandlerLooper(int64 token, BLooper* looper);
-    // The handler of `token` if it belongs to `looper`, else NULL.
+    // The handler of `token` if it belongs to `looper`, else nullptr.
     BHandler* HandlerOf(int64 token, const BLooper* looper);
     // The looper that the handler of `token` belongs to, or 0.
     int64 LooperTokenOfHandler(int64 token);
@@ -110,5 +109,3 @@ private:
 };
 
 }  // namespace kit
-
-#endif

@@ -1,6 +1,5 @@
 // Kit-internal views of the running loopers, for the test harness and the display server.
-#ifndef GYRELLE_LOOPERWATCH_H
-#define GYRELLE_LOOPERWATCH_H
+#pragma once
 
 #include <Messenger.h>
 #include <OS.h>
@@ -27,5 +26,3 @@ void AddBusy(int64 delta);
 std::vector<BMessenger> LiveLoopers();
 
 }  // namespace kit
-
-#endif

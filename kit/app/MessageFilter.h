@@ -1,6 +1,5 @@
 // BMessageFilter: looks at a message before it is dispatched and may drop or redirect it.
-#ifndef GYRELLE_MESSAGE_FILTER_H
-#define GYRELLE_MESSAGE_FILTER_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -37,9 +36,9 @@ typedef filter_result (*filter_hook)(BMessage* message, BHandler** target, BMess
 // The handler or looper a filter is added to owns it and deletes it.
 class BMessageFilter {
 public:
-    explicit BMessageFilter(uint32 command, filter_hook hook = NULL);
-    BMessageFilter(message_delivery delivery, message_source source, filter_hook hook = NULL);
-    BMessageFilter(message_delivery delivery, message_source source, uint32 command, filter_hook hook = NULL);
+    explicit BMessageFilter(uint32 command, filter_hook hook = nullptr);
+    BMessageFilter(message_delivery delivery, message_source source, filter_hook hook = nullptr);
+    BMessageFilter(message_delivery delivery, message_source source, uint32 command, filter_hook hook = nullptr);
     BMessageFilter(const BMessageFilter& other);
     BMessageFilter& operator=(const BMessageFilter& other) = delete;
     virtual ~BMessageFilter();
@@ -55,7 +54,7 @@ public:
     uint32 Command() const { return fCommand; }
     bool FiltersAnyCommand() const { return fAnyCommand; }
     filter_hook FilterFunction() const { return fHook; }
-    // The looper of the handler the filter is attached to, or NULL.
+    // The looper of the handler the filter is attached to, or nullptr.
     BLooper* Looper() const;
 
 private:
@@ -67,7 +66,5 @@ private:
     message_delivery fDelivery = B_ANY_DELIVERY;
     message_source fSource = B_ANY_SOURCE;
     filter_hook fHook;
-    BHandler* fOwner = NULL;
+    BHandler* fOwner = nullptr;
 };
-
-#endif

@@ -1,7 +1,6 @@
 // Kit-internal access to a message's delivery information, for loopers, messengers and the
 // display server (which marks drops).
-#ifndef GYRELLE_MESSAGE_PRIVATE_H
-#define GYRELLE_MESSAGE_PRIVATE_H
+#pragma once
 
 #include <Message.h>
 
@@ -22,5 +21,3 @@ public:
 };
 
 }  // namespace kit
-
-#endif

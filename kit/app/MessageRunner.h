@@ -1,6 +1,5 @@
 // BMessageRunner: sends a message to a target after a delay, once or repeatedly.
-#ifndef GYRELLE_MESSAGE_RUNNER_H
-#define GYRELLE_MESSAGE_RUNNER_H
+#pragma once
 
 #include <Messenger.h>
 #include <SupportDefs.h>
@@ -30,7 +29,7 @@ public:
     BMessageRunner(const BMessageRunner&) = delete;
     BMessageRunner& operator=(const BMessageRunner&) = delete;
 
-    // B_OK; B_BAD_VALUE for a NULL message, a count of 0 or below -1, or an interval <= 0 for
+    // B_OK; B_BAD_VALUE for a nullptr message, a count of 0 or below -1, or an interval <= 0 for
     // a runner that sends more than once (a negative interval for one that sends once).
     status_t InitCheck() const { return fInitStatus; }
 
@@ -49,5 +48,3 @@ private:
     std::shared_ptr<kit::RunnerEntry> fEntry;
     status_t fInitStatus = B_NO_INIT;
 };
-
-#endif

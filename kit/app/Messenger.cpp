@@ -108,7 +108,7 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t, 
     if (message == nullptr || reply == nullptr)
         return B_BAD_VALUE;
     LooperRegistry& registry = LooperRegistry::Get();
-    if (registry.ThreadOf(fLooperToken) == find_thread(NULL))
+    if (registry.ThreadOf(fLooperToken) == find_thread(nullptr))
         return B_WOULD_BLOCK;
 
     auto port = std::make_shared<kit::ReplyPort>();

@@ -1,6 +1,5 @@
 // Kit-internal access to a messenger's tokens, and delivery to a token.
-#ifndef GYRELLE_MESSENGER_PRIVATE_H
-#define GYRELLE_MESSENGER_PRIVATE_H
+#pragma once
 
 #include <Messenger.h>
 
@@ -28,5 +27,3 @@ public:
 };
 
 }  // namespace kit
-
-#endif

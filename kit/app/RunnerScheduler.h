@@ -1,6 +1,5 @@
 // Kit-internal: the timer thread behind BMessageRunner.
-#ifndef GYRELLE_RUNNER_SCHEDULER_H
-#define GYRELLE_RUNNER_SCHEDULER_H
+#pragma once
 
 #include <Message.h>
 #include <Messenger.h>
@@ -50,5 +49,3 @@ private:
 };
 
 }  // namespace kit
-
-#endif

@@ -108,7 +108,7 @@ void BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 by
 
 BBitmap::~BBitmap()
 {
-    if (fRootView != NULL) {
+    if (fRootView != nullptr) {
         while (fRootView->CountChildren() > 0)
             fRootView->RemoveChild(fRootView->ChildAt(0));
         delete fRootView;
@@ -117,7 +117,7 @@ BBitmap::~BBitmap()
 
 void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space colorSpace)
 {
-    if (data == NULL || length < 0 || offset < 0 || offset >= fBitsLength || !fBits)
+    if (data == nullptr || length < 0 || offset < 0 || offset >= fBitsLength || !fBits)
         return;
     const uint8* source = static_cast<const uint8*>(data);
     uint8* target = fBits.get() + offset;
@@ -152,36 +152,36 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
 
 void BBitmap::AddChild(BView* view)
 {
-    if (KIT_CHECK(fRootView != NULL, "BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"))
+    if (KIT_CHECK(fRootView != nullptr, "BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"))
         fRootView->AddChild(view);
 }
 
 bool BBitmap::RemoveChild(BView* view)
 {
-    return fRootView != NULL && fRootView->RemoveChild(view);
+    return fRootView != nullptr && fRootView->RemoveChild(view);
 }
 
 int32 BBitmap::CountChildren() const
 {
-    return fRootView != NULL ? fRootView->CountChildren() : 0;
+    return fRootView != nullptr ? fRootView->CountChildren() : 0;
 }
 
 BView* BBitmap::ChildAt(int32 index) const
 {
-    return fRootView != NULL ? fRootView->ChildAt(index) : NULL;
+    return fRootView != nullptr ? fRootView->ChildAt(index) : nullptr;
 }
 
 BView* BBitmap::FindView(const char* name) const
 {
-    if (fRootView == NULL || name == NULL)
-        return NULL;
+    if (fRootView == nullptr || name == nullptr)
+        return nullptr;
     return fRootView->FindView(name);
 }
 
 BView* BBitmap::FindView(BPoint point) const
 {
-    if (fRootView == NULL)
-        return NULL;
+    if (fRootView == nullptr)
+        return nullptr;
     return fRootView->ViewAt(point);
 }
 

@@ -75,7 +75,7 @@ public:
     // B_RGB24 data (blue, green, red) and B_GRAY8 data are expanded to 4 bytes a
     // pixel with alpha 255, `offset` still counting bytes of this bitmap. Whatever
     // would fall outside the pixels is cut off; other colour spaces, a negative
-    // offset or length, or a NULL data pointer write nothing.
+    // offset or length, or a nullptr data pointer write nothing.
     void SetBits(const void* data, int32 length, int32 offset, color_space colorSpace);
 
     // Attached views (B_BITMAP_ACCEPTS_VIEWS only; otherwise AddChild does
@@ -105,6 +105,6 @@ private:
     int32 fBitsLength = 0;
     std::unique_ptr<uint8[]> fBits;
     std::unique_ptr<kit::BitmapTarget> fTarget;  // what the attached views draw into
-    kit::ViewRoot* fRootView = NULL;  // the parent of the attached views; frame = bounds
+    kit::ViewRoot* fRootView = nullptr;  // the parent of the attached views; frame = bounds
     mutable BLocker fLock;
 };

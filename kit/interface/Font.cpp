@@ -58,7 +58,7 @@ raster::FontFace* BFont::RenderFace() const
 
 float BFont::StringWidth(const char* string) const
 {
-    if (string == NULL)
+    if (string == nullptr)
         return 0;
     return StringWidth(string, int32(strlen(string)));
 }
@@ -66,17 +66,17 @@ float BFont::StringWidth(const char* string) const
 float BFont::StringWidth(const char* string, int32 length) const
 {
     raster::FontFace* face = RenderFace();
-    if (face == NULL || string == NULL || length <= 0)
+    if (face == nullptr || string == nullptr || length <= 0)
         return 0;
     return face->StringWidth(std::string_view(string, size_t(length)), fSize);
 }
 
 void BFont::GetHeight(font_height* height) const
 {
-    if (height == NULL)
+    if (height == nullptr)
         return;
     raster::FontFace* face = RenderFace();
-    if (face == NULL) {
+    if (face == nullptr) {
         *height = font_height{0, 0, 0};
         return;
     }

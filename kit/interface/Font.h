@@ -33,14 +33,14 @@ public:
     void SetFace(uint16 face);
     uint16 Face() const;
 
-    float StringWidth(const char* string) const;  // UTF-8, NULL-terminated
+    float StringWidth(const char* string) const;  // UTF-8, nullptr-terminated
     float StringWidth(const char* string, int32 length) const;  // the first `length` bytes
     void GetHeight(font_height* height) const;
 
     bool operator==(const BFont& other) const;
     bool operator!=(const BFont& other) const { return !(*this == other); }
 
-    // Kit-internal: the renderer's face, NULL when no font file exists at all
+    // Kit-internal: the renderer's face, nullptr when no font file exists at all
     // (then widths are 0 and nothing is drawn).
     raster::FontFace* RenderFace() const;
 

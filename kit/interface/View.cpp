@@ -75,8 +75,8 @@ public:
     FailingAllocations()
     {
         const char* ordinals = getenv("GYRELLE_TEST_FAIL_VIEW_ALLOC");
-        while (ordinals != NULL && *ordinals != '\0') {
-            char* end = NULL;
+        while (ordinals != nullptr && *ordinals != '\0') {
+            char* end = nullptr;
             long ordinal = strtol(ordinals, &end, 10);
             if (end == ordinals)
                 break;
@@ -148,7 +148,7 @@ SegmentChunk* ThreadChunks()
 // landing on the centre of the device pixels it covers.
 struct BView::DrawSetup {
     raster::Surface surface;
-    kit::DrawingTarget* target = NULL;
+    kit::DrawingTarget* target = nullptr;
     float dx = 0;
     float dy = 0;
     int32 scale = 1;
@@ -173,7 +173,7 @@ void* BView::operator new(size_t size, const std::nothrow_t&) noexcept
 {
     static FailingAllocations failing;
     if (failing.NextFails())
-        return NULL;
+        return nullptr;
     return ::operator new(size, std::nothrow);
 }
 
@@ -203,7 +203,7 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 
 BView::~BView()
 {
-    if (fParent != NULL)
+    if (fParent != nullptr)
         fParent->RemoveChild(this);
     while (!fChildren.empty()) {
         BView* child = fChildren.back();
@@ -237,7 +237,7 @@ void BView::MessageReceived(BMessage* message)
 
 void BView::MakeFocus(bool focus)
 {
-    if (fWindow == NULL)
+    if (fWindow == nullptr)
         return;
     if (focus) {
         if (fPort->Focus() == this)
@@ -246,15 +246,15 @@ void BView::MakeFocus(bool focus)
             previous->MakeFocus(false);
         fPort->SetFocus(this);
     } else if (fPort->Focus() == this) {
-        fPort->SetFocus(NULL);
+        fPort->SetFocus(nullptr);
     }
 }
 
 void BView::GetPreferredSize(float* width, float* height)
 {
-    if (width != NULL)
+    if (width != nullptr)
         *width = fFrame.Width();
-    if (height != NULL)
+    if (height != nullptr)
         *height = fFrame.Height();
 }
 
@@ -274,7 +274,7 @@ void BView::SetFlags(uint32 flags)
     fFlags = flags;
     if ((changed & B_WILL_DRAW) != 0)
         _InvalidateAll();
-    if ((changed & B_PULSE_NEEDED) != 0 && fPort != NULL)
+    if ((changed & B_PULSE_NEEDED) != 0 && fPort != nullptr)
         fPort->PulseWantsChanged();
 }
 
@@ -287,76 +287,76 @@ void BView::SetResizingMode(uint32 mode)
 
 BView* BView::Parent() const
 {
-    if (fParent == NULL || fParent->fIsRoot)
-        return NULL;
+    if (fParent == nullptr || fParent->fIsRoot)
+        return nullptr;
     return fParent;
 }
 
 BView* BView::ChildAt(int32 index) const
 {
     if (index < 0 || index >= CountChildren())
-        return NULL;
+        return nullptr;
     return fChildren[size_t(index)];
 }
 
 BView* BView::NextSibling() const
 {
-    if (fParent == NULL)
-        return NULL;
+    if (fParent == nullptr)
+        return nullptr;
     const std::vector<BView*>& siblings = fParent->fChildren;
     auto it = std::find(siblings.begin(), siblings.end(), this);
-    return it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : NULL;
+    return it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : nullptr;
 }
 
 BView* BView::PreviousSibling() const
 {
-    if (fParent == NULL)
-        return NULL;
+    if (fParent == nullptr)
+        return nullptr;
     const std::vector<BView*>& siblings = fParent->fChildren;
     auto it = std::find(siblings.begin(), siblings.end(), this);
-    return it != siblings.end() && it != siblings.begin() ? *(it - 1) : NULL;
+    return it != siblings.end() && it != siblings.begin() ? *(it - 1) : nullptr;
 }
 
 BView* BView::FindView(const char* name) const
 {
-    if (name == NULL)
-        return NULL;
-    if (Name() != NULL && strcmp(Name(), name) == 0)
+    if (name == nullptr)
+        return nullptr;
+    if (Name() != nullptr && strcmp(Name(), name) == 0)
         return const_cast<BView*>(this);
     for (BView* child : fChildren) {
         if (BView* found = child->FindView(name))
             return found;
     }
-    return NULL;
+    return nullptr;
 }
 
 void BView::AddChild(BView* child, BView* before)
 {
-    if (!KIT_CHECK(child != NULL && child != this, "BView::AddChild: \"%s\" was given %s to add",
-                   kit::CheckName(Name()), child == NULL ? "no view" : "itself"))
+    if (!KIT_CHECK(child != nullptr && child != this, "BView::AddChild: \"%s\" was given %s to add",
+                   kit::CheckName(Name()), child == nullptr ? "no view" : "itself"))
         return;
-    if (!KIT_CHECK(child->fParent == NULL && child->fTarget == NULL && !child->fIsRoot,
+    if (!KIT_CHECK(child->fParent == nullptr && child->fTarget == nullptr && !child->fIsRoot,
                    "BView::AddChild: view \"%s\" already has a parent; remove it from there first",
                    kit::CheckName(child->Name())))
         return;
     // Joining a running window changes its looper's handlers, which only its lock's holder may.
-    if (!KIT_CHECK(fWindow == NULL || fWindow->Thread() < 0 || fWindow->IsLocked(),
+    if (!KIT_CHECK(fWindow == nullptr || fWindow->Thread() < 0 || fWindow->IsLocked(),
                    "BView::AddChild: view \"%s\" is added to the window \"%s\", which the calling thread has "
                    "not locked",
                    kit::CheckName(child->Name()), kit::CheckName(fWindow->Name())))
         return;
     auto at = std::find(fChildren.begin(), fChildren.end(), before);
-    // A `before` that is no child of this view adds at the end, as NULL does.
-    (void)KIT_CHECK(before == NULL || at != fChildren.end(),
+    // A `before` that is no child of this view adds at the end, as nullptr does.
+    (void)KIT_CHECK(before == nullptr || at != fChildren.end(),
                     "BView::AddChild: the view to add \"%s\" before is not a child of \"%s\"",
                     kit::CheckName(child->Name()), kit::CheckName(Name()));
     fChildren.insert(at, child);
     child->fParent = this;
-    if (fTarget != NULL)
+    if (fTarget != nullptr)
         child->_Attach(Attachment{fWindow, fBitmap, fTarget, fPort, GetLockOwner()});
     child->_LinkHandlers();
-    if (fWindow != NULL || fBitmap != NULL) {
-        if (fWindow != NULL) {
+    if (fWindow != nullptr || fBitmap != nullptr) {
+        if (fWindow != nullptr) {
             child->_CallAttached();
             child->_InvalidateAll();
             fPort->PulseWantsChanged();
@@ -366,22 +366,22 @@ void BView::AddChild(BView* child, BView* before)
 
 bool BView::RemoveChild(BView* child)
 {
-    if (child == NULL || child->fParent != this)
+    if (child == nullptr || child->fParent != this)
         return false;
-    if (child->fWindow != NULL) {
+    if (child->fWindow != nullptr) {
         child->_InvalidateAll();
         child->fPort->ViewRemoved(child);
     }
     child->_Detach(true);
     fChildren.erase(std::find(fChildren.begin(), fChildren.end(), child));
-    child->fParent = NULL;
+    child->fParent = nullptr;
     child->_LinkHandlers();
     return true;
 }
 
 bool BView::RemoveSelf()
 {
-    return fParent != NULL && fParent->RemoveChild(this);
+    return fParent != nullptr && fParent->RemoveChild(this);
 }
 
 void BView::_Attach(const Attachment& to)
@@ -390,7 +390,7 @@ void BView::_Attach(const Attachment& to)
     fBitmap = to.bitmap;
     fTarget = to.target;
     fPort = to.port;
-    if (fWindow != NULL)
+    if (fWindow != nullptr)
         fWindow->AddHandler(this);
     SetLockOwner(to.lockOwner);
     for (BView* child : fChildren)
@@ -402,8 +402,8 @@ void BView::_Attach(const Attachment& to)
 // joining a looper resets a handler's next handler.
 void BView::_LinkHandlers()
 {
-    if (fParent == NULL)
-        SetNextHandler(NULL);
+    if (fParent == nullptr)
+        SetNextHandler(nullptr);
     else if (fParent->fIsRoot)
         SetNextHandler(fWindow);
     else
@@ -424,7 +424,7 @@ void BView::_CallAttached()
 
 void BView::_Detach(bool callHooks)
 {
-    if (callHooks && fWindow != NULL) {
+    if (callHooks && fWindow != nullptr) {
         DetachedFromWindow();
         for (BView* child : fChildren)
             child->_Detach(true);
@@ -433,15 +433,15 @@ void BView::_Detach(bool callHooks)
         for (BView* child : fChildren)
             child->_Detach(callHooks);
     }
-    if (fWindow != NULL) {
-        SetNextHandler(NULL);
+    if (fWindow != nullptr) {
+        SetNextHandler(nullptr);
         fWindow->RemoveHandler(this);
     }
-    SetLockOwner(NULL);
-    fWindow = NULL;
-    fBitmap = NULL;
-    fTarget = NULL;
-    fPort = NULL;
+    SetLockOwner(nullptr);
+    fWindow = nullptr;
+    fBitmap = nullptr;
+    fTarget = nullptr;
+    fPort = nullptr;
 }
 
 // #pragma mark - geometry
@@ -464,7 +464,7 @@ void BView::MoveTo(BPoint where)
     _InvalidateAll();
     fFrame.OffsetTo(where);
     _InvalidateAll();
-    if (fWindow != NULL && (fFlags & B_FRAME_EVENTS) != 0)
+    if (fWindow != nullptr && (fFlags & B_FRAME_EVENTS) != 0)
         FrameMoved(where);
 }
 
@@ -485,7 +485,7 @@ void BView::ResizeTo(float width, float height)
     for (size_t i = 0; i < fChildren.size(); i++)
         fChildren[i]->_ParentResized(dx, dy);
     _InvalidateAll();
-    if (fWindow != NULL && (fFlags & B_FRAME_EVENTS) != 0)
+    if (fWindow != nullptr && (fFlags & B_FRAME_EVENTS) != 0)
         FrameResized(width, height);
 }
 
@@ -533,7 +533,7 @@ void BView::Hide()
         return;
     _InvalidateAll();
     fHidden = true;
-    if (fWindow != NULL)
+    if (fWindow != nullptr)
         fPort->ViewHidden(this);
 }
 
@@ -547,7 +547,7 @@ void BView::Show()
 
 bool BView::IsHidden() const
 {
-    for (const BView* view = this; view != NULL; view = view->fParent) {
+    for (const BView* view = this; view != nullptr; view = view->fParent) {
         if (view->fHidden)
             return true;
     }
@@ -556,7 +556,7 @@ bool BView::IsHidden() const
 
 bool BView::IsFocus() const
 {
-    return fPort != NULL && fPort->Focus() == this;
+    return fPort != nullptr && fPort->Focus() == this;
 }
 
 // #pragma mark - coordinates
@@ -604,7 +604,7 @@ void BView::ConvertFromParent(BRect* rect) const
 BPoint BView::_OffsetInTarget() const
 {
     BPoint offset;
-    for (const BView* view = this; view != NULL; view = view->fParent)
+    for (const BView* view = this; view != nullptr; view = view->fParent)
         offset = view->ConvertToParent(offset);
     return offset;
 }
@@ -622,7 +622,7 @@ BPoint BView::ConvertFromWindow(BPoint point) const
 BPoint BView::ConvertToScreen(BPoint point) const
 {
     BPoint inWindow = ConvertToWindow(point);
-    return fWindow != NULL ? fWindow->ConvertToScreen(inWindow) : inWindow;
+    return fWindow != nullptr ? fWindow->ConvertToScreen(inWindow) : inWindow;
 }
 
 void BView::ConvertToScreen(BPoint* point) const
@@ -632,7 +632,7 @@ void BView::ConvertToScreen(BPoint* point) const
 
 BPoint BView::ConvertFromScreen(BPoint point) const
 {
-    BPoint inWindow = fWindow != NULL ? fWindow->ConvertFromScreen(point) : point;
+    BPoint inWindow = fWindow != nullptr ? fWindow->ConvertFromScreen(point) : point;
     return ConvertFromWindow(inWindow);
 }
 
@@ -665,7 +665,7 @@ void BView::ConvertFromScreen(BRect* rect) const
 BRect BView::_VisibleRectInTarget() const
 {
     BRect visible = Bounds();
-    for (const BView* view = this; view != NULL; view = view->fParent) {
+    for (const BView* view = this; view != nullptr; view = view->fParent) {
         visible = visible & view->Bounds();
         if (!visible.IsValid())
             return visible;
@@ -692,7 +692,7 @@ BView* BView::_TopViewAt(const BView* parent, BPoint where)
         if (!child->fHidden && (child->fFlags & B_WILL_DRAW) == 0 && child->fFrame.Contains(where))
             return child;
     }
-    return NULL;
+    return nullptr;
 }
 
 // #pragma mark - drawing state
@@ -712,7 +712,7 @@ void BView::MovePenBy(float dx, float dy)
 
 void BView::SetFont(const BFont* font, uint32 mask)
 {
-    if (font == NULL)
+    if (font == nullptr)
         return;
     if ((mask & B_FONT_SIZE) != 0)
         fFont.SetSize(font->Size());
@@ -722,7 +722,7 @@ void BView::SetFont(const BFont* font, uint32 mask)
 
 void BView::GetFont(BFont* font) const
 {
-    if (font != NULL)
+    if (font != nullptr)
         *font = fFont;
 }
 
@@ -760,7 +760,7 @@ raster::IntRect BView::DrawSetup::Rounded(BRect rect) const
 
 bool BView::_PrepareDraw(DrawSetup& setup, const char* call) const
 {
-    if (fTarget == NULL || IsHidden())
+    if (fTarget == nullptr || IsHidden())
         return false;
     // Drawing unlocked races whoever else draws into or reads the same pixels.
     (void)KIT_CHECK(fTarget->IsLockedByCaller(),
@@ -768,7 +768,7 @@ bool BView::_PrepareDraw(DrawSetup& setup, const char* call) const
                     kit::CheckName(Name()), fTarget->LockName().c_str());
     setup.target = fTarget;
     setup.surface = fTarget->Surface();
-    if (setup.surface.bits == NULL)
+    if (setup.surface.bits == nullptr)
         return false;
     setup.scale = fTarget->Scale();
     setup.keepAlpha = fTarget->KeepsAlpha();
@@ -818,22 +818,22 @@ void BView::StrokeLine(BPoint end, pattern p)
 
 void BView::StrokeLines(const BPoint* points, int32 count, pattern p)
 {
-    if (points == NULL || count <= 0)
+    if (points == nullptr || count <= 0)
         return;
     static_assert(sizeof(BPoint) == 2 * sizeof(float));
-    _StrokeSegments(&points->x, NULL, count, p);
+    _StrokeSegments(&points->x, nullptr, count, p);
 }
 
 void BView::StrokeLines(const float* coordinates, int32 count, pattern p)
 {
-    if (coordinates == NULL || count <= 0)
+    if (coordinates == nullptr || count <= 0)
         return;
-    _StrokeSegments(coordinates, NULL, count, p);
+    _StrokeSegments(coordinates, nullptr, count, p);
 }
 
 void BView::StrokeLines(const BPoint* points, const rgb_color* colors, int32 count)
 {
-    if (points == NULL || colors == NULL || count <= 0)
+    if (points == nullptr || colors == nullptr || count <= 0)
         return;
     _StrokeSegments(&points->x, colors, count, B_SOLID_HIGH);
 }
@@ -874,7 +874,7 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
                 maxY = std::max(maxY, v[i + 1]);
             }
         }
-        if (colors != NULL) {
+        if (colors != nullptr) {
             for (int32 i = 0; i < n; i++) {
                 const rgb_color& c = colors[first + i];
                 into.colors[i] = raster::PackColor(c.red, c.green, c.blue, setup.keepAlpha ? c.alpha : 255);
@@ -892,7 +892,7 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         };
         const SegmentChunk& chunk = chunks[current];
         const float* coordinates = inPlace ? values + 4 * size_t(first) : &chunk.segments[0].from.x;
-        painter.StrokeLines(coordinates, colors != NULL ? chunk.colors : NULL, color, size_t(n), pen,
+        painter.StrokeLines(coordinates, colors != nullptr ? chunk.colors : nullptr, color, size_t(n), pen,
             &raster::BandPool::Shared(), prepareNext);
         first = following;
         n = next;
@@ -932,7 +932,7 @@ void BView::StrokeRect(BRect rect, pattern p)
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 {
-    if (bitmap == NULL)
+    if (bitmap == nullptr)
         return;
     BRect bounds = bitmap->Bounds();
     DrawBitmap(bitmap, bounds, bounds.OffsetToCopy(where.x, where.y));
@@ -945,14 +945,14 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 
 void BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
 {
-    if (bitmap == NULL)
+    if (bitmap == nullptr)
         return;
     DrawBitmap(bitmap, bitmap->Bounds(), destination);
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 {
-    if (bitmap == NULL || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid())
+    if (bitmap == nullptr || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid())
         return;
     DrawSetup setup;
     if (!_PrepareDraw(setup, "DrawBitmap"))
@@ -1008,13 +1008,13 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 
 void BView::DrawString(const char* string, BPoint where)
 {
-    if (string != NULL)
+    if (string != nullptr)
         DrawString(string, int32(strlen(string)), where);
 }
 
 void BView::DrawString(const char* string)
 {
-    if (string == NULL)
+    if (string == nullptr)
         return;
     int32 length = int32(strlen(string));
     BPoint where = fPenLocation;
@@ -1025,7 +1025,7 @@ void BView::DrawString(const char* string)
 void BView::DrawString(const char* string, int32 length, BPoint where)
 {
     raster::FontFace* face = fFont.RenderFace();
-    if (string == NULL || length <= 0 || face == NULL)
+    if (string == nullptr || length <= 0 || face == nullptr)
         return;
     DrawSetup setup;
     if (!_PrepareDraw(setup, "DrawString"))
@@ -1050,7 +1050,7 @@ void BView::DrawString(const char* string, int32 length, BPoint where)
 
 void BView::Invalidate(BRect rect)
 {
-    if (fTarget == NULL || !rect.IsValid() || IsHidden())
+    if (fTarget == nullptr || !rect.IsValid() || IsHidden())
         return;
     BRect part = rect & Bounds();
     if (!part.IsValid())
@@ -1068,7 +1068,7 @@ void BView::Invalidate()
 
 void BView::_InvalidateAll()
 {
-    if (fTarget != NULL && !IsHidden())
+    if (fTarget != nullptr && !IsHidden())
         fTarget->Invalidate(_VisibleRectInTarget());
 }
 
@@ -1105,7 +1105,7 @@ void BView::_Paint(BRect rect, bool fillBackground)
 // Fills `area` (the target's view units) with the view colour, unless it is transparent.
 void BView::_FillViewColor(BRect area)
 {
-    if (fViewColor == B_TRANSPARENT_COLOR || fTarget == NULL)
+    if (fViewColor == B_TRANSPARENT_COLOR || fTarget == nullptr)
         return;
     raster::IntRect pixels = kit::DevicePixels(CoveredPixels(area), fTarget->Scale());
     raster::Painter(fTarget->Surface())
@@ -1114,13 +1114,13 @@ void BView::_FillViewColor(BRect area)
 
 void BView::Flush() const
 {
-    if (fWindow != NULL)
+    if (fWindow != nullptr)
         fWindow->Flush();
 }
 
 void BView::Sync() const
 {
-    if (fWindow != NULL)
+    if (fWindow != nullptr)
         fWindow->Sync();
 }
 
@@ -1128,22 +1128,22 @@ void BView::Sync() const
 
 void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 {
-    if (fWindow == NULL) {
-        if (location != NULL)
+    if (fWindow == nullptr) {
+        if (location != nullptr)
             *location = BPoint(0, 0);
-        if (buttons != NULL)
+        if (buttons != nullptr)
             *buttons = 0;
         return;
     }
-    if (location != NULL)
+    if (location != nullptr)
         *location = ConvertFromWindow(fPort->MouseWhere());
-    if (buttons != NULL)
+    if (buttons != nullptr)
         *buttons = fPort->MouseButtons();
 }
 
 status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
 {
-    if (fPort == NULL || fPort->MouseButtons() == 0)
+    if (fPort == nullptr || fPort->MouseButtons() == 0)
         return B_ERROR;
     if ((mask & B_POINTER_EVENTS) != 0)
         fPort->CapturePointer(this);
@@ -1153,11 +1153,11 @@ status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
 void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo)
 {
     std::unique_ptr<BBitmap> owned(image);
-    if (message == NULL || fWindow == NULL)
+    if (message == nullptr || fWindow == nullptr)
         return;
     DragParams params;
     params.message = *message;
-    if (image != NULL && image->IsValid()) {
+    if (image != nullptr && image->IsValid()) {
         params.width = int32(image->Bounds().IntegerWidth()) + 1;
         params.height = int32(image->Bounds().IntegerHeight()) + 1;
         const uint8* bits = static_cast<const uint8*>(image->Bits());
@@ -1174,10 +1174,10 @@ void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BP
         }
     }
     params.offset = offset;
-    params.blendAlpha = mode == B_OP_ALPHA || mode == B_OP_BLEND || image == NULL
+    params.blendAlpha = mode == B_OP_ALPHA || mode == B_OP_BLEND || image == nullptr
         || image->ColorSpace() == B_RGB32;
     params.sourceWindow = fWindow->ServerWindowId();
-    params.replyTo = BMessenger(replyTo != NULL ? replyTo : this);
+    params.replyTo = BMessenger(replyTo != nullptr ? replyTo : this);
     DisplayServer::Default().StartDrag(std::move(params));
 }
 
@@ -1190,7 +1190,7 @@ void BView::DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandl
 // frame over a faint fill.
 void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
 {
-    if (message == NULL || fWindow == NULL || !dragRect.IsValid())
+    if (message == nullptr || fWindow == nullptr || !dragRect.IsValid())
         return;
     BBitmap* outline = new BBitmap(BRect(0, 0, dragRect.Width(), dragRect.Height()), B_RGBA32);
     if (outline->IsValid()) {

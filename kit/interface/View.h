@@ -82,7 +82,7 @@ public:
 
     // Test hook: GYRELLE_TEST_FAIL_VIEW_ALLOC="n" (an ordinal from 1, or several
     // separated by commas) makes the n-th `new (std::nothrow)` of a BView or of any
-    // class derived from it in this process return NULL, so that tests of a real
+    // class derived from it in this process return nullptr, so that tests of a real
     // binary can drive its out-of-memory road. Plain `new` is never affected.
     static void* operator new(size_t size);
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
@@ -115,19 +115,19 @@ public:
     virtual void SetResizingMode(uint32 mode);
 
     // The tree. A view added to another becomes its child and is owned by it;
-    // `before` (a child of this view, or NULL for the end) orders it among its
+    // `before` (a child of this view, or nullptr for the end) orders it among its
     // siblings. A view that already has a parent, a window or a bitmap is not
     // added, nor one added to a running window whose lock the caller does not hold
     // (a checked build reports both, see Check.h); the caller keeps it then.
     // RemoveChild and RemoveSelf detach without deleting.
-    void AddChild(BView* child, BView* before = NULL);
+    void AddChild(BView* child, BView* before = nullptr);
     bool RemoveChild(BView* child);
     bool RemoveSelf();
     int32 CountChildren() const { return int32(fChildren.size()); }
     BView* ChildAt(int32 index) const;
     BView* NextSibling() const;
     BView* PreviousSibling() const;
-    BView* Parent() const;  // NULL for a top view of a window or bitmap
+    BView* Parent() const;  // nullptr for a top view of a window or bitmap
     BWindow* Window() const { return fWindow; }
     BBitmap* Bitmap() const { return fBitmap; }  // kit extension: the bitmap attached to
     BView* FindView(const char* name) const;     // this view or a descendant, by name
@@ -256,9 +256,9 @@ public:
     // default). The second form drags an outline of dragRect (in this view's
     // coordinates). Only valid while a button is down, normally from MouseDown.
     void DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset,
-                     BHandler* replyTo = NULL);
-    void DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo = NULL);
-    void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = NULL);
+                     BHandler* replyTo = nullptr);
+    void DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo = nullptr);
+    void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = nullptr);
 
     // LockLooper() (from BHandler) locks the view's window, or for a view attached
     // to a bitmap that bitmap's own lock.
@@ -297,12 +297,12 @@ private:
     BPoint fBoundsOrigin;
     uint32 fResizingMode;
     uint32 fFlags;
-    BView* fParent = NULL;
+    BView* fParent = nullptr;
     std::vector<BView*> fChildren;
-    BWindow* fWindow = NULL;
-    BBitmap* fBitmap = NULL;
-    kit::DrawingTarget* fTarget = NULL;  // the window's or the bitmap's, while attached
-    kit::WindowPort* fPort = NULL;       // the window's, while in one
+    BWindow* fWindow = nullptr;
+    BBitmap* fBitmap = nullptr;
+    kit::DrawingTarget* fTarget = nullptr;  // the window's or the bitmap's, while attached
+    kit::WindowPort* fPort = nullptr;       // the window's, while in one
     bool fIsRoot = false;  // a kit::ViewRoot
     bool fHidden = false;
     rgb_color fViewColor;

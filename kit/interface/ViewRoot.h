@@ -24,7 +24,7 @@ public:
     // Paints the views within `rect` (view units of the target) in the painting order of
     // the BView header: the root's own colour first.
     void Paint(BRect rect);
-    // The top-most painted view at `where`, or NULL.
+    // The top-most painted view at `where`, or nullptr.
     BView* ViewAt(BPoint where) const;
 };
 

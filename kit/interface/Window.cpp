@@ -81,7 +81,7 @@ struct BWindow::Shortcut {
     uint32 key;        // lower case
     uint32 modifiers;  // B_SHIFT_KEY and B_OPTION_KEY bits that must be held
     std::unique_ptr<BMessage> message;
-    BHandler* target;  // NULL: the window
+    BHandler* target;  // nullptr: the window
 };
 
 struct BWindow::Port final : kit::WindowPort {
@@ -149,7 +149,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
         fprintf(stderr, "%s\n", server.InitError());
         exit(1);
     }
-    fTitle = title != NULL ? title : "";
+    fTitle = title != nullptr ? title : "";
     fFrame = frame;
     fType = type;
     fLook = look;
@@ -176,7 +176,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     if (fixedHeight)
         params.minHeight = params.maxHeight = float(frame.IntegerHeight() + 1);
     params.target = BMessenger(this);
-    if (be_app != NULL)
+    if (be_app != nullptr)
         params.icons = be_app->Icons();
     fServerId = server.CreateWindow(params);
     RegisterAsWindow(this);
@@ -205,7 +205,7 @@ void BWindow::Quit()
         fServerId = 0;
     }
     delete fPulseRunner;
-    fPulseRunner = NULL;
+    fPulseRunner = nullptr;
     BLooper::Quit();
 }
 
@@ -235,7 +235,7 @@ void BWindow::Show()
             // instead, as it does when no display can be opened.
             fprintf(stderr, "%s: not enough memory to start the window \"%s\"\n", program_invocation_short_name,
                     Title());
-            fflush(NULL);
+            fflush(nullptr);
             _exit(kExitNoMemory);
         }
     }
@@ -250,7 +250,7 @@ void BWindow::Hide()
     if (fShowLevel == 1) {
         if (fServerId != 0)
             DisplayServer::Default().HideWindow(fServerId);
-        fCaptureView = NULL;
+        fCaptureView = nullptr;
         _UpdatePulse();
     }
     if (locked)
@@ -260,7 +260,7 @@ void BWindow::Hide()
 void BWindow::SetOwner(const BWindow* owner)
 {
     if (fServerId != 0)
-        DisplayServer::Default().SetOwner(fServerId, owner != NULL ? owner->fServerId : 0);
+        DisplayServer::Default().SetOwner(fServerId, owner != nullptr ? owner->fServerId : 0);
 }
 
 bool BWindow::IsHidden() const
@@ -293,7 +293,7 @@ void BWindow::WorkspacesChanged(uint32, uint32) {}
 void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 {
     fDispatching++;
-    if (target == this || target == NULL) {
+    if (target == this || target == nullptr) {
         switch (message->what) {
             case B_MOUSE_DOWN:
             case B_MOUSE_UP:
@@ -301,7 +301,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target)
                 _HandleMouse(message);
                 break;
             case B_MOUSE_WHEEL_CHANGED:
-                if (BView* view = fCaptureView != NULL ? fCaptureView : FindView(fMouseWhere))
+                if (BView* view = fCaptureView != nullptr ? fCaptureView : FindView(fMouseWhere))
                     view->MessageReceived(message);
                 break;
             case B_KEY_DOWN:
@@ -346,7 +346,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target)
                     // they do not take to their parents and finally to the window.
                     BPoint where = message->DropPoint();
                     BView* view = FindView(ConvertFromScreen(where));
-                    if (view != NULL)
+                    if (view != nullptr)
                         view->MessageReceived(message);
                     else
                         MessageReceived(message);
@@ -436,29 +436,29 @@ bool BWindow::_HasView(BView* view) const
 void BWindow::_ViewRemoved(BView* view)
 {
     auto inside = [view](BView* candidate) {
-        for (BView* v = candidate; v != NULL; v = v->Parent()) {
+        for (BView* v = candidate; v != nullptr; v = v->Parent()) {
             if (v == view)
                 return true;
         }
         return false;
     };
     if (inside(fFocus))
-        fFocus = NULL;
+        fFocus = nullptr;
     if (inside(fMouseView))
-        fMouseView = NULL;
+        fMouseView = nullptr;
     if (inside(fCaptureView))
-        fCaptureView = NULL;
+        fCaptureView = nullptr;
     if (inside(fDefaultButtonView)) {
-        fDefaultButtonView = NULL;
-        fDefaultButton = NULL;
+        fDefaultButtonView = nullptr;
+        fDefaultButton = nullptr;
     }
 }
 
 void BWindow::_ViewHidden(BView* view)
 {
-    for (BView* v = fCaptureView; v != NULL; v = v->Parent()) {
+    for (BView* v = fCaptureView; v != nullptr; v = v->Parent()) {
         if (v == view) {
-            fCaptureView = NULL;
+            fCaptureView = nullptr;
             break;
         }
     }
@@ -466,13 +466,13 @@ void BWindow::_ViewHidden(BView* view)
 
 void BWindow::_SetDefaultButton(BButton* button, BView* asView)
 {
-    if (asView != NULL && asView->Window() != this)
+    if (asView != nullptr && asView->Window() != this)
         return;
-    if (fDefaultButtonView != NULL)
+    if (fDefaultButtonView != nullptr)
         fDefaultButtonView->Invalidate();
     fDefaultButton = button;
     fDefaultButtonView = asView;
-    if (asView != NULL)
+    if (asView != nullptr)
         asView->Invalidate();
 }
 
@@ -485,7 +485,7 @@ void BWindow::_RequestUpdate()
 {
     if (fUpdateRequested || !fThreadStarted || fQuitting)
         return;
-    if (fDispatching > 0 && find_thread(NULL) == Thread())
+    if (fDispatching > 0 && find_thread(nullptr) == Thread())
         return;
     fUpdateRequested = true;
     PostMessage(kMsgUpdate);
@@ -561,12 +561,12 @@ void BWindow::_HandleMouse(BMessage* message)
     // A capture lasts as long as the press that made it. That press may end unseen here, when
     // a menu it opened takes the pointer and with it the release; the next pointer message
     // tells: it comes with no button held, or it is a press that adds no button to those held.
-    if (fCaptureView != NULL && message->what != B_MOUSE_UP) {
+    if (fCaptureView != nullptr && message->what != B_MOUSE_UP) {
         const bool moreHeld = (fMouseButtons & heldBefore) == heldBefore && fMouseButtons != heldBefore;
         if (fMouseButtons == 0 || (message->what == B_MOUSE_DOWN && !moreHeld))
-            fCaptureView = NULL;
+            fCaptureView = nullptr;
     }
-    BView* over = Bounds().Contains(where) ? FindView(where) : NULL;
+    BView* over = Bounds().Contains(where) ? FindView(where) : nullptr;
 
     auto deliver = [&](BView* view, auto&& hook) {
         BPoint local = view->ConvertFromWindow(where);
@@ -577,22 +577,22 @@ void BWindow::_HandleMouse(BMessage* message)
 
     switch (message->what) {
         case B_MOUSE_DOWN: {
-            BView* target = fCaptureView != NULL ? fCaptureView : over;
-            if (target != NULL)
+            BView* target = fCaptureView != nullptr ? fCaptureView : over;
+            if (target != nullptr)
                 deliver(target, [](BView* v, BPoint p) { v->MouseDown(p); });
             break;
         }
         case B_MOUSE_UP: {
-            BView* target = fCaptureView != NULL ? fCaptureView : over;
+            BView* target = fCaptureView != nullptr ? fCaptureView : over;
             if (buttons == 0)
-                fCaptureView = NULL;
-            if (target != NULL)
+                fCaptureView = nullptr;
+            if (target != nullptr)
                 deliver(target, [](BView* v, BPoint p) { v->MouseUp(p); });
             break;
         }
         case B_MOUSE_MOVED: {
             BMessage drag;
-            const BMessage* dragMessage = NULL;
+            const BMessage* dragMessage = nullptr;
             if (message->FindMessage("be:drag_message", &drag) == B_OK)
                 dragMessage = &drag;
             auto moved = [&](BView* view, uint32 transit) {
@@ -602,7 +602,7 @@ void BWindow::_HandleMouse(BMessage* message)
             };
             BView* previous = fMouseView;
             fMouseView = over;
-            if (fCaptureView != NULL) {
+            if (fCaptureView != nullptr) {
                 // The captured view hears every move, with the transit it would
                 // have had without the capture.
                 bool wasInside = previous == fCaptureView;
@@ -613,12 +613,12 @@ void BWindow::_HandleMouse(BMessage* message)
                 break;
             }
             if (previous != over) {
-                if (previous != NULL)
+                if (previous != nullptr)
                     moved(previous, B_EXITED_VIEW);
                 // The exit hook may have removed the new view; look again.
-                if (over != NULL && fMouseView == over)
+                if (over != nullptr && fMouseView == over)
                     moved(over, B_ENTERED_VIEW);
-            } else if (over != NULL) {
+            } else if (over != nullptr) {
                 moved(over, B_INSIDE_VIEW);
             }
             break;
@@ -628,8 +628,8 @@ void BWindow::_HandleMouse(BMessage* message)
 
 void BWindow::_HandleKeyDown(BMessage* message)
 {
-    const char* bytes = NULL;
-    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL || bytes[0] == '\0')
+    const char* bytes = nullptr;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
         return;
     int32 mods = 0;
     message->FindInt32("modifiers", &mods);
@@ -645,24 +645,24 @@ void BWindow::_HandleKeyDown(BMessage* message)
     // Enter presses the default button (the controls' BButton takes it in its
     // KeyDown), wherever the keyboard focus is, except on another button: a person who
     // has tabbed to a button means that one.
-    if (plain && bytes[0] == B_ENTER && bytes[1] == '\0' && fDefaultButtonView != NULL
-        && !fDefaultButtonView->IsHidden() && dynamic_cast<BButton*>(fFocus) == NULL) {
+    if (plain && bytes[0] == B_ENTER && bytes[1] == '\0' && fDefaultButtonView != nullptr
+        && !fDefaultButtonView->IsHidden() && dynamic_cast<BButton*>(fFocus) == nullptr) {
         fDefaultButtonView->KeyDown(bytes, int32(strlen(bytes)));
         return;
     }
-    if (fFocus != NULL)
+    if (fFocus != nullptr)
         fFocus->KeyDown(bytes, int32(strlen(bytes)));
 }
 
 void BWindow::_HandleKeyUp(BMessage* message)
 {
-    const char* bytes = NULL;
-    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+    const char* bytes = nullptr;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr)
         return;
     int32 mods = 0;
     if (message->FindInt32("modifiers", &mods) == B_OK)
         kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
-    if (fFocus != NULL)
+    if (fFocus != nullptr)
         fFocus->KeyUp(bytes, int32(strlen(bytes)));
 }
 
@@ -678,7 +678,7 @@ bool BWindow::_HandleShortcut(BMessage* message, const char* bytes, uint32 mods)
             continue;
         BMessage copy(*shortcut->message);
         copy.AddInt64("when", system_time());
-        BHandler* target = shortcut->target != NULL ? shortcut->target : this;
+        BHandler* target = shortcut->target != nullptr ? shortcut->target : this;
         BMessenger(target).SendMessage(&copy);
         return true;
     }
@@ -687,12 +687,12 @@ bool BWindow::_HandleShortcut(BMessage* message, const char* bytes, uint32 mods)
 
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
 {
-    AddShortcut(key, modifiers, message, NULL);
+    AddShortcut(key, modifiers, message, nullptr);
 }
 
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
 {
-    if (message == NULL)
+    if (message == nullptr)
         return;
     RemoveShortcut(key, modifiers);
     auto shortcut = std::make_unique<Shortcut>();
@@ -822,13 +822,13 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
 
 void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
 {
-    if (minWidth != NULL)
+    if (minWidth != nullptr)
         *minWidth = fMinWidth;
-    if (maxWidth != NULL)
+    if (maxWidth != nullptr)
         *maxWidth = fMaxWidth;
-    if (minHeight != NULL)
+    if (minHeight != nullptr)
         *minHeight = fMinHeight;
-    if (maxHeight != NULL)
+    if (maxHeight != nullptr)
         *maxHeight = fMaxHeight;
 }
 
@@ -841,7 +841,7 @@ void BWindow::CenterOnScreen()
 
 void BWindow::SetTitle(const char* title)
 {
-    fTitle = title != NULL ? title : "";
+    fTitle = title != nullptr ? title : "";
     SetName(fTitle.c_str());
     if (fServerId != 0)
         DisplayServer::Default().SetTitle(fServerId, fTitle.c_str());
@@ -902,7 +902,7 @@ void BWindow::SetPulseRate(bigtime_t rate)
 {
     fPulseRate = std::max<bigtime_t>(0, rate);
     delete fPulseRunner;
-    fPulseRunner = NULL;
+    fPulseRunner = nullptr;
     _UpdatePulse();
 }
 
@@ -914,12 +914,12 @@ void BWindow::_UpdatePulse()
     _CollectViews(fTopView, &views, false);
     bool wanted = fPulseRate > 0 && !IsHidden() && !fQuitting
         && std::any_of(views.begin(), views.end(), [](BView* v) { return (v->Flags() & B_PULSE_NEEDED) != 0; });
-    if (wanted && fPulseRunner == NULL) {
+    if (wanted && fPulseRunner == nullptr) {
         BMessage pulse(B_PULSE);
         fPulseRunner = new BMessageRunner(BMessenger(this), &pulse, fPulseRate);
-    } else if (!wanted && fPulseRunner != NULL) {
+    } else if (!wanted && fPulseRunner != nullptr) {
         delete fPulseRunner;
-        fPulseRunner = NULL;
+        fPulseRunner = nullptr;
     }
 }
 

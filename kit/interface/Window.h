@@ -79,7 +79,7 @@ public:
     virtual void WorkspacesChanged(uint32 oldWorkspaces, uint32 newWorkspaces);
 
     // The views. The window owns the views added to it.
-    void AddChild(BView* child, BView* before = NULL);
+    void AddChild(BView* child, BView* before = nullptr);
     bool RemoveChild(BView* child);
     int32 CountChildren() const;
     BView* ChildAt(int32 index) const;
@@ -127,7 +127,7 @@ public:
 
     // Shortcuts: `key` (a character, compared without case) with the command key
     // and `modifiers` (any of B_SHIFT_KEY, B_OPTION_KEY, B_CONTROL_KEY; the command
-    // key is implied) posts a copy of `message` to `target` (the window when NULL).
+    // key is implied) posts a copy of `message` to `target` (the window when nullptr).
     // The window owns the message; adding the same key and modifiers again replaces it.
     void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
     void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target);
@@ -143,7 +143,7 @@ public:
     {
         _SetDefaultButton(button, button);
     }
-    void SetDefaultButton(std::nullptr_t) { _SetDefaultButton(NULL, NULL); }
+    void SetDefaultButton(std::nullptr_t) { _SetDefaultButton(nullptr, nullptr); }
     BButton* DefaultButton() const { return fDefaultButton; }
 
     // Pulse for views with B_PULSE_NEEDED, every `rate` microseconds (0 stops it);
@@ -155,7 +155,7 @@ public:
     // waits to be painted or presented (ask with the window locked).
     uint32 ServerWindowId() const { return fServerId; }
     bool HasPendingUpdate() const;
-    // Kit-internal. The window is a dialog of `owner` (NULL: of none), as alerts, file
+    // Kit-internal. The window is a dialog of `owner` (nullptr: of none), as alerts, file
     // panels and settings windows are: see DisplayServer::SetOwner. Call it before Show().
     void SetOwner(const BWindow* owner);
 
@@ -203,16 +203,16 @@ private:
 
     std::unique_ptr<kit::WindowSurface> fSurface;  // the back buffer the views draw into
     std::unique_ptr<Port> fPort;                   // the window as its views reach it
-    kit::ViewRoot* fTopView = NULL;  // the parent of the window's top views; frame = bounds
-    BView* fFocus = NULL;
-    BView* fMouseView = NULL;     // the view the pointer was last over
-    BView* fCaptureView = NULL;   // the view that captured the pointer
+    kit::ViewRoot* fTopView = nullptr;  // the parent of the window's top views; frame = bounds
+    BView* fFocus = nullptr;
+    BView* fMouseView = nullptr;     // the view the pointer was last over
+    BView* fCaptureView = nullptr;   // the view that captured the pointer
     BPoint fMouseWhere;           // window coordinates, from the latest pointer message
     uint32 fMouseButtons = 0;
-    BButton* fDefaultButton = NULL;
-    BView* fDefaultButtonView = NULL;
+    BButton* fDefaultButton = nullptr;
+    BView* fDefaultButtonView = nullptr;
     std::vector<std::unique_ptr<Shortcut>> fShortcuts;
 
     bigtime_t fPulseRate = 500000;
-    BMessageRunner* fPulseRunner = NULL;
+    BMessageRunner* fPulseRunner = nullptr;
 };

@@ -1,8 +1,7 @@
 // Kit-internal: the waits that kill_thread can interrupt, and the record of locks each thread
 // holds. Every wait of the kit (locks, queues, timers, replies) goes through WaitUntil so
 // that it is a cancellation point (see OS.h).
-#ifndef GYRELLE_CANCELLATION_H
-#define GYRELLE_CANCELLATION_H
+#pragma once
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -17,7 +16,7 @@ namespace kit {
 // for a kit thread that is running its exit callbacks.
 std::stop_token CurrentStopToken();
 
-// The calling thread's id (what find_thread(NULL) returns).
+// The calling thread's id (what find_thread(nullptr) returns).
 thread_id CurrentThreadId();
 
 // At the start of a kit wait: unwinds the calling thread if it has been killed, unless it is
@@ -56,5 +55,3 @@ void NoteLockHeld(void* lock, void (*release)(void*));
 void NoteLockReleased(void* lock);
 
 }  // namespace kit
-
-#endif

@@ -1,6 +1,5 @@
 // Kit-internal: the table of kit threads behind spawn_thread and its relatives.
-#ifndef GYRELLE_THREAD_REGISTRY_H
-#define GYRELLE_THREAD_REGISTRY_H
+#pragma once
 
 #include <OS.h>
 
@@ -46,7 +45,7 @@ struct ThreadRecord {
     std::vector<std::pair<void (*)(void*), void*>> exitCallbacks;
 };
 
-// The calling thread's record (NULL outside kit threads), set by the thread's entry.
+// The calling thread's record (nullptr outside kit threads), set by the thread's entry.
 ThreadRecord* CurrentRecord();
 void SetCurrentRecord(ThreadRecord* record);
 // Releases every lock the calling thread still holds (NoteLockHeld).
@@ -84,5 +83,3 @@ private:
 };
 
 }  // namespace kit
-
-#endif

@@ -1,7 +1,6 @@
 // Backend: what the display server asks of a screen (X11, headless), and what a screen tells
 // the server back. Every call is made on the server thread, except Wake.
-#ifndef GYRELLE_SERVER_BACKEND_H
-#define GYRELLE_SERVER_BACKEND_H
+#pragma once
 
 #include "DisplayServer.h"
 
@@ -129,5 +128,3 @@ public:
 };
 
 }  // namespace server
-
-#endif

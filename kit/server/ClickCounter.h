@@ -1,8 +1,7 @@
 // ClickCounter: turns presses into click counts (1 single, 2 double, ...). A press continues a
 // series when it comes within kDoubleClickTime of the previous one, in the same window, with
 // the same buttons, no farther than kDoubleClickDistance pixels away on either axis.
-#ifndef GYRELLE_SERVER_CLICK_COUNTER_H
-#define GYRELLE_SERVER_CLICK_COUNTER_H
+#pragma once
 
 #include <Point.h>
 #include <SupportDefs.h>
@@ -29,5 +28,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

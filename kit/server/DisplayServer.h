@@ -29,8 +29,7 @@
 //       "where", marked dropped and coming from another program (IsSourceRemote).
 // Ctrl is the command modifier (B_COMMAND_KEY | B_CONTROL_KEY; "bytes" then holds the
 // unshifted key, e.g. "q" for Ctrl+Q), Alt is B_OPTION_KEY.
-#ifndef GYRELLE_DISPLAY_SERVER_H
-#define GYRELLE_DISPLAY_SERVER_H
+#pragma once
 
 #include <Message.h>
 #include <Messenger.h>
@@ -196,5 +195,3 @@ private:
     std::atomic<uint32> fNextId{1};
     std::thread fThread;
 };
-
-#endif

@@ -1,7 +1,6 @@
 // RequestQueue: how every thread hands work to the server thread. Requests run on the server
 // thread in the order they were pushed; pushing wakes the server's event loop.
-#ifndef GYRELLE_SERVER_REQUEST_QUEUE_H
-#define GYRELLE_SERVER_REQUEST_QUEUE_H
+#pragma once
 
 #include <condition_variable>
 #include <deque>
@@ -51,5 +50,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

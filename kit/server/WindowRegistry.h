@@ -2,8 +2,7 @@
 // requests of DisplayServer on the backend, and turns what the backend reports into messages
 // posted to the windows' targets: click counting, drag sessions and drops happen here, the
 // same for every backend.
-#ifndef GYRELLE_SERVER_WINDOW_REGISTRY_H
-#define GYRELLE_SERVER_WINDOW_REGISTRY_H
+#pragma once
 
 #include "Backend.h"
 #include "ClickCounter.h"
@@ -72,5 +71,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

@@ -1,6 +1,5 @@
 // BAutolock: holds a BLocker (or anything with Lock()/Unlock()) for the life of a scope.
-#ifndef GYRELLE_AUTOLOCK_H
-#define GYRELLE_AUTOLOCK_H
+#pragma once
 
 #include <Locker.h>
 
@@ -36,5 +35,3 @@ private:
     void (*fUnlock)(void*);
     bool fLocked;
 };
-
-#endif

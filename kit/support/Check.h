@@ -47,7 +47,7 @@ constexpr bool kChecksEnabled =
     false;
 #endif
 
-// A name fit for a check's message: "(unnamed)" for NULL.
+// A name fit for a check's message: "(unnamed)" for nullptr.
 inline const char* CheckName(const char* name)
 {
     return name != nullptr ? name : "(unnamed)";

@@ -1,6 +1,5 @@
 // entry_ref: the kit's reference to an entry (file or folder) of the file system.
-#ifndef GYRELLE_ENTRY_REF_H
-#define GYRELLE_ENTRY_REF_H
+#pragma once
 
 #include <string>
 
@@ -26,5 +25,3 @@ struct entry_ref {
         return directory != other.directory ? directory < other.directory : name < other.name;
     }
 };
-
-#endif

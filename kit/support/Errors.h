@@ -7,8 +7,7 @@
 // codes that stand for a C library error (B_ENTRY_NOT_FOUND is ENOENT, B_PERMISSION_DENIED is
 // EACCES, ...), and for codes made by B_FROM_POSIX_ERROR, status_text() returns exactly what
 // strerror() says about that errno value; the others have texts of the kit's own.
-#ifndef GYRELLE_ERRORS_H
-#define GYRELLE_ERRORS_H
+#pragma once
 
 #include <cstdint>
 
@@ -87,9 +86,7 @@ enum : int32_t {
 // EINVAL B_BAD_VALUE, EIO B_IO_ERROR, ...), B_FROM_POSIX_ERROR(errnum) otherwise; B_OK for 0.
 int32_t status_from_errno(int errnum);
 
-// A short English text for any status code, never NULL and never freed by the caller.
+// A short English text for any status code, never nullptr and never freed by the caller.
 // Codes that stand for an errno value read exactly as strerror() has them; unknown codes
 // read "Unknown error <n>".
 const char* status_text(int32_t code);
-
-#endif

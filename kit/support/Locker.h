@@ -1,6 +1,5 @@
 // BLocker: a recursive lock that knows its owner.
-#ifndef GYRELLE_LOCKER_H
-#define GYRELLE_LOCKER_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -52,5 +51,3 @@ private:
     thread_id fOwner = -1;
     int32 fCount = 0;
 };
-
-#endif

@@ -1,6 +1,5 @@
 // BPoint: a position in a coordinate system whose y axis points down.
-#ifndef GYRELLE_POINT_H
-#define GYRELLE_POINT_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -44,5 +43,3 @@ public:
 };
 
 inline constexpr BPoint B_ORIGIN(0, 0);
-
-#endif

@@ -1,6 +1,5 @@
 // BRect: an axis-aligned rectangle whose four edges are all inside it.
-#ifndef GYRELLE_RECT_H
-#define GYRELLE_RECT_H
+#pragma once
 
 #include <Point.h>
 
@@ -96,5 +95,3 @@ public:
     // Writes "BRect(l:.. t:.. r:.. b:..)" and a newline to standard output, flushed.
     void PrintToStream() const;
 };
-
-#endif

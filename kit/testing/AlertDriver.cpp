@@ -18,10 +18,10 @@ bool Describe(const HeadlessWindow& window, AlertInfo* info)
 {
     if (window.target.LockTargetWithTimeout(kLockTimeout) != B_OK)
         return false;
-    BLooper* looper = NULL;
+    BLooper* looper = nullptr;
     window.target.Target(&looper);
     BAlert* alert = dynamic_cast<BAlert*>(looper);
-    if (alert != NULL) {
+    if (alert != nullptr) {
         info->windowId = window.id;
         info->title = alert->Title();
         info->text = alert->Text();
@@ -30,14 +30,14 @@ bool Describe(const HeadlessWindow& window, AlertInfo* info)
         for (int32 i = 0; i < alert->CountButtons(); i++) {
             BButton* button = alert->ButtonAt(i);
             AlertButtonInfo entry;
-            entry.label = button->Label() != NULL ? button->Label() : "";
+            entry.label = button->Label() != nullptr ? button->Label() : "";
             entry.frame = button->ConvertToScreen(button->Bounds());
             entry.isDefault = button->IsDefault();
             info->buttons.push_back(entry);
         }
     }
     looper->Unlock();
-    return alert != NULL;
+    return alert != nullptr;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ bool AlertDriver::WaitForAlert(AlertInfo* info, const std::string& text, bigtime
         [&] {
             for (const AlertInfo& alert : OpenAlerts()) {
                 if (text.empty() || alert.text.find(text) != std::string::npos) {
-                    if (info != NULL)
+                    if (info != nullptr)
                         *info = alert;
                     return true;
                 }

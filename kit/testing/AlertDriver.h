@@ -34,7 +34,7 @@ public:
     std::vector<AlertInfo> OpenAlerts() const;
     // Waits until an alert is shown (one whose text contains `text`, when it is not empty)
     // and describes it; false on timeout.
-    bool WaitForAlert(AlertInfo* info = NULL, const std::string& text = "",
+    bool WaitForAlert(AlertInfo* info = nullptr, const std::string& text = "",
                       bigtime_t timeout = kDefaultTimeout) const;
     // Waits until no alert is shown.
     bool WaitForNoAlert(bigtime_t timeout = kDefaultTimeout) const;

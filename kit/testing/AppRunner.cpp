@@ -34,7 +34,7 @@ AppRunner::~AppRunner()
 void AppRunner::_Main(Factory factory)
 {
     BApplication* app = factory();
-    if (app == NULL) {
+    if (app == nullptr) {
         fState = 2;
         return;
     }
@@ -43,7 +43,7 @@ void AppRunner::_Main(Factory factory)
     fState = 1;
     app->Run();
     delete app;
-    fApp = NULL;
+    fApp = nullptr;
     fState = 2;
 }
 

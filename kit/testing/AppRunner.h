@@ -19,7 +19,7 @@ public:
     using Factory = std::function<BApplication*()>;
 
     // Returns once the application's loop runs (ReadyToRun() has been called), or
-    // once the factory returned NULL or Run() already ended.
+    // once the factory returned nullptr or Run() already ended.
     explicit AppRunner(Factory factory);
     ~AppRunner();  // Stop()
 
@@ -48,7 +48,7 @@ private:
     void _Main(Factory factory);
 
     std::thread fThread;
-    BApplication* fApp = NULL;
+    BApplication* fApp = nullptr;
     BMessenger fMessenger;
     std::atomic<int> fState{0};  // 0 starting, 1 running, 2 ended
 };

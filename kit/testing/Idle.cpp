@@ -35,10 +35,10 @@ bool Idle::_WindowsSettled()
                 continue;  // it went away meanwhile
             return false;
         }
-        BLooper* looper = NULL;
+        BLooper* looper = nullptr;
         window.target.Target(&looper);
         BWindow* target = dynamic_cast<BWindow*>(looper);
-        bool pending = target != NULL && target->HasPendingUpdate();
+        bool pending = target != nullptr && target->HasPendingUpdate();
         looper->Unlock();
         if (pending)
             return false;

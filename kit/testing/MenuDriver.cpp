@@ -30,7 +30,7 @@ BMenuBar* FindBarIn(BView* view)
         if (BMenuBar* bar = FindBarIn(view->ChildAt(i)))
             return bar;
     }
-    return NULL;
+    return nullptr;
 }
 
 MenuItemState StateOf(BMenuItem* item)
@@ -39,8 +39,8 @@ MenuItemState StateOf(BMenuItem* item)
     state.label = item->Label();
     state.enabled = item->IsEnabled();
     state.marked = item->IsMarked();
-    state.separator = dynamic_cast<BSeparatorItem*>(item) != NULL;
-    state.hasSubmenu = item->Submenu() != NULL;
+    state.separator = dynamic_cast<BSeparatorItem*>(item) != nullptr;
+    state.hasSubmenu = item->Submenu() != nullptr;
     state.shortcut = item->Shortcut(&state.modifiers);
     return state;
 }
@@ -97,29 +97,29 @@ BMenuBar* MenuDriver::_FindBar(BWindow* window)
         if (BMenuBar* bar = FindBarIn(window->ChildAt(i)))
             return bar;
     }
-    return NULL;
+    return nullptr;
 }
 
 BMenuItem* MenuDriver::_Child(BMenu* menu, const std::string& label)
 {
-    if (menu == NULL)
-        return NULL;
+    if (menu == nullptr)
+        return nullptr;
     for (int32 i = 0; i < menu->CountItems(); i++) {
         BMenuItem* item = menu->ItemAt(i);
-        if (dynamic_cast<BSeparatorItem*>(item) == NULL && label == item->Label())
+        if (dynamic_cast<BSeparatorItem*>(item) == nullptr && label == item->Label())
             return item;
     }
-    return NULL;
+    return nullptr;
 }
 
 BMenuItem* MenuDriver::_Resolve(BWindow* window, const std::vector<std::string>& parts, size_t count)
 {
     BMenu* menu = _FindBar(window);
-    BMenuItem* item = NULL;
+    BMenuItem* item = nullptr;
     for (size_t i = 0; i < count && i < parts.size(); i++) {
         item = _Child(menu, parts[i]);
-        if (item == NULL)
-            return NULL;
+        if (item == nullptr)
+            return nullptr;
         menu = item->Submenu();
     }
     return item;
@@ -131,7 +131,7 @@ bool MenuDriver::_ItemScreenFrame(const BMessenger& window, const std::vector<st
     bool shown = false;
     fWindows.WithWindow(window, [&](BWindow* target) {
         BMenuItem* item = _Resolve(target, parts, count);
-        if (item == NULL || item->Menu() == NULL || !item->Menu()->IsOpen())
+        if (item == nullptr || item->Menu() == nullptr || !item->Menu()->IsOpen())
             return;
         const BPoint offset = item->Menu()->ScreenLocation() - item->Menu()->Bounds().LeftTop();
         *frame = item->Frame().OffsetByCopy(offset.x, offset.y);
@@ -224,9 +224,9 @@ std::vector<MenuItemState> MenuDriver::Items(const std::string& path, const std:
         BMenu* menu = _FindBar(window);
         if (!parts.empty()) {
             BMenuItem* item = _Resolve(window, parts, parts.size());
-            menu = item != NULL ? item->Submenu() : NULL;
+            menu = item != nullptr ? item->Submenu() : nullptr;
         }
-        if (menu == NULL)
+        if (menu == nullptr)
             return;
         for (int32 i = 0; i < menu->CountItems(); i++)
             items.push_back(StateOf(menu->ItemAt(i)));
@@ -273,9 +273,9 @@ bool MenuDriver::ChooseFromField(const std::string& fieldName, const std::string
         fieldName,
         [&](BView* view) {
             BMenuField* field = dynamic_cast<BMenuField*>(view);
-            BMenu* menu = field != NULL ? field->Menu() : NULL;
+            BMenu* menu = field != nullptr ? field->Menu() : nullptr;
             BMenuItem* choice = _Child(menu, itemLabel);
-            if (choice == NULL || !menu->IsOpen() || !choice->IsEnabled())
+            if (choice == nullptr || !menu->IsOpen() || !choice->IsEnabled())
                 return;
             item = menu->ScreenLocation() + Centre(choice->Frame()) - menu->Bounds().LeftTop();
             shown = true;
@@ -297,7 +297,7 @@ std::string MenuDriver::FieldText(const std::string& fieldName, const std::strin
         fieldName,
         [&](BView* view) {
             if (BMenuField* field = dynamic_cast<BMenuField*>(view))
-                text = field->MenuItem() != NULL ? field->MenuItem()->Label() : "";
+                text = field->MenuItem() != nullptr ? field->MenuItem()->Label() : "";
         },
         windowTitle);
     return text;

@@ -74,7 +74,7 @@ private:
     static std::vector<std::string> _Split(const std::string& path);
     static BMenuBar* _FindBar(BWindow* window);
     static BMenuItem* _Child(BMenu* menu, const std::string& label);
-    // Resolves `parts` from the bar; NULL when one is missing.
+    // Resolves `parts` from the bar; nullptr when one is missing.
     static BMenuItem* _Resolve(BWindow* window, const std::vector<std::string>& parts, size_t count);
     // Where the item is on screen, if its menu is shown.
     bool _ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts, size_t count,

@@ -12,7 +12,7 @@ bool Person::_ViewPoint(const std::string& viewName, const std::string& windowTi
     BRect frame = windows.ViewFrameOnScreen(viewName, windowTitle);
     if (!frame.IsValid())
         return false;
-    if (offset != NULL) {
+    if (offset != nullptr) {
         BRect whole;
         bool found = windows.WithView(
             viewName, [&](BView* view) { whole = view->ConvertToScreen(view->Bounds()); }, windowTitle);
@@ -31,7 +31,7 @@ bool Person::_ViewPoint(const std::string& viewName, const std::string& windowTi
 bool Person::ClickView(const std::string& viewName, const std::string& windowTitle)
 {
     BPoint point;
-    if (!_ViewPoint(viewName, windowTitle, NULL, &point))
+    if (!_ViewPoint(viewName, windowTitle, nullptr, &point))
         return false;
     mouse.Click(point);
     return WaitIdle();
@@ -49,7 +49,7 @@ bool Person::ClickViewAt(const std::string& viewName, BPoint offset, const std::
 bool Person::DoubleClickView(const std::string& viewName, const std::string& windowTitle)
 {
     BPoint point;
-    if (!_ViewPoint(viewName, windowTitle, NULL, &point))
+    if (!_ViewPoint(viewName, windowTitle, nullptr, &point))
         return false;
     mouse.DoubleClick(point);
     return WaitIdle();

@@ -21,7 +21,7 @@ namespace {
 uint32 FitField(const BMessage* ioExtension, const char* name)
 {
     int32 value = 0;
-    if (ioExtension == NULL || ioExtension->FindInt32(name, &value) != B_OK || value < 0)
+    if (ioExtension == nullptr || ioExtension->FindInt32(name, &value) != B_OK || value < 0)
         return 0;
     return uint32(value);
 }
@@ -89,14 +89,14 @@ ImageTranslator::ImageTranslator(const ImageFormat& format)
 
 const translation_format* ImageTranslator::InputFormats(int32* outCount) const
 {
-    if (outCount != NULL)
+    if (outCount != nullptr)
         *outCount = 2;
     return fFormats;
 }
 
 const translation_format* ImageTranslator::OutputFormats(int32* outCount) const
 {
-    if (outCount != NULL)
+    if (outCount != nullptr)
         *outCount = 2;
     return fFormats;
 }
@@ -112,7 +112,7 @@ uint32 ImageTranslator::SourceType(BPositionIO* source)
     // A stream with the baseline magic is a baseline stream; whether its header holds
     // together is for reading it to say (B_ILLEGAL_DATA rather than B_NO_TRANSLATOR).
     if (got >= B_TRANSLATOR_BITMAP_HEADER_SIZE
-        && BaselineImage::ParseHeader(head, NULL, NULL, NULL) != B_NO_TRANSLATOR)
+        && BaselineImage::ParseHeader(head, nullptr, nullptr, nullptr) != B_NO_TRANSLATOR)
         return B_TRANSLATOR_BITMAP;
     if (got > 0 && Sniff(head, got))
         return fFormat.type;
@@ -122,7 +122,7 @@ uint32 ImageTranslator::SourceType(BPositionIO* source)
 status_t ImageTranslator::Identify(
     BPositionIO* source, const translation_format*, BMessage*, translator_info* outInfo, uint32 outType)
 {
-    if (source == NULL || outInfo == NULL)
+    if (source == nullptr || outInfo == nullptr)
         return B_BAD_VALUE;
     if (outType == 0)
         outType = B_TRANSLATOR_BITMAP;
@@ -138,13 +138,13 @@ status_t ImageTranslator::Identify(
 status_t ImageTranslator::Translate(
     BPositionIO* source, const translator_info* info, BMessage* ioExtension, uint32 outType, BPositionIO* destination)
 {
-    if (source == NULL || destination == NULL)
+    if (source == nullptr || destination == nullptr)
         return B_BAD_VALUE;
     if (outType == 0)
         outType = B_TRANSLATOR_BITMAP;
     if (outType != B_TRANSLATOR_BITMAP && outType != fFormat.type)
         return B_NO_TRANSLATOR;
-    uint32 inType = info != NULL && info->type != 0 ? info->type : SourceType(source);
+    uint32 inType = info != nullptr && info->type != 0 ? info->type : SourceType(source);
 
     BaselineImage image;
     status_t status;

@@ -87,20 +87,20 @@ struct BAlert::GoState {
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
                const char* button2, button_width width, alert_type type)
-    : BWindow(BRect(0, 0, 100, 60), title != NULL ? title : "", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+    : BWindow(BRect(0, 0, 100, 60), title != nullptr ? title : "", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
               B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
-      fText(text != NULL ? text : ""),
+      fText(text != nullptr ? text : ""),
       fType(type)
 {
     // An alert needs a button to be answered with.
-    const char* labels[3] = {button0 != NULL ? button0 : "OK", button1, button2};
+    const char* labels[3] = {button0 != nullptr ? button0 : "OK", button1, button2};
     _Layout(labels, width);
 }
 
 BAlert::~BAlert()
 {
     // Closed without a press (the application quit): the caller of Go() gets -1.
-    if (fGoState != NULL)
+    if (fGoState != nullptr)
         fGoState->Finish(-1);
     delete fInvoker;
 }
@@ -114,7 +114,7 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
 
     float labelWidths[3] = {0, 0, 0};
     float widest = 0;
-    for (int32 i = 0; i < 3 && labels[i] != NULL; i++) {
+    for (int32 i = 0; i < 3 && labels[i] != nullptr; i++) {
         labelWidths[i] = std::ceil(font->StringWidth(labels[i])) + 20;
         widest = std::max(widest, labelWidths[i]);
         fButtonCount = i + 1;
@@ -175,11 +175,11 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
 
 void BAlert::_Open()
 {
-    BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
+    BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
     if (caller == this)
-        caller = NULL;
+        caller = nullptr;
     // The caller's thread holds its window's lock.
-    if (caller != NULL)
+    if (caller != nullptr)
         kit::MenuTracker::CloseAllIn(caller);
     SetOwner(caller);
     _Place(caller);
@@ -189,7 +189,7 @@ void BAlert::_Open()
 void BAlert::_Place(const BWindow* caller)
 {
     BRect area = BScreen().Frame();
-    if (caller != NULL)
+    if (caller != nullptr)
         area = caller->Frame();
     const BRect frame = Frame();
     float left = std::floor(area.left + (area.Width() - frame.Width()) / 2);
@@ -203,7 +203,7 @@ void BAlert::_Place(const BWindow* caller)
 BButton* BAlert::ButtonAt(int32 index) const
 {
     if (index < 0 || index >= fButtonCount)
-        return NULL;
+        return nullptr;
     return fButtons[index];
 }
 
@@ -237,10 +237,10 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
         return;
     }
     if (message->what == B_KEY_DOWN && !fPressed) {
-        const char* bytes = NULL;
+        const char* bytes = nullptr;
         int32 modifiers = 0;
         message->FindInt32("modifiers", &modifiers);
-        if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL && bytes[0] != '\0'
+        if (message->FindString("bytes", &bytes) == B_OK && bytes != nullptr && bytes[0] != '\0'
             && bytes[1] == '\0' && (modifiers & (B_COMMAND_KEY | B_OPTION_KEY)) == 0) {
             for (int32 i = 0; i < fButtonCount; i++) {
                 if (fShortcuts[i] != 0 && fShortcuts[i] == bytes[0]) {
@@ -278,7 +278,7 @@ void BAlert::_Press(int32 index)
     if (fPressed || index < 0 || index >= fButtonCount)
         return;
     fPressed = true;
-    if (fInvoker != NULL && fInvoker->Message() != NULL) {
+    if (fInvoker != nullptr && fInvoker->Message() != nullptr) {
         BMessage copy(*fInvoker->Message());
         copy.AddInt32("which", index);
         fInvoker->Invoke(&copy);
@@ -286,7 +286,7 @@ void BAlert::_Press(int32 index)
     // The window leaves the screen before the waiting caller goes on; the alert is deleted
     // by its own thread once this dispatch returns.
     Quit();
-    if (fGoState != NULL)
+    if (fGoState != nullptr)
         fGoState->Finish(index);
 }
 
@@ -296,7 +296,7 @@ int32 BAlert::Go()
     fGoState = state;
     _Open();
     // From here on the alert belongs to its own thread; only the shared state is touched.
-    BusyOut busy(BLooper::LooperForThread(find_thread(NULL)) != NULL);
+    BusyOut busy(BLooper::LooperForThread(find_thread(nullptr)) != nullptr);
     std::unique_lock<std::mutex> lock(state->mutex);
     kit::WaitUntil(state->changed, lock, B_INFINITE_TIMEOUT, [&state] { return state->done; });
     return state->index;

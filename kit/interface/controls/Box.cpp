@@ -70,9 +70,9 @@ void BBox::FrameResized(float width, float height)
 void BBox::GetPreferredSize(float* width, float* height)
 {
     const float labelWidth = fHasLabel ? std::ceil(StringWidth(fLabel.c_str())) + 24 : 0;
-    if (width != NULL)
+    if (width != nullptr)
         *width = labelWidth > 0 ? labelWidth - 1 : Bounds().Width();
-    if (height != NULL)
+    if (height != nullptr)
         *height = Bounds().Height();
 }
 
@@ -86,12 +86,12 @@ void BBox::SetBorder(border_style border)
 
 void BBox::SetLabel(const char* label)
 {
-    fHasLabel = label != NULL;
+    fHasLabel = label != nullptr;
     fLabel = fHasLabel ? label : "";
     Invalidate();
 }
 
 const char* BBox::Label() const
 {
-    return fHasLabel ? fLabel.c_str() : NULL;
+    return fHasLabel ? fLabel.c_str() : nullptr;
 }

@@ -11,7 +11,7 @@
 // middle of the label's line.
 class BBox : public BView {
 public:
-    BBox(BRect frame, const char* name = NULL, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+    BBox(BRect frame, const char* name = nullptr, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
          uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, border_style border = B_FANCY_BORDER);
     virtual ~BBox();
 
@@ -22,7 +22,7 @@ public:
 
     virtual void SetBorder(border_style border);
     border_style Border() const { return fBorder; }
-    void SetLabel(const char* label);  // NULL removes the label
+    void SetLabel(const char* label);  // nullptr removes the label
     const char* Label() const;
 
     // The area inside the border and below the label, in the box's coordinates.

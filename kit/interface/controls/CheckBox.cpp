@@ -36,7 +36,7 @@ void BCheckBox::Draw(BRect updateRect)
         StrokeLine(BPoint(mark.left + 5, mark.bottom - 3), BPoint(mark.right - 3, mark.top + 3));
         SetPenSize(savedPen);
     }
-    ControlLook::DrawMarkLabel(this, Label(), LabelColor(), IsFocus() && Window() != NULL && Window()->IsActive());
+    ControlLook::DrawMarkLabel(this, Label(), LabelColor(), IsFocus() && Window() != nullptr && Window()->IsActive());
 }
 
 void BCheckBox::_Toggle()

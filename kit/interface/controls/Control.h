@@ -39,8 +39,8 @@ public:
     virtual void MakeFocus(bool focus = true) override;
     virtual void WindowActivated(bool active) override;
 
-    virtual void SetLabel(const char* label);  // redraws; NULL means no label
-    const char* Label() const;                  // NULL when there is none
+    virtual void SetLabel(const char* label);  // redraws; nullptr means no label
+    const char* Label() const;                  // nullptr when there is none
 
     virtual void SetValue(int32 value);  // redraws when the value changes
     int32 Value() const { return fValue; }
@@ -48,7 +48,7 @@ public:
     virtual void SetEnabled(bool enabled);
     bool IsEnabled() const { return fEnabled; }
 
-    virtual status_t Invoke(BMessage* message = NULL) override;
+    virtual status_t Invoke(BMessage* message = nullptr) override;
 
 protected:
     // Changes the value without drawing.

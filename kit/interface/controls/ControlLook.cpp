@@ -112,7 +112,7 @@ void ControlLook::AdoptParentColor(BView* view)
     if (view->ViewColor() != B_TRANSPARENT_COLOR)
         return;
     rgb_color color = Panel();
-    if (view->Parent() != NULL && view->Parent()->ViewColor() != B_TRANSPARENT_COLOR)
+    if (view->Parent() != nullptr && view->Parent()->ViewColor() != B_TRANSPARENT_COLOR)
         color = view->Parent()->ViewColor();
     view->SetViewColor(color);
     view->SetLowColor(color);
@@ -278,16 +278,16 @@ float ControlLook::MarkLabelX()
 
 void ControlLook::GetMarkControlSize(const BView* view, const char* label, float* width, float* height)
 {
-    const float labelWidth = label != NULL ? std::ceil(view->StringWidth(label)) : 0;
-    if (width != NULL)
+    const float labelWidth = label != nullptr ? std::ceil(view->StringWidth(label)) : 0;
+    if (width != nullptr)
         *width = MarkLabelX() + labelWidth + 2 - 1;
-    if (height != NULL)
+    if (height != nullptr)
         *height = std::max(LineHeight(view) + 2, kMarkSize + 2) - 1;
 }
 
 void ControlLook::DrawMarkLabel(BView* view, const char* label, rgb_color color, bool focus)
 {
-    if (label == NULL)
+    if (label == nullptr)
         return;
     PenSaver saver(view);
     const BRect bounds = view->Bounds();
@@ -303,7 +303,7 @@ void ControlLook::DrawMarkLabel(BView* view, const char* label, rgb_color color,
 
 std::string ControlLook::Truncate(const BView* view, const char* text, float width)
 {
-    if (text == NULL)
+    if (text == nullptr)
         return std::string();
     std::string whole(text);
     if (view->StringWidth(whole.c_str()) <= width)
@@ -323,7 +323,7 @@ std::string ControlLook::Truncate(const BView* view, const char* text, float wid
 
 float ControlLook::DrawFittingLabel(BView* view, const char* text, BPoint where, float width)
 {
-    if (text == NULL || width <= 0)
+    if (text == nullptr || width <= 0)
         return 0;
     const std::string shown = Truncate(view, text, width);
     view->DrawString(shown.c_str(), where);

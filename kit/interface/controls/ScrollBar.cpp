@@ -42,9 +42,9 @@ void BScrollBar::AttachedToWindow()
 
 void BScrollBar::GetPreferredSize(float* width, float* height)
 {
-    if (width != NULL)
+    if (width != nullptr)
         *width = fOrientation == B_VERTICAL ? B_V_SCROLL_BAR_WIDTH : Frame().Width();
-    if (height != NULL)
+    if (height != nullptr)
         *height = fOrientation == B_VERTICAL ? Frame().Height() : B_H_SCROLL_BAR_HEIGHT;
 }
 
@@ -225,7 +225,7 @@ void BScrollBar::FrameResized(float width, float height)
 
 void BScrollBar::ValueChanged(float newValue)
 {
-    if (fTarget == NULL)
+    if (fTarget == nullptr)
         return;
     const BRect bounds = fTarget->Bounds();
     if (fOrientation == B_VERTICAL)
@@ -258,9 +258,9 @@ void BScrollBar::SetRange(float min, float max)
 
 void BScrollBar::GetRange(float* min, float* max) const
 {
-    if (min != NULL)
+    if (min != nullptr)
         *min = fMin;
-    if (max != NULL)
+    if (max != nullptr)
         *max = fMax;
 }
 
@@ -282,9 +282,9 @@ void BScrollBar::SetSteps(float smallStep, float largeStep)
 
 void BScrollBar::GetSteps(float* smallStep, float* largeStep) const
 {
-    if (smallStep != NULL)
+    if (smallStep != nullptr)
         *smallStep = fSmallStep;
-    if (largeStep != NULL)
+    if (largeStep != nullptr)
         *largeStep = fLargeStep;
 }
 

@@ -44,7 +44,7 @@ BSlider::~BSlider()
 
 float BSlider::_LabelHeight() const
 {
-    return Label() != NULL ? ControlLook::LineHeight(this) + kGap : 0;
+    return Label() != nullptr ? ControlLook::LineHeight(this) + kGap : 0;
 }
 
 float BSlider::_HashLength() const
@@ -111,16 +111,16 @@ void BSlider::GetPreferredSize(float* width, float* height)
     below = std::max(below, fStyle == B_TRIANGLE_THUMB ? kTriangleHeight - 1 : 3.0f);
     const float limits = fHasLimitLabels ? kGap + ControlLook::LineHeight(this) : 0;
     const float bottom = _BarTop() - Bounds().top + fBarThickness + below + limits;
-    if (width != NULL) {
+    if (width != nullptr) {
         float minimum = 2 * kThumbHalfWidth + 40;
-        if (Label() != NULL)
+        if (Label() != nullptr)
             minimum = std::max(minimum, std::ceil(StringWidth(Label())));
         if (fHasLimitLabels)
             minimum = std::max(minimum, std::ceil(StringWidth(fMinLabel.c_str()))
                                             + std::ceil(StringWidth(fMaxLabel.c_str())) + 8);
         *width = std::max(Frame().Width(), minimum - 1);
     }
-    if (height != NULL)
+    if (height != nullptr)
         *height = std::ceil(bottom) - 1;
 }
 
@@ -183,7 +183,7 @@ void BSlider::Draw(BRect updateRect)
             FillRect(BRect(bar.left + 1, bar.top + 1, x - 1, bar.bottom - 1));
     }
     ControlLook::DrawBevel(this, bar, false);
-    const bool focused = IsFocus() && enabled && Window() != NULL && Window()->IsActive();
+    const bool focused = IsFocus() && enabled && Window() != nullptr && Window()->IsActive();
     if (focused)
         ControlLook::DrawFocusFrame(this, bar);
 
@@ -227,9 +227,9 @@ void BSlider::SetLimits(int32 minimum, int32 maximum)
 
 void BSlider::GetLimits(int32* minimum, int32* maximum) const
 {
-    if (minimum != NULL)
+    if (minimum != nullptr)
         *minimum = fMinValue;
-    if (maximum != NULL)
+    if (maximum != nullptr)
         *maximum = fMaxValue;
 }
 
@@ -243,21 +243,21 @@ void BSlider::SetModificationMessage(BMessage* message)
 
 void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
-    fHasLimitLabels = minLabel != NULL || maxLabel != NULL;
-    fMinLabel = minLabel != NULL ? minLabel : "";
-    fMaxLabel = maxLabel != NULL ? maxLabel : "";
+    fHasLimitLabels = minLabel != nullptr || maxLabel != nullptr;
+    fMinLabel = minLabel != nullptr ? minLabel : "";
+    fMaxLabel = maxLabel != nullptr ? maxLabel : "";
     RefreshNaturalHeight();
     Invalidate();
 }
 
 const char* BSlider::MinLimitLabel() const
 {
-    return fHasLimitLabels ? fMinLabel.c_str() : NULL;
+    return fHasLimitLabels ? fMinLabel.c_str() : nullptr;
 }
 
 const char* BSlider::MaxLimitLabel() const
 {
-    return fHasLimitLabels ? fMaxLabel.c_str() : NULL;
+    return fHasLimitLabels ? fMaxLabel.c_str() : nullptr;
 }
 
 void BSlider::SetKeyIncrementValue(int32 increment)
@@ -295,14 +295,14 @@ void BSlider::SetBarColor(rgb_color color)
 void BSlider::UseFillColor(bool useFill, const rgb_color* color)
 {
     fUseFillColor = useFill;
-    if (color != NULL)
+    if (color != nullptr)
         fFillColor = *color;
     Invalidate();
 }
 
 bool BSlider::FillColor(rgb_color* color) const
 {
-    if (color != NULL)
+    if (color != nullptr)
         *color = fFillColor;
     return fUseFillColor;
 }
@@ -322,13 +322,13 @@ void BSlider::_SetValueFromUser(int32 value, bool invoke)
     SetValue(value);
     if (invoke) {
         Invoke();
-    } else if (fModificationMessage != NULL) {
+    } else if (fModificationMessage != nullptr) {
         BMessage copy(*fModificationMessage);
         copy.AddInt64("when", system_time());
         copy.AddPointer("source", this);
         copy.AddInt32("be:value", Value());
         BMessenger target = Messenger();
-        if (!target.IsValid() && Window() != NULL)
+        if (!target.IsValid() && Window() != nullptr)
             target = BMessenger(Window());
         target.SendMessage(&copy);
     }

@@ -56,7 +56,7 @@ public:
     virtual void SetLimits(int32 minimum, int32 maximum);
     void GetLimits(int32* minimum, int32* maximum) const;
 
-    // Takes ownership of `message` (NULL removes it) and deletes the previous one.
+    // Takes ownership of `message` (nullptr removes it) and deletes the previous one.
     virtual void SetModificationMessage(BMessage* message);
     BMessage* ModificationMessage() const { return fModificationMessage; }
 
@@ -79,7 +79,7 @@ public:
     rgb_color BarColor() const { return fBarColor; }
     // Turns the fill of the bar's left part on or off; `color`, when given, becomes the
     // fill colour.
-    virtual void UseFillColor(bool useFill, const rgb_color* color = NULL);
+    virtual void UseFillColor(bool useFill, const rgb_color* color = nullptr);
     // True when the fill is on; *color gets the fill colour either way.
     bool FillColor(rgb_color* color) const;
 
@@ -115,7 +115,7 @@ private:
     rgb_color fFillColor;
     bool fUseFillColor = false;
     float fBarThickness = 6;
-    BMessage* fModificationMessage = NULL;
+    BMessage* fModificationMessage = nullptr;
     bool fDragging = false;
     float fGrabOffset = 0;  // from the pointer to the thumb's centre while dragging
     int32 fValueAtPress = 0;

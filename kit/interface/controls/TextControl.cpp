@@ -31,8 +31,8 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label, con
                            BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags | B_FRAME_EVENTS)
 {
-    fBuffer.SetText(initialText != NULL ? initialText : "");
-    fDivider = label != NULL ? std::ceil(StringWidth(label)) + 6 : 0;
+    fBuffer.SetText(initialText != nullptr ? initialText : "");
+    fDivider = label != nullptr ? std::ceil(StringWidth(label)) + 6 : 0;
     ApplyNaturalHeight();
 }
 
@@ -40,11 +40,11 @@ BTextControl::~BTextControl() = default;
 
 void BTextControl::GetPreferredSize(float* width, float* height)
 {
-    if (width != NULL) {
-        const float labelWidth = Label() != NULL ? std::ceil(StringWidth(Label())) + 6 : 0;
+    if (width != nullptr) {
+        const float labelWidth = Label() != nullptr ? std::ceil(StringWidth(Label())) + 6 : 0;
         *width = std::max(Frame().Width(), labelWidth + 60 - 1);
     }
-    if (height != NULL)
+    if (height != nullptr)
         *height = ControlLook::LineHeight(this) + 2 * kTextInset - 1;
 }
 
@@ -215,7 +215,7 @@ void BTextControl::MouseDown(BPoint where)
         return;
     int32 clicks = 1;
     int32 buttons = B_PRIMARY_MOUSE_BUTTON;
-    if (BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL) {
+    if (BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr) {
         current->FindInt32("clicks", &clicks);
         current->FindInt32("buttons", &buttons);
     }
@@ -366,7 +366,7 @@ void BTextControl::_SendModification()
     copy.AddInt64("when", system_time());
     copy.AddPointer("source", this);
     BMessenger target = Messenger();
-    if (!target.IsValid() && Window() != NULL)
+    if (!target.IsValid() && Window() != nullptr)
         target = BMessenger(Window());
     target.SendMessage(&copy);
 }
@@ -404,7 +404,7 @@ void BTextControl::_PastePrimaryAt(size_t offset)
 
 void BTextControl::SetText(const char* text)
 {
-    fBuffer.SetText(text != NULL ? text : "");
+    fBuffer.SetText(text != nullptr ? text : "");
     fScrollOffset = 0;
     if (IsFocus())
         fBuffer.SelectAll();
@@ -436,17 +436,17 @@ void BTextControl::SetAlignment(alignment forLabel, alignment forText)
 
 void BTextControl::GetAlignment(alignment* forLabel, alignment* forText) const
 {
-    if (forLabel != NULL)
+    if (forLabel != nullptr)
         *forLabel = fLabelAlignment;
-    if (forText != NULL)
+    if (forText != nullptr)
         *forText = fTextAlignment;
 }
 
 void BTextControl::GetSelection(int32* start, int32* end) const
 {
-    if (start != NULL)
+    if (start != nullptr)
         *start = int32(fBuffer.SelectionStart());
-    if (end != NULL)
+    if (end != nullptr)
         *end = int32(fBuffer.SelectionEnd());
 }
 

@@ -47,7 +47,7 @@ public:
     const char* Text() const { return fBuffer.Text().c_str(); }
     int32 TextLength() const { return int32(fBuffer.Text().size()); }
 
-    // Takes ownership of `message` (NULL removes it) and deletes the previous one.
+    // Takes ownership of `message` (nullptr removes it) and deletes the previous one.
     virtual void SetModificationMessage(BMessage* message);
     BMessage* ModificationMessage() const { return fModificationMessage.get(); }
 

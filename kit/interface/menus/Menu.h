@@ -63,7 +63,7 @@ public:
     // The first item with this label or message code, searching submenus depth first.
     BMenuItem* FindItem(const char* label) const;
     BMenuItem* FindItem(uint32 command) const;
-    // The first marked item of this menu (not of its submenus), or NULL.
+    // The first marked item of this menu (not of its submenus), or nullptr.
     BMenuItem* FindMarked() const;
 
     // Sets the target of every item of this menu (not of its submenus).
@@ -88,9 +88,9 @@ public:
     // Kit extensions for the harness and the trackers: whether the menu is shown on
     // screen (a menu bar always is while its window shows it) and the screen position
     // of its top left corner while it is.
-    bool IsOpen() const { return fOpen || Window() != NULL; }
+    bool IsOpen() const { return fOpen || Window() != nullptr; }
     BPoint ScreenLocation() const;
-    // The item under a point of the menu's coordinates that can be selected, or NULL.
+    // The item under a point of the menu's coordinates that can be selected, or nullptr.
     BMenuItem* ItemAtPoint(BPoint point) const;
 
 protected:
@@ -118,14 +118,14 @@ private:
 
     std::vector<BMenuItem*> fItems;
     menu_layout fLayout;
-    BMenuItem* fSuperitem = NULL;
-    BMenuField* fField = NULL;  // the menu field that shows this menu, if any
+    BMenuItem* fSuperitem = nullptr;
+    BMenuField* fField = nullptr;  // the menu field that shows this menu, if any
     bool fEnabled = true;
     bool fRadioMode = false;
     bool fLabelFromMarked = false;
     bool fOpen = false;
     BPoint fScreenLocation;
-    kit::MenuTracker* fTracker = NULL;  // the tracker showing this menu, while open
+    kit::MenuTracker* fTracker = nullptr;  // the tracker showing this menu, while open
     BRect fItemsBounds;
     // Column layout: where the label, the shortcut column and the submenu arrow go.
     float fLabelX = 0;

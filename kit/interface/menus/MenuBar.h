@@ -54,5 +54,5 @@ private:
     bool fResizeToFit;
     menu_bar_border fBorder = B_BORDER_FRAME;
     std::unique_ptr<kit::MenuTracker> fMenuTracker;
-    kit::MenuShortcutFilter* fFilter = NULL;  // owned by the window while installed
+    kit::MenuShortcutFilter* fFilter = nullptr;  // owned by the window while installed
 };

@@ -15,8 +15,8 @@ MenuShortcutFilter::MenuShortcutFilter(BMenuBar* bar)
 
 filter_result MenuShortcutFilter::Filter(BMessage* message, BHandler** target)
 {
-    const char* bytes = NULL;
-    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+    const char* bytes = nullptr;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr)
         return B_DISPATCH_MESSAGE;
     int32 modifiers = 0;
     message->FindInt32("modifiers", &modifiers);

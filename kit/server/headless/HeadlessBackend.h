@@ -1,7 +1,6 @@
 // HeadlessBackend: a screen in memory. It keeps the windows in stacking order with their last
 // frames and routes injected input as an X server would (see HeadlessScreen.h for the rules).
-#ifndef GYRELLE_SERVER_HEADLESS_BACKEND_H
-#define GYRELLE_SERVER_HEADLESS_BACKEND_H
+#pragma once
 
 #include "Backend.h"
 #include "HeadlessScreen.h"
@@ -113,5 +112,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

@@ -14,8 +14,7 @@
 // the active window activates the top-most visible Normal or Modal window left.
 // Stacking: DragImage windows above Menu windows, above Floating windows, above the rest; a
 // window raised takes the windows it owns along above it, as a window manager does.
-#ifndef GYRELLE_HEADLESS_SCREEN_H
-#define GYRELLE_HEADLESS_SCREEN_H
+#pragma once
 
 #include <AppDefs.h>
 #include <DisplayServer.h>
@@ -151,5 +150,3 @@ private:
     std::atomic<uint32>& fNextId;
     server::HeadlessBackend& fBackend;
 };
-
-#endif

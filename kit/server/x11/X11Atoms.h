@@ -1,6 +1,5 @@
 // The atoms the X11 backend speaks, interned once per connection.
-#ifndef GYRELLE_SERVER_X11_ATOMS_H
-#define GYRELLE_SERVER_X11_ATOMS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -14,5 +13,3 @@ struct X11Atoms {
 
     void Intern(Display* display);
 };
-
-#endif

@@ -2,8 +2,7 @@
 // by MIT-SHM where it works and XPutImage otherwise; keys come through the input method; the
 // clipboard is the CLIPBOARD selection. Menus and drag images are override-redirect windows.
 // Windows land where the program asks, with or without a window manager.
-#ifndef GYRELLE_SERVER_X11_BACKEND_H
-#define GYRELLE_SERVER_X11_BACKEND_H
+#pragma once
 
 #include "Backend.h"
 #include "X11Connection.h"
@@ -100,5 +99,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

@@ -2,8 +2,7 @@
 // selected last, pasted with the middle button). Owning it, it answers other programs'
 // requests for TARGETS, UTF8_STRING, TEXT and STRING; reading it, it converts the owner's text
 // with a time limit and a size limit, INCR transfers included.
-#ifndef GYRELLE_SERVER_X11_CLIPBOARD_H
-#define GYRELLE_SERVER_X11_CLIPBOARD_H
+#pragma once
 
 #include "X11Connection.h"
 
@@ -48,5 +47,3 @@ private:
     std::string fText;
     bool fOwned = false;
 };
-
-#endif

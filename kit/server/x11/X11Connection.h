@@ -1,7 +1,6 @@
 // The X connection and what every part of the X11 backend needs to know about it: the
 // visuals frames are shown with, the extensions found, and the atoms used.
-#ifndef GYRELLE_SERVER_X11_CONNECTION_H
-#define GYRELLE_SERVER_X11_CONNECTION_H
+#pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,5 +24,3 @@ struct X11Connection {
     Window leader = 0;              // the client leader every window points to
     X11Atoms atoms{};
 };
-
-#endif

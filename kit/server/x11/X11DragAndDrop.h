@@ -3,8 +3,7 @@
 // has the files of a copy-target drag written through DragExport: for a direct save where the
 // target says (the target hears 'S' once the program has written it, 'E' at once when it
 // refused or failed), and for the list in the drag's private folder.
-#ifndef GYRELLE_SERVER_X11_DRAG_AND_DROP_H
-#define GYRELLE_SERVER_X11_DRAG_AND_DROP_H
+#pragma once
 
 #include "Backend.h"
 #include "DragExport.h"
@@ -64,5 +63,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

@@ -2,8 +2,7 @@
 // request that may fail (attaching shared memory, talking to another program's window) is
 // checked instead of ending the process. Outside a trap, errors are ignored: they come from
 // races the X server settles by itself (a window of another program that just went away).
-#ifndef GYRELLE_SERVER_X11_ERROR_TRAP_H
-#define GYRELLE_SERVER_X11_ERROR_TRAP_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -27,5 +26,3 @@ private:
     unsigned long fFirstSerial;
     X11ErrorTrap* fOuter;
 };
-
-#endif

@@ -1,8 +1,7 @@
 // X11Keyboard: turns X key events into the kit's keys: UTF-8 text through the input method
 // (XIM, Xutf8LookupString), the key bytes of AppDefs.h for keys without text, modifiers, and
 // auto-repeat counts.
-#ifndef GYRELLE_SERVER_X11_KEYBOARD_H
-#define GYRELLE_SERVER_X11_KEYBOARD_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -53,5 +52,3 @@ private:
     // Keys held down: their key code, the bytes they gave, how often they repeated.
     std::map<unsigned int, Key> fDown;
 };
-
-#endif

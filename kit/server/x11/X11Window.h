@@ -1,8 +1,7 @@
 // X11Window: one of the program's windows on the X server, with the server's copy of its last
 // frame. The copy lives in an XImage (in shared memory when MIT-SHM works), so presenting and
 // repainting an exposed area push pixels straight from it.
-#ifndef GYRELLE_SERVER_X11_WINDOW_H
-#define GYRELLE_SERVER_X11_WINDOW_H
+#pragma once
 
 #include "DisplayServer.h"
 #include "X11Connection.h"
@@ -93,5 +92,3 @@ private:
     bool fUsesShm = false;
     bool fShmPending = false;
 };
-
-#endif

@@ -57,7 +57,7 @@ FilePanelWindow::FilePanelWindow(BFilePanel* panel, file_panel_mode mode, const 
       fMode(mode),
       fNodeFlavors(nodeFlavors != 0 ? nodeFlavors : uint32(B_FILE_NODE))
 {
-    SetPanelMessage(NULL);
+    SetPanelMessage(nullptr);
     _BuildViews(mode == B_OPEN_PANEL && multipleSelection);
     _ShowNearestFolder(folder);
 }
@@ -77,7 +77,7 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
     fBackground->AddChild(fUpButton);
     const BRect up = fUpButton->Frame();
     fFolderField = new BTextControl(BRect(up.right + kButtonGap, up.top, bounds.right - kMargin, up.top - 1),
-                                    "folder field", "Folder:", "", NULL, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+                                    "folder field", "Folder:", "", nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
     fFolderField->SetDivider(std::ceil(fFolderField->StringWidth("Folder:")) + 8);
     fFolderField->MoveBy(0, std::floor((up.Height() - fFolderField->Frame().Height()) / 2));
     const float folderRowBottom = std::max(up.bottom, fFolderField->Frame().bottom);
@@ -117,7 +117,7 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
     // The name field sits level with the buttons, left of them.
     if (fMode == B_SAVE_PANEL) {
         fNameField = new BTextControl(BRect(kMargin, buttonTop, kMargin + kNameFieldWidth - 1, buttonTop - 1),
-                                      "text view", "Name:", "", NULL, B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
+                                      "text view", "Name:", "", nullptr, B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
         fNameField->SetDivider(std::ceil(fNameField->StringWidth("Name:")) + 8);
         fNameField->MoveBy(0, std::floor((fDefaultButton->Frame().Height() - fNameField->Frame().Height()) / 2));
     }
@@ -128,7 +128,7 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
     fBackground->AddChild(fVertical);
     fBackground->AddChild(fHorizontal);
     fBackground->AddChild(fCount);
-    if (fNameField != NULL)
+    if (fNameField != nullptr)
         fBackground->AddChild(fNameField);
     fBackground->AddChild(fCancelButton);
     fBackground->AddChild(fDefaultButton);
@@ -137,7 +137,7 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
 
     // Small enough to be moved out of the way, large enough that nothing overlaps.
     const float bottomRowLeft =
-        fNameField != NULL ? fNameField->Frame().right + kButtonGap : kMargin + kCountWidth;
+        fNameField != nullptr ? fNameField->Frame().right + kButtonGap : kMargin + kCountWidth;
     const float minWidth = bottomRowLeft + (bounds.right - fCancelButton->Frame().left);
     SetSizeLimits(std::max(minWidth, 300.0f), 10000, listFrame.top + 4 * fPoseView->RowHeight() +
                                                           (bounds.bottom - listFrame.bottom), 10000);
@@ -145,7 +145,7 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
 
 void FilePanelWindow::SetPanelMessage(const BMessage* message)
 {
-    if (message != NULL)
+    if (message != nullptr)
         fMessage = std::make_unique<BMessage>(*message);
     else
         fMessage = std::make_unique<BMessage>(fMode == B_SAVE_PANEL ? uint32(B_SAVE_REQUESTED)
@@ -156,14 +156,14 @@ void FilePanelWindow::SetTarget(BMessenger target)
 {
     fTarget = target;
     // Only the window's server id is read, which stays the same for its whole life.
-    BLooper* looper = NULL;
+    BLooper* looper = nullptr;
     target.Target(&looper);
     SetOwner(dynamic_cast<BWindow*>(looper));
 }
 
 void FilePanelWindow::SetSaveTextType(const char* mimeType)
 {
-    if (fNameField == NULL)
+    if (fNameField == nullptr)
         return;
     const std::string name = fNameField->Text();
     const std::string renamed = NameForType(name, mimeType);
@@ -179,9 +179,9 @@ void FilePanelWindow::SetRefFilter(BRefFilter* filter)
 
 void FilePanelWindow::SetSaveText(const char* text)
 {
-    if (fNameField == NULL)
+    if (fNameField == nullptr)
         return;
-    fNameField->SetText(text != NULL ? text : "");
+    fNameField->SetText(text != nullptr ? text : "");
     fNameField->Select(0, fNameField->TextLength());
 }
 
@@ -193,7 +193,7 @@ void FilePanelWindow::SetButtonLabel(file_panel_button button, const char* label
 
 FolderListing::Filter FilePanelWindow::_ListingFilter()
 {
-    if (fFilter == NULL)
+    if (fFilter == nullptr)
         return FolderListing::Filter();
     BRefFilter* filter = fFilter;
     return [filter](const std::string& folder, const FolderItem& item, const struct stat& st) {
@@ -272,7 +272,7 @@ std::vector<entry_ref> FilePanelWindow::SelectedRefs() const
 void FilePanelWindow::ShowPanel()
 {
     Refresh();
-    if (fNameField != NULL) {
+    if (fNameField != nullptr) {
         fNameField->MakeFocus(true);
         fNameField->Select(0, fNameField->TextLength());
     } else {
@@ -301,7 +301,7 @@ bool FilePanelWindow::QuitRequested()
     // Asked from another thread, it is the application quitting, which the panel must not hold
     // up; asked on its own thread, it is the close box, which cancels: the window lives as long
     // as its panel.
-    if (fQuitAllowed || find_thread(NULL) != Thread())
+    if (fQuitAllowed || find_thread(nullptr) != Thread())
         return true;
     _Cancel();
     return false;
@@ -311,11 +311,11 @@ void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
     // Keys for an open menu of the panel (its handler is the menu's) are the menu's own:
     // Escape there closes the menu, not the panel.
-    if (message->what == B_KEY_DOWN && (handler == this || handler == NULL)) {
-        const char* bytes = NULL;
+    if (message->what == B_KEY_DOWN && (handler == this || handler == nullptr)) {
+        const char* bytes = nullptr;
         int32 modifiers = 0;
         message->FindInt32("modifiers", &modifiers);
-        if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL) {
+        if (message->FindString("bytes", &bytes) == B_OK && bytes != nullptr) {
             const uint8 key = uint8(bytes[0]);
             if (key == B_ESCAPE) {
                 _Cancel();
@@ -370,11 +370,11 @@ void FilePanelWindow::MessageReceived(BMessage* message)
 void FilePanelWindow::PoseSelectionChanged()
 {
     _UpdateButtons();
-    if (fNameField != NULL && fPoseView->IsFocus()) {
+    if (fNameField != nullptr && fPoseView->IsFocus()) {
         // Choosing a file in a save panel offers its name.
         const ListSelection& selection = fPoseView->Selection();
         const FolderItem* item = fPoseView->Listing().ItemAt(selection.NextSelected());
-        if (selection.CountSelected() == 1 && item != NULL && !item->isFolder)
+        if (selection.CountSelected() == 1 && item != nullptr && !item->isFolder)
             fNameField->SetText(item->name.c_str());
     }
     fPanel->SelectionChanged();
@@ -408,7 +408,7 @@ bool FilePanelWindow::_IsChoosable(const FolderItem& item) const
 void FilePanelWindow::_OpenSelectedFolder()
 {
     const FolderItem* item = fPoseView->Listing().ItemAt(fPoseView->Selection().NextSelected());
-    if (item != NULL && item->isFolder)
+    if (item != nullptr && item->isFolder)
         ShowFolder(JoinPath(fFolder, item->name));
 }
 
@@ -418,7 +418,7 @@ void FilePanelWindow::_Confirm(bool fromList)
     const FolderItem* first = fPoseView->Listing().ItemAt(selection.NextSelected());
     // A lone folder is opened rather than chosen, unless folders are what an open panel
     // chooses; in a save panel, only while the list has the focus.
-    const bool loneFolder = selection.CountSelected() == 1 && first != NULL && first->isFolder;
+    const bool loneFolder = selection.CountSelected() == 1 && first != nullptr && first->isFolder;
     if (loneFolder && fMode == B_OPEN_PANEL && !_IsChoosable(*first)) {
         _OpenSelectedFolder();
         return;
@@ -486,7 +486,7 @@ void FilePanelWindow::_ConfirmSave()
         answer->AddString("folder", fFolder);
         answer->AddString("name", name);
         BAlert* alert = new BAlert("", (name + " already exists. Do you want to replace it?").c_str(), "Cancel",
-                                   "Replace", NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+                                   "Replace", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
         alert->SetShortcut(0, B_ESCAPE);
         fAskingToReplace = true;
         alert->Go(new BInvoker(answer, this));
@@ -527,7 +527,7 @@ void FilePanelWindow::_FolderFieldEntered()
     std::string typed = fFolderField->Text();
     if (typed == "~" || typed.starts_with("~/")) {
         const char* home = getenv("HOME");
-        typed = std::string(home != NULL ? home : "/") + typed.substr(1);
+        typed = std::string(home != nullptr ? home : "/") + typed.substr(1);
     }
     const std::string path = NormalizePath(typed.starts_with("/") ? typed : JoinPath(fFolder, typed));
     if (ShowFolder(path)) {
@@ -537,7 +537,7 @@ void FilePanelWindow::_FolderFieldEntered()
     // A file's path shows its folder with the file chosen.
     struct stat st {};
     if (!path.empty() && lstat(path.c_str(), &st) == 0 && ShowFolder(ParentPath(path), LeafName(path))) {
-        if (fNameField != NULL)
+        if (fNameField != nullptr)
             fNameField->SetText(LeafName(path).c_str());
         fPoseView->MakeFocus(true);
         return;
@@ -548,8 +548,8 @@ void FilePanelWindow::_FolderFieldEntered()
 
 void FilePanelWindow::_ShowError(const std::string& text)
 {
-    BAlert* alert = new BAlert("", text.c_str(), "OK", NULL, NULL, B_WIDTH_AS_USUAL, B_STOP_ALERT);
-    alert->Go(NULL);
+    BAlert* alert = new BAlert("", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+    alert->Go(nullptr);
 }
 
 }  // namespace kit

@@ -123,13 +123,13 @@ void PoseView::_UpdateScrollBars()
     const float visibleWidth = bounds.Width() + 1;
     const float visibleHeight = bounds.Height() + 1;
     const float contentHeight = fListing.CountItems() * fRowHeight;
-    if (fVertical != NULL) {
+    if (fVertical != nullptr) {
         const float range = std::max(0.0f, contentHeight - visibleHeight);
         fVertical->SetRange(0, range);
         fVertical->SetProportion(contentHeight > 0 ? std::min(1.0f, visibleHeight / contentHeight) : 1.0f);
         fVertical->SetSteps(fRowHeight, std::max(fRowHeight, visibleHeight - fRowHeight));
     }
-    if (fHorizontal != NULL) {
+    if (fHorizontal != nullptr) {
         const float range = std::max(0.0f, fContentWidth - visibleWidth);
         fHorizontal->SetRange(0, range);
         fHorizontal->SetProportion(fContentWidth > 0 ? std::min(1.0f, visibleWidth / fContentWidth) : 1.0f);
@@ -161,18 +161,18 @@ void PoseView::_ScrollToRow(int32 row)
 void PoseView::_ScrollTo(float x, float y)
 {
     // The scroll bars scroll the list, so that they stay in step with it.
-    if (fHorizontal != NULL)
+    if (fHorizontal != nullptr)
         fHorizontal->SetValue(x);
-    if (fVertical != NULL)
+    if (fVertical != nullptr)
         fVertical->SetValue(y);
-    if (fHorizontal == NULL || fVertical == NULL)
-        ScrollTo(fHorizontal != NULL ? Bounds().left : x, fVertical != NULL ? Bounds().top : y);
+    if (fHorizontal == nullptr || fVertical == nullptr)
+        ScrollTo(fHorizontal != nullptr ? Bounds().left : x, fVertical != nullptr ? Bounds().top : y);
 }
 
 void PoseView::_SelectionChanged()
 {
     Invalidate();
-    if (fListener != NULL)
+    if (fListener != nullptr)
         fListener->PoseSelectionChanged();
 }
 
@@ -186,9 +186,9 @@ void PoseView::MakeFocus(bool focus)
 
 uint32 PoseView::_CurrentModifiers() const
 {
-    BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+    BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
     int32 modifiers = 0;
-    if (current != NULL && current->FindInt32("modifiers", &modifiers) == B_OK)
+    if (current != nullptr && current->FindInt32("modifiers", &modifiers) == B_OK)
         return uint32(modifiers);
     return 0;
 }
@@ -232,7 +232,7 @@ void PoseView::_DrawRow(int32 row, BRect frame)
     SetHighColor(ControlLook::Text());
     DrawString(item->name.c_str(), BPoint(kIconWidth + kTextInset, ControlLook::CenteredBaseline(this, frame)));
 
-    if (IsFocus() && row == fSelection.Cursor() && Window() != NULL && Window()->IsActive()) {
+    if (IsFocus() && row == fSelection.Cursor() && Window() != nullptr && Window()->IsActive()) {
         ControlLook::DrawFocusFrame(this, band);
     }
 }
@@ -241,9 +241,9 @@ void PoseView::MouseDown(BPoint where)
 {
     if (!IsFocus())
         MakeFocus(true);
-    BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+    BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
     int32 clicks = 1;
-    if (current != NULL)
+    if (current != nullptr)
         current->FindInt32("clicks", &clicks);
     const uint32 modifiers = _CurrentModifiers();
     const bool extend = (modifiers & B_SHIFT_KEY) != 0;
@@ -254,7 +254,7 @@ void PoseView::MouseDown(BPoint where)
         // The first click of a double-click has selected the row already.
         if (fSelection.CountSelected() != 1 || !fSelection.IsSelected(row))
             SelectRow(row);
-        if (fListener != NULL)
+        if (fListener != nullptr)
             fListener->PoseInvoked();
         return;
     }
@@ -293,7 +293,7 @@ void PoseView::KeyDown(const char* bytes, int32 numBytes)
             target = std::max<int32>(cursor, 0) + _RowsPerPage();
             break;
         case B_BACKSPACE:
-            if (fListener != NULL)
+            if (fListener != nullptr)
                 fListener->PoseGoUp();
             return;
         default:
@@ -308,9 +308,9 @@ void PoseView::KeyDown(const char* bytes, int32 numBytes)
         return;
     }
 
-    BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+    BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
     int32 rawChar = 0;
-    if (current != NULL)
+    if (current != nullptr)
         current->FindInt32("raw_char", &rawChar);
     if (command && (rawChar == 'a' || rawChar == 'A' || bytes[0] == 'a' || bytes[0] == 'A')) {
         fSelection.SelectAll();

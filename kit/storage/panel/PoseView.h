@@ -71,8 +71,8 @@ private:
     Listener* fListener;
     FolderListing fListing;
     ListSelection fSelection;
-    BScrollBar* fHorizontal = NULL;
-    BScrollBar* fVertical = NULL;
+    BScrollBar* fHorizontal = nullptr;
+    BScrollBar* fVertical = nullptr;
     float fRowHeight;
     float fContentWidth = 0;
     std::string fTyped;

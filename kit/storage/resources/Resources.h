@@ -9,8 +9,7 @@
 // Pointers handed out (data from LoadResource, names from GetResourceInfo) belong to the
 // object. They stay valid until that resource is replaced or removed, the object is set to
 // another file, or it is destroyed. A BResources is not locked: one thread at a time.
-#ifndef GYRELLE_RESOURCES_H
-#define GYRELLE_RESOURCES_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -76,5 +75,3 @@ private:
     size_t fTableSize;
     status_t fInitStatus;
 };
-
-#endif

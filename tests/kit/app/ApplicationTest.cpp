@@ -45,7 +45,7 @@ public:
     void ReadyToRun() override
     {
         log += "ready;";
-        readyOnThread = find_thread(NULL);
+        readyOnThread = find_thread(nullptr);
         if (onReady)
             onReady();
     }
@@ -90,9 +90,9 @@ TEST(Application, RunsOnTheCallingThreadAndQuitsItsWindows)
     app.PostMessage(B_QUIT_REQUESTED);
     app.PostMessage('late');  // after the quit: never handled
     EXPECT_TRUE(app.IsLaunching());
-    EXPECT_EQ(app.Run(), find_thread(NULL));
+    EXPECT_EQ(app.Run(), find_thread(nullptr));
     EXPECT_FALSE(app.IsLaunching());
-    EXPECT_EQ(app.readyOnThread, find_thread(NULL));
+    EXPECT_EQ(app.readyOnThread, find_thread(nullptr));
     EXPECT_EQ(app.log, "ready;message;");
     EXPECT_EQ(windowLog, "shown agrees;shown deleted;hidden agrees;hidden deleted;");
     EXPECT_EQ(app.CountWindows(), 0);

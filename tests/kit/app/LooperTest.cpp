@@ -85,7 +85,7 @@ TEST(Looper, DispatchesWithTheLooperLockedOnItsOwnThread)
     std::atomic<thread_id> dispatcher{0};
     looper->onMessage = [&](BMessage*) {
         locked = looper->IsLocked();
-        dispatcher = find_thread(NULL);
+        dispatcher = find_thread(nullptr);
     };
     thread_id thread = looper->Run();
     EXPECT_GT(thread, 0);
@@ -191,7 +191,7 @@ TEST(Looper, LockTimesOutWhileAnotherThreadHoldsIt)
     ASSERT_TRUE(looper->Lock());
     ASSERT_TRUE(looper->Lock());  // recursive
     EXPECT_EQ(looper->CountLocks(), 2);
-    EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
+    EXPECT_EQ(looper->LockingThread(), find_thread(nullptr));
     std::thread other([&] {
         EXPECT_EQ(looper->LockWithTimeout(2000), B_TIMED_OUT);
         EXPECT_EQ(messenger.LockTargetWithTimeout(2000), B_TIMED_OUT);
@@ -359,7 +359,7 @@ TEST(Looper, KillFreesAThreadBlockedOnALooperLock)
         std::this_thread::yield();
     EXPECT_EQ(kill_thread(victim), B_OK);
     EXPECT_FALSE(lockedIt.load());
-    EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
+    EXPECT_EQ(looper->LockingThread(), find_thread(nullptr));
     EXPECT_EQ(looper->CountLocks(), 1);
     looper->Unlock();
 

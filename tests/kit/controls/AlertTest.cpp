@@ -115,7 +115,7 @@ TEST_F(Alerts, FromAThreadOfNoLooperWithWrappedTextAndThreeButtons)
                              "onto several lines at the spaces between its words.";
     int32 result = -2;
     std::thread caller([&] {
-        BAlert* alert = new BAlert(NULL, text.c_str(), "One", "Two", "Three", B_WIDTH_FROM_WIDEST, B_WARNING_ALERT);
+        BAlert* alert = new BAlert(nullptr, text.c_str(), "One", "Two", "Three", B_WIDTH_FROM_WIDEST, B_WARNING_ALERT);
         result = alert->Go();
     });
     AlertInfo alert;
@@ -139,16 +139,16 @@ TEST_F(Alerts, FromAThreadOfNoLooperWithWrappedTextAndThreeButtons)
 
 int32 GoAndReturn(void*)
 {
-    (new BAlert(NULL, "Waiting to be killed", "OK"))->Go();
+    (new BAlert(nullptr, "Waiting to be killed", "OK"))->Go();
     return 0;
 }
 
 TEST_F(Alerts, AThreadKilledWhileItWaitsInGoEndsAndLeavesTheAlertOpen)
 {
-    const thread_id thread = spawn_thread(GoAndReturn, "alert waiter", B_NORMAL_PRIORITY, NULL);
+    const thread_id thread = spawn_thread(GoAndReturn, "alert waiter", B_NORMAL_PRIORITY, nullptr);
     ASSERT_GT(thread, 0);
     ASSERT_EQ(resume_thread(thread), B_OK);
-    ASSERT_TRUE(alerts.WaitForAlert(NULL, "Waiting to be killed"));
+    ASSERT_TRUE(alerts.WaitForAlert(nullptr, "Waiting to be killed"));
     EXPECT_EQ(kill_thread(thread), B_OK);
     status_t exitValue = B_OK;
     EXPECT_EQ(wait_for_thread(thread, &exitValue), B_OK);
@@ -162,7 +162,7 @@ TEST_F(Alerts, AsynchronousGoSendsTheIndexToTheInvoker)
 {
     BAlert* alert = new BAlert("Async", "Choose", "No", "Yes");
     alert->Go(new BInvoker(new BMessage(ControlsWindow::kMsgAlertAnswer), fWindow));
-    ASSERT_TRUE(alerts.WaitForAlert(NULL, "Choose"));
+    ASSERT_TRUE(alerts.WaitForAlert(nullptr, "Choose"));
     ASSERT_TRUE(alerts.Press("No"));
     EXPECT_TRUE(harness::Idle::WaitFor([&] { return Count(ControlsWindow::kMsgAlertAnswer) == 1; }));
     EXPECT_EQ(Answer(), 0);
@@ -180,7 +180,7 @@ TEST_F(Alerts, ButtonWidthsFollowTheirRule)
                                {B_WIDTH_FROM_WIDEST, true, true},
                                {B_WIDTH_FROM_LABEL, false, false}};
     for (const WidthCase& c : cases) {
-        BAlert* alert = new BAlert("w", "text", "A", "A much longer label", NULL, c.rule);
+        BAlert* alert = new BAlert("w", "text", "A", "A much longer label", nullptr, c.rule);
         const float first = alert->ButtonAt(0)->Frame().Width() + 1;
         const float second = alert->ButtonAt(1)->Frame().Width() + 1;
         EXPECT_EQ(first == second, c.allEqual) << c.rule;

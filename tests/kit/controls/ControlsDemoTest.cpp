@@ -347,7 +347,7 @@ TEST_F(ControlsDemo, ScrollBarScrollsItsTarget)
     WithWindow([&](ControlsWindow* w) {
         down = w->scrollBar->ConvertToScreen(w->scrollBar->ArrowFrame(false));
         knob = w->scrollBar->ConvertToScreen(w->scrollBar->KnobFrame());
-        w->scrollBar->GetRange(NULL, &max);
+        w->scrollBar->GetRange(nullptr, &max);
     });
     person.mouse.Click(Centre(down));
     ASSERT_TRUE(person.WaitIdle());
@@ -376,7 +376,7 @@ TEST_F(ControlsDemo, HeldScrollBarPartsRepeat)
     WithWindow([&](ControlsWindow* w) {
         down = w->scrollBar->ConvertToScreen(w->scrollBar->ArrowFrame(false));
         trough = w->scrollBar->ConvertToScreen(w->scrollBar->TroughFrame());
-        w->scrollBar->GetRange(NULL, &max);
+        w->scrollBar->GetRange(nullptr, &max);
     });
 
     person.mouse.MoveTo(Centre(down));

@@ -48,12 +48,12 @@ TEST_F(DemoFixture, TheLookShowsPanelFocusDefaultButtonAndOpenMenus)
         std::copy(from, from + size_t(shot.width) * 4, shot.bits.data() + size_t(y) * shot.width * 4);
     }
     const char* wanted = std::getenv("CONTROLSDEMO_SHOT");
-    const std::string path = wanted != NULL
+    const std::string path = wanted != nullptr
         ? std::string(wanted)
         : (std::filesystem::temp_directory_path() / ("controlsdemo-" + std::to_string(getpid()) + ".png")).string();
     EXPECT_EQ(HeadlessScreen::WritePng(shot, path), B_OK);
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
-    if (wanted == NULL)
+    if (wanted == nullptr)
         std::filesystem::remove(path);
 }
 

@@ -138,7 +138,7 @@ protected:
     {
         fHost.AddChild(fField = new BView(BRect(3, 235, 101, 255), "field", B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE));
         fHost.AddChild(fCanvas = new BView(BRect(101, 25, 200, 120), "canvas", B_FOLLOW_NONE, B_WILL_DRAW));
-        fHost.AddChild(fPanel = new BView(fHost.Bounds(), NULL, B_FOLLOW_NONE, 0));
+        fHost.AddChild(fPanel = new BView(fHost.Bounds(), nullptr, B_FOLLOW_NONE, 0));
         fPanel->AddChild(fBox = new BView(BRect(3, 30, 100, 235), "box", B_FOLLOW_NONE, B_WILL_DRAW));
         fBox->AddChild(fRadio = new BView(BRect(3, 10, 95, 22), "radio", B_FOLLOW_NONE, B_WILL_DRAW));
     }

@@ -96,7 +96,7 @@ public:
         AddChild(new RecordingView(BRect(10, 10, 89, 29), "field1", kRed));
         AddChild(new RecordingView(BRect(10, 40, 89, 59), "field2", kGreen));
         AddChild(new RecordingView(BRect(150, 10, 289, 149), "canvas", kBlue, B_WILL_DRAW));
-        BView* panel = new BView(Bounds(), NULL, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0);
+        BView* panel = new BView(Bounds(), nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0);
         panel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
         AddChild(panel);
         BView* box = new RecordingView(BRect(10, 80, 109, 179), "box", kYellow, B_WILL_DRAW);
@@ -155,7 +155,7 @@ protected:
     {
         std::string name = "(none)";
         fPerson.windows.WithWindow(fWindow, [&](BWindow* w) {
-            if (w->CurrentFocus() != NULL && w->CurrentFocus()->Name() != NULL)
+            if (w->CurrentFocus() != nullptr && w->CurrentFocus()->Name() != nullptr)
                 name = w->CurrentFocus()->Name();
         });
         return name;

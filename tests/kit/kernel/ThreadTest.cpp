@@ -93,7 +93,7 @@ TEST(Thread, WaitingForItselfWouldBlock)
 {
     status_t inner = B_OK;
     thread_id id = Spawn([&] {
-        inner = wait_for_thread(find_thread(NULL), nullptr);
+        inner = wait_for_thread(find_thread(nullptr), nullptr);
         return int32(0);
     });
     ASSERT_EQ(wait_for_thread(id, nullptr), B_OK);
@@ -119,15 +119,15 @@ TEST(Thread, ExitThreadUnwindsAndSetsTheExitValue)
 
 TEST(Thread, IdsAndNames)
 {
-    thread_id main = find_thread(NULL);
+    thread_id main = find_thread(nullptr);
     EXPECT_GT(main, 0);
-    EXPECT_EQ(find_thread(NULL), main);
+    EXPECT_EQ(find_thread(nullptr), main);
 
     Signal started, release;
     std::atomic<thread_id> seenInside{0};
     thread_id id = Spawn(
         [&] {
-            seenInside = find_thread(NULL);
+            seenInside = find_thread(nullptr);
             started.Set();
             release.Wait();
             return int32(0);
@@ -323,7 +323,7 @@ TEST(Thread, KillingItselfUnwinds)
 {
     std::atomic<bool> ranPastKill{false};
     thread_id id = Spawn([&]() -> int32 {
-        kill_thread(find_thread(NULL));
+        kill_thread(find_thread(nullptr));
         ranPastKill = true;
         return 0;
     });

@@ -43,13 +43,13 @@ std::vector<std::string> Labels(const BMenu& menu)
 TEST(MenuModel, AddItemAtAnIndexAndRefusesBadOnes)
 {
     BMenu menu("m");
-    EXPECT_TRUE(menu.AddItem(new BMenuItem("b", NULL)));
-    EXPECT_TRUE(menu.AddItem(new BMenuItem("a", NULL), 0));
-    EXPECT_TRUE(menu.AddItem(new BMenuItem("c", NULL), 2));
-    std::unique_ptr<BMenuItem> stray(new BMenuItem("x", NULL));
+    EXPECT_TRUE(menu.AddItem(new BMenuItem("b", nullptr)));
+    EXPECT_TRUE(menu.AddItem(new BMenuItem("a", nullptr), 0));
+    EXPECT_TRUE(menu.AddItem(new BMenuItem("c", nullptr), 2));
+    std::unique_ptr<BMenuItem> stray(new BMenuItem("x", nullptr));
     EXPECT_FALSE(menu.AddItem(stray.get(), 4));
     EXPECT_FALSE(menu.AddItem(stray.get(), -1));
-    EXPECT_FALSE(menu.AddItem(static_cast<BMenuItem*>(NULL)));
+    EXPECT_FALSE(menu.AddItem(static_cast<BMenuItem*>(nullptr)));
     EXPECT_EQ(Labels(menu), (std::vector<std::string>{"a", "b", "c"}));
     // An item already in a menu cannot be added again.
     EXPECT_FALSE(menu.AddItem(menu.ItemAt(0)));
@@ -83,7 +83,7 @@ TEST(MenuModel, RemoveItemBySubmenuDeletesTheItemButNotTheSubmenu)
     CountedMenu* sub = new CountedMenu("layer", &destroyed);
     {
         BMenu menu("m");
-        ASSERT_TRUE(menu.AddItem(new BMenuItem("first", NULL)));
+        ASSERT_TRUE(menu.AddItem(new BMenuItem("first", nullptr)));
         ASSERT_TRUE(menu.AddItem(sub));
         EXPECT_EQ(menu.IndexOf(sub), 1);
         EXPECT_EQ(sub->Supermenu(), &menu);
@@ -96,7 +96,7 @@ TEST(MenuModel, RemoveItemBySubmenuDeletesTheItemButNotTheSubmenu)
     }
     // The menu is gone, the submenu lives on and still works.
     EXPECT_EQ(destroyed, 0);
-    EXPECT_TRUE(sub->AddItem(new BMenuItem("still here", NULL)));
+    EXPECT_TRUE(sub->AddItem(new BMenuItem("still here", nullptr)));
     delete sub;
     EXPECT_EQ(destroyed, 1);
 }
@@ -159,7 +159,7 @@ TEST(MenuModel, RadioModeKeepsOneMarkAndOtherMenusKeepMany)
         BMenu menu("m");
         menu.SetRadioMode(radio);
         for (const char* label : {"a", "b", "c"})
-            menu.AddItem(new BMenuItem(label, NULL));
+            menu.AddItem(new BMenuItem(label, nullptr));
         menu.ItemAt(0)->SetMarked(true);
         menu.ItemAt(2)->SetMarked(true);
         EXPECT_EQ(menu.ItemAt(0)->IsMarked(), !radio) << radio;
@@ -172,8 +172,8 @@ TEST(MenuModel, LabelFromMarkedRenamesTheSuperitem)
 {
     BMenu bar("bar", B_ITEMS_IN_ROW);
     BPopUpMenu* choices = new BPopUpMenu("Pick");
-    choices->AddItem(new BMenuItem("One", NULL));
-    choices->AddItem(new BMenuItem("Two", NULL));
+    choices->AddItem(new BMenuItem("One", nullptr));
+    choices->AddItem(new BMenuItem("Two", nullptr));
     bar.AddItem(choices);
     BMenuItem* super = bar.ItemAt(0);
     EXPECT_STREQ(super->Label(), "Pick");
@@ -189,7 +189,7 @@ TEST(MenuModel, DisabledMenuDisablesItsItems)
 {
     BMenu menu("m");
     BMenu* sub = new BMenu("sub");
-    BMenuItem* item = new BMenuItem("x", NULL);
+    BMenuItem* item = new BMenuItem("x", nullptr);
     sub->AddItem(item);
     menu.AddItem(sub);
     EXPECT_TRUE(item->IsEnabled());
@@ -205,9 +205,9 @@ TEST(MenuModel, DisabledMenuDisablesItsItems)
 TEST(MenuModel, ShortcutsAlwaysCarryTheCommandKeyAndAreFoundWithExactModifiers)
 {
     BMenu menu("m");
-    BMenuItem* save = new BMenuItem("Save", NULL, 'S');
-    BMenuItem* saveAs = new BMenuItem("Save as", NULL, 'S', B_SHIFT_KEY);
-    BMenuItem* off = new BMenuItem("Off", NULL, 'P');
+    BMenuItem* save = new BMenuItem("Save", nullptr, 'S');
+    BMenuItem* saveAs = new BMenuItem("Save as", nullptr, 'S', B_SHIFT_KEY);
+    BMenuItem* off = new BMenuItem("Off", nullptr, 'P');
     off->SetEnabled(false);
     menu.AddItem(save);
     BMenu* sub = new BMenu("sub");
@@ -282,7 +282,7 @@ TEST(MenuModel, InvokeSendsACopyWithWhenSourceAndIndexToTheTarget)
         int32 payload = 0;
         int32 index = -1;
         int64 when = 0;
-        void* source = NULL;
+        void* source = nullptr;
         EXPECT_EQ(sent.FindInt32("payload", &payload), B_OK);
         EXPECT_EQ(payload, 7);
         EXPECT_EQ(sent.FindInt32("index", &index), B_OK);

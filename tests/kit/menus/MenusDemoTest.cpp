@@ -259,7 +259,7 @@ TEST_F(MenusDemo, KeyboardOpensSubmenusAndEscapeClosesOneLevel)
     person.Press(std::string(1, char(B_DOWN_ARROW)));  // Size
     person.Press(std::string(1, char(B_RIGHT_ARROW)));
     ASSERT_TRUE(person.WaitIdle());
-    BMenu* size = NULL;
+    BMenu* size = nullptr;
     WithWindow([&](ControlsWindow* window) { size = window->optionsMenu->SubmenuAt(1); });
     EXPECT_TRUE(IsOpen([&](ControlsWindow*) { return size; }));
     person.Press(std::string(1, char(B_ESCAPE)));

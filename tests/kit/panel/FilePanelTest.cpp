@@ -57,7 +57,7 @@ protected:
         fRunner->Stop();
     }
 
-    void MakePanel(file_panel_mode mode, bool multiple = true, uint32 flavors = 0, BRefFilter* filter = NULL)
+    void MakePanel(file_panel_mode mode, bool multiple = true, uint32 flavors = 0, BRefFilter* filter = nullptr)
     {
         BMessenger target(fRecorder);
         BMessage message(kPanelDone);
@@ -155,7 +155,7 @@ protected:
     TempFolder fFolder;
     std::unique_ptr<harness::AppRunner> fRunner;
     harness::Person fPerson;
-    MessageRecorder* fRecorder = NULL;
+    MessageRecorder* fRecorder = nullptr;
     std::unique_ptr<BFilePanel> fPanel;
 };
 
@@ -511,7 +511,7 @@ TEST_F(FilePanelTest, NoStartFolderMeansHome)
 {
     const char* home = getenv("HOME");
     struct stat st {};
-    if (home == NULL || stat(home, &st) != 0 || !S_ISDIR(st.st_mode))
+    if (home == nullptr || stat(home, &st) != 0 || !S_ISDIR(st.st_mode))
         GTEST_SKIP() << "no home folder";
     fPanel = std::make_unique<BFilePanel>(B_OPEN_PANEL);
     EXPECT_EQ(Folder(), kit::NormalizePath(home));
@@ -573,7 +573,7 @@ TEST_F(FilePanelTest, FilterDecidesWhatIsListed)
     EXPECT_NE(std::find(types.begin(), types.end(), "dir=application/x-vnd.Be-directory"), types.end());
     EXPECT_NE(std::find(types.begin(), types.end(), "drop.txt=text/plain"), types.end());
     EXPECT_NE(std::find(types.begin(), types.end(), "SHOUT.PNG=image/png"), types.end());
-    fPanel->SetRefFilter(NULL);
+    fPanel->SetRefFilter(nullptr);
     EXPECT_EQ(Listed().size(), 4u);
 }
 

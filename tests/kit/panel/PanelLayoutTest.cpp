@@ -96,7 +96,7 @@ TEST_F(PanelLayoutTest, NamedViewsLeaveRoomForAFormatRowAndASettingsButton)
     const BRect cancel = background->FindView("cancel button")->Frame();
     const float width = std::max(75.0f, be_plain_font->StringWidth("Settings...") + 20);
     background->AddChild(new BButton(BRect(cancel.left - 10 - width, cancel.top, cancel.left - 10, cancel.bottom),
-                                     "settings button", "Settings...", NULL, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
+                                     "settings button", "Settings...", nullptr, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
     EXPECT_EQ(Collisions(background), std::vector<std::string>{});
 
     // The narrowest and lowest sizes such a subclass sets.

@@ -1,7 +1,6 @@
 // MessageLog: a running looper that keeps a copy of every message posted to it (quit requests
 // included, which it never obeys), so that a test can wait for what the display server posts.
-#ifndef GYRELLE_TESTS_SERVER_MESSAGE_LOG_H
-#define GYRELLE_TESTS_SERVER_MESSAGE_LOG_H
+#pragma once
 
 #include <Looper.h>
 #include <Message.h>
@@ -42,5 +41,3 @@ private:
     std::vector<BMessage> fMessages;
     std::function<void(const BMessage&)> fHandle;
 };
-
-#endif

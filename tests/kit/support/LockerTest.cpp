@@ -17,7 +17,7 @@ TEST(Locker, IsRecursiveAndTracksItsOwner)
     ASSERT_TRUE(lock.Lock());
     ASSERT_EQ(lock.LockWithTimeout(0), B_OK);
     EXPECT_TRUE(lock.IsLocked());
-    EXPECT_EQ(lock.LockingThread(), find_thread(NULL));
+    EXPECT_EQ(lock.LockingThread(), find_thread(nullptr));
     EXPECT_EQ(lock.CountLocks(), 2);
 
     std::thread other([&] {

@@ -1,6 +1,5 @@
 // The atoms the test peers use, interned by name on the peer's own connection.
-#ifndef GYRELLE_TEST_XDND_PEER_ATOMS_H
-#define GYRELLE_TEST_XDND_PEER_ATOMS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -15,5 +14,3 @@ struct PeerAtoms {
     Atom aware, proxy, enter, position, status, leave, drop, finished, selection, typeList, actionCopy,
         directSave, uriList, textPlain, targets, incr, data;
 };
-
-#endif

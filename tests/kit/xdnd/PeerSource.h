@@ -1,8 +1,7 @@
 // PeerSource: another program's drag source, offering files to our drop target. It owns
 // XdndSelection with a window of its own, sends the messages the test asks for and answers the
 // conversion with the bytes it was given, written at once however large.
-#ifndef GYRELLE_TEST_XDND_PEER_SOURCE_H
-#define GYRELLE_TEST_XDND_PEER_SOURCE_H
+#pragma once
 
 #include "PeerAtoms.h"
 
@@ -48,5 +47,3 @@ private:
     std::vector<Atom> fTypes;
     std::string fData;
 };
-
-#endif

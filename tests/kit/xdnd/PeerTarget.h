@@ -2,8 +2,7 @@
 // it: an XdndAware top-level window that answers positions and, on the drop, plays the
 // direct-save target (writes the URL, asks for XdndDirectSave0, reads the answer byte) or
 // fetches text/uri-list (INCR included). Each knob copies a behaviour seen in the wild.
-#ifndef GYRELLE_TEST_XDND_PEER_TARGET_H
-#define GYRELLE_TEST_XDND_PEER_TARGET_H
+#pragma once
 
 #include "PeerAtoms.h"
 
@@ -85,5 +84,3 @@ private:
     bool fReceivingIncr = false;
     std::string fIncrData;
 };
-
-#endif

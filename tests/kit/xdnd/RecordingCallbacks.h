@@ -1,8 +1,7 @@
 // RecordingCallbacks: the backend's side of the engine in the tests. It records every call
 // and, for a direct save, writes the file it is asked for (or says it could not); for the
 // list of a direct-save drag it names the file `filePath` (or says there is none).
-#ifndef GYRELLE_TEST_XDND_RECORDING_CALLBACKS_H
-#define GYRELLE_TEST_XDND_RECORDING_CALLBACKS_H
+#pragma once
 
 #include <XdndCallbacks.h>
 #include <XdndEngine.h>
@@ -47,5 +46,3 @@ public:
     int fileRequests = 0;
     int deletes = 0;
 };
-
-#endif

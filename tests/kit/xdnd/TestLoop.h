@@ -1,7 +1,6 @@
 // TestLoop: pumps the events of several X connections in one thread, each to its own handler,
 // until a condition holds, so that both sides of a conversation run without threads.
-#ifndef GYRELLE_TEST_XDND_TEST_LOOP_H
-#define GYRELLE_TEST_XDND_TEST_LOOP_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -37,5 +36,3 @@ private:
     std::function<void()> fTick;
     std::function<std::optional<Clock::time_point>()> fDeadline;
 };
-
-#endif

@@ -1,8 +1,7 @@
 // File URLs and text/uri-list, the form in which drag and drop names files between programs.
 // Everything here is pure text handling: what arrives is another program's data and is checked
 // byte by byte; nothing touches the file system.
-#ifndef GYRELLE_XDND_URI_LIST_H
-#define GYRELLE_XDND_URI_LIST_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -68,5 +67,3 @@ struct DirectSaveUrl {
 DirectSaveUrl ParseDirectSaveUrl(std::string_view url, std::string_view hostname);
 
 }  // namespace server
-
-#endif

@@ -1,6 +1,5 @@
 // Reading window properties written by other programs, in bounded chunks.
-#ifndef GYRELLE_XDND_WINDOW_PROPERTY_H
-#define GYRELLE_XDND_WINDOW_PROPERTY_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -24,5 +23,3 @@ std::vector<unsigned long> ReadLongProperty(Display* display, Window window, Ato
                                             size_t maxItems);
 
 }  // namespace server
-
-#endif

@@ -1,6 +1,5 @@
 // The atoms the drag-and-drop protocols speak in, interned in one round trip.
-#ifndef GYRELLE_XDND_ATOMS_H
-#define GYRELLE_XDND_ATOMS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -26,10 +25,8 @@ struct XdndAtoms {
     Atom targets = None;      // TARGETS
     Atom incr = None;         // INCR
     Atom deleteTarget = None; // DELETE: a target that moved the data asks the source to drop it
-    Atom null = None;         // NULL: the type of the answer to DELETE
+    Atom null = None;         // nullptr: the type of the answer to DELETE
     Atom dropProperty = None; // where a drop target has the dropped list put
 };
 
 }  // namespace server
-
-#endif

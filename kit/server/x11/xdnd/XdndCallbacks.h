@@ -1,7 +1,6 @@
 // What the drag-and-drop engine tells the display backend. Every call is made on the thread
 // that feeds the engine its events, from inside one of the engine's own calls.
-#ifndef GYRELLE_XDND_CALLBACKS_H
-#define GYRELLE_XDND_CALLBACKS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -48,5 +47,3 @@ public:
 };
 
 }  // namespace server
-
-#endif

@@ -2,8 +2,7 @@
 // beside a text/uri-list of a file written on the first request, or a text/uri-list of files
 // written beforehand. It finds the target under the pointer,
 // keeps the conversation with it, answers its requests for the data and reports the outcome.
-#ifndef GYRELLE_XDND_SOURCE_H
-#define GYRELLE_XDND_SOURCE_H
+#pragma once
 
 #include "XdndAtoms.h"
 #include "XdndCallbacks.h"
@@ -144,5 +143,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

@@ -1,8 +1,7 @@
 // XdndTarget: the drop-target half of XDND version 5. Windows registered here announce
 // themselves as XdndAware; a drag that offers text/uri-list is accepted where the backend says
 // so, and on the drop the list is fetched, checked and handed to the backend as local paths.
-#ifndef GYRELLE_XDND_TARGET_H
-#define GYRELLE_XDND_TARGET_H
+#pragma once
 
 #include "XdndAtoms.h"
 #include "XdndCallbacks.h"
@@ -74,5 +73,3 @@ private:
 };
 
 }  // namespace server
-
-#endif

@@ -1,6 +1,5 @@
 // How long the drag-and-drop engine waits for other programs before it gives up on them.
-#ifndef GYRELLE_XDND_TIMEOUTS_H
-#define GYRELLE_XDND_TIMEOUTS_H
+#pragma once
 
 #include <chrono>
 
@@ -15,5 +14,3 @@ struct XdndTimeouts {
 };
 
 }  // namespace server
-
-#endif

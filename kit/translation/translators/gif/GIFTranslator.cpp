@@ -39,15 +39,15 @@ int WriteData(GifFileType* gif, const GifByteType* buffer, int length)
 bool ReadExtension(GifFileType* gif, int* transparent)
 {
     int code = 0;
-    GifByteType* block = NULL;
+    GifByteType* block = nullptr;
     if (DGifGetExtension(gif, &code, &block) != GIF_OK)
         return false;
-    if (code == GRAPHICS_EXT_FUNC_CODE && block != NULL && block[0] >= 4) {
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
         GraphicsControlBlock control;
         if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
             *transparent = control.TransparentColor;
     }
-    while (block != NULL) {
+    while (block != nullptr) {
         if (DGifGetExtensionNext(gif, &block) != GIF_OK)
             return false;
     }
@@ -88,8 +88,8 @@ status_t ReadFrame(GifFileType* gif, int transparent, PictureBuilder* out)
     if (DGifGetImageDesc(gif) != GIF_OK)
         return B_ILLEGAL_DATA;
     const GifImageDesc& frame = gif->Image;
-    const ColorMapObject* map = frame.ColorMap != NULL ? frame.ColorMap : gif->SColorMap;
-    if (map == NULL || frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0)
+    const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+    if (map == nullptr || frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0)
         return B_ILLEGAL_DATA;
     uint32 width = gif->SWidth > 0 ? uint32(gif->SWidth) : uint32(frame.Width);
     uint32 height = gif->SHeight > 0 ? uint32(gif->SHeight) : uint32(frame.Height);
@@ -203,12 +203,12 @@ std::vector<GifPixelType> MedianCut(
         }
     }
     while (boxes.size() < maxColors) {
-        Box* widest = NULL;
+        Box* widest = nullptr;
         for (Box& box : boxes) {
-            if (box.bins.size() > 1 && (widest == NULL || box.count > widest->count))
+            if (box.bins.size() > 1 && (widest == nullptr || box.count > widest->count))
                 widest = &box;
         }
-        if (widest == NULL)
+        if (widest == nullptr)
             break;
         int axis = 0, longest = -1;
         for (int c = 0; c < 3; c++) {
@@ -321,7 +321,7 @@ status_t GIFTranslator::Decode(const uint8* data, size_t size, PictureBuilder* o
     MemoryReader reader = {data, size, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadData, &error);
-    if (gif == NULL)
+    if (gif == nullptr)
         return error == D_GIF_ERR_NOT_ENOUGH_MEM ? B_NO_MEMORY : B_ILLEGAL_DATA;
     int transparent = -1;
     status_t status = B_ILLEGAL_DATA;
@@ -360,17 +360,17 @@ status_t GIFTranslator::Encode(const BaselineImage& image, BPositionIO* destinat
     GIFWriter writer = {destination, B_OK};
     int error = 0;
     GifFileType* gif = EGifOpen(&writer, WriteData, &error);
-    if (gif == NULL)
+    if (gif == nullptr)
         return B_NO_MEMORY;
     ColorMapObject* map = GifMakeMapObject(1 << bits, palette.colors.data());
-    bool ok = map != NULL;
+    bool ok = map != nullptr;
     EGifSetGifVersion(gif, true);
     ok = ok && EGifPutScreenDesc(gif, int(image.Width()), int(image.Height()), bits, 0, map) == GIF_OK;
     if (ok && palette.transparent >= 0) {
         GifByteType control[4] = {0x01, 0, 0, GifByteType(palette.transparent)};
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof(control), control) == GIF_OK;
     }
-    ok = ok && EGifPutImageDesc(gif, 0, 0, int(image.Width()), int(image.Height()), false, NULL) == GIF_OK;
+    ok = ok && EGifPutImageDesc(gif, 0, 0, int(image.Width()), int(image.Height()), false, nullptr) == GIF_OK;
     for (uint32 y = 0; ok && y < image.Height(); y++)
         ok = EGifPutLine(gif, &palette.indexes[size_t(y) * image.Width()], int(image.Width())) == GIF_OK;
     if (EGifCloseFile(gif, &error) != GIF_OK)

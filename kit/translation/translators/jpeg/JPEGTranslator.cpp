@@ -66,7 +66,7 @@ void CMYKToBGRX(const uint8* cmyk, uint32 width, bool inverted, uint8* out)
 // The orientation of the first APP1 marker that says one.
 Orientation SavedOrientation(const jpeg_decompress_struct& info)
 {
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != NULL; marker = marker->next) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
         Orientation orientation = ExifOrientation(marker->data, marker->data_length);
         if (marker->marker == JPEG_APP0 + 1 && orientation != Orientation::kTopLeft)
             return orientation;
@@ -94,7 +94,7 @@ status_t DecodeJPEG(const uint8* data, size_t size, PictureBuilder* out)
     jpeg_decompress_struct info;
     ErrorManager errors;
     jpeg_progress_mgr progress;
-    uint8* volatile cmykRow = NULL;
+    uint8* volatile cmykRow = nullptr;
     volatile status_t status = B_ILLEGAL_DATA;
     info.err = &errors.base;
     InstallErrorManager(&errors);
@@ -125,7 +125,7 @@ status_t DecodeJPEG(const uint8* data, size_t size, PictureBuilder* out)
     status = out->Begin(info.output_width, info.output_height, false);
     if (status == B_OK && cmyk) {
         cmykRow = static_cast<uint8*>(malloc(size_t(info.output_width) * 4));
-        if (cmykRow == NULL)
+        if (cmykRow == nullptr)
             status = B_NO_MEMORY;
     }
     if (status != B_OK)
@@ -146,7 +146,7 @@ status_t DecodeJPEG(const uint8* data, size_t size, PictureBuilder* out)
 
 struct EncodedJPEG
 {
-    unsigned char* bytes = NULL;
+    unsigned char* bytes = nullptr;
     unsigned long size = 0;
 };
 

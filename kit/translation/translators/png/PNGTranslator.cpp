@@ -53,16 +53,16 @@ status_t DecodePNG(const uint8* data, size_t size, PictureBuilder* out)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return B_NO_TRANSLATOR;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, OnError, OnWarning);
-    if (png == NULL)
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (png == nullptr)
         return B_NO_MEMORY;
     png_infop info = png_create_info_struct(png);
     MemoryReader reader = {data, size, 0};
-    png_bytep* volatile rows = NULL;
-    uint8* volatile whole = NULL;
+    png_bytep* volatile rows = nullptr;
+    uint8* volatile whole = nullptr;
     volatile status_t status = B_ILLEGAL_DATA;
-    if (info == NULL || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_read_struct(&png, info != NULL ? &info : NULL, NULL);
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
         free(rows);
         free(whole);
         return status;
@@ -95,7 +95,7 @@ status_t DecodePNG(const uint8* data, size_t size, PictureBuilder* out)
     if (passes == 1) {
         // Row by row: memory for one row beyond the result, whatever the picture's size.
         for (png_uint_32 y = 0; y < height; y++)
-            png_read_row(png, out->Row(y), NULL);
+            png_read_row(png, out->Row(y), nullptr);
     } else {
         // The passes of an interlaced picture fill the whole of it, in place when the
         // builder allows it and otherwise in a picture of its own within the held limits.
@@ -103,26 +103,26 @@ status_t DecodePNG(const uint8* data, size_t size, PictureBuilder* out)
             if (!ImageSizeAllowed(width, height))
                 png_error(png, "interlaced and too large");
             whole = static_cast<uint8*>(malloc(size_t(width) * height * 4));
-            if (whole == NULL) {
+            if (whole == nullptr) {
                 status = B_NO_MEMORY;
                 png_error(png, "no memory");
             }
         }
         rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
-        if (rows == NULL) {
+        if (rows == nullptr) {
             status = B_NO_MEMORY;
             png_error(png, "no memory");
         }
         for (png_uint_32 y = 0; y < height; y++)
-            rows[y] = whole != NULL ? whole + size_t(y) * width * 4 : out->Row(y);
+            rows[y] = whole != nullptr ? whole + size_t(y) * width * 4 : out->Row(y);
         png_read_image(png, rows);
-        if (whole != NULL) {
+        if (whole != nullptr) {
             for (png_uint_32 y = 0; y < height; y++)
                 memcpy(out->Row(y), rows[y], size_t(width) * 4);
         }
     }
 
-    png_destroy_read_struct(&png, &info, NULL);
+    png_destroy_read_struct(&png, &info, nullptr);
     free(rows);
     free(whole);
     return B_OK;
@@ -130,14 +130,14 @@ status_t DecodePNG(const uint8* data, size_t size, PictureBuilder* out)
 
 status_t EncodePNG(const BaselineImage& image, BPositionIO* destination, bool interlaced)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, OnError, OnWarning);
-    if (png == NULL)
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (png == nullptr)
         return B_NO_MEMORY;
     png_infop info = png_create_info_struct(png);
     PNGWriter writer = {destination, B_OK};
-    png_bytep* volatile rows = NULL;
-    if (info == NULL || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, info != NULL ? &info : NULL);
+    png_bytep* volatile rows = nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
         free(rows);
         return writer.status != B_OK ? writer.status : B_ERROR;
     }
@@ -153,12 +153,12 @@ status_t EncodePNG(const BaselineImage& image, BPositionIO* destination, bool in
         png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * image.Height()));
-    if (rows == NULL)
+    if (rows == nullptr)
         png_error(png, "no memory");
     for (uint32 y = 0; y < image.Height(); y++)
         rows[y] = const_cast<png_bytep>(image.Row(y));
     png_write_image(png, rows);
-    png_write_end(png, NULL);
+    png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     free(rows);
     return B_OK;

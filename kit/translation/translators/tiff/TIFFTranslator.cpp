@@ -85,11 +85,11 @@ int QuietHandler(TIFF*, void*, const char*, const char*, va_list)
 TIFF* OpenStream(TIFFStream* stream, const char* mode)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (options == NULL)
-        return NULL;
+    if (options == nullptr)
+        return nullptr;
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImageBytes));
-    TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, NULL);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, NULL);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
     TIFF* tiff = TIFFClientOpenExt("stream", mode, stream, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
         MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
@@ -117,7 +117,7 @@ uint16 CompressionTag(TIFFSettings::Compression compression)
 bool IsPlainLayout(TIFF* tiff, bool* outAlpha)
 {
     uint16 bits = 0, samples = 0, planar = 0, photometric = 0, extraCount = 0;
-    uint16* extraTypes = NULL;
+    uint16* extraTypes = nullptr;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
@@ -159,7 +159,7 @@ status_t ReadThroughRGBA(TIFF* tiff, uint32 width, uint32 height, uint16 orienta
     if (!ImageSizeAllowed(width, height))
         return B_ILLEGAL_DATA;
     std::vector<uint32> whole;
-    uint32* raster = NULL;
+    uint32* raster = nullptr;
     if (out->InPlace()) {
         raster = reinterpret_cast<uint32*>(out->Row(0));
     } else {
@@ -208,7 +208,7 @@ status_t ReadPicture(TIFF* tiff, PictureBuilder* out)
     bool plain = IsPlainLayout(tiff, &alpha);
     if (!plain) {
         uint16 extraCount = 0;
-        uint16* extraTypes = NULL;
+        uint16* extraTypes = nullptr;
         TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
         alpha = extraCount > 0;
     }
@@ -254,7 +254,7 @@ status_t TIFFTranslator::Decode(const uint8* data, size_t size, PictureBuilder* 
     BMemoryIO memory(static_cast<const void*>(data), size);
     TIFFStream stream = {&memory, 0};
     TIFF* tiff = OpenStream(&stream, "rm");
-    if (tiff == NULL)
+    if (tiff == nullptr)
         return B_ILLEGAL_DATA;
     status_t status = ReadPicture(tiff, out);
     TIFFClose(tiff);
@@ -268,7 +268,7 @@ status_t TIFFTranslator::Encode(const BaselineImage& image, BPositionIO* destina
         return status_t(base);
     TIFFStream stream = {destination, base};
     TIFF* tiff = OpenStream(&stream, "w");
-    if (tiff == NULL)
+    if (tiff == nullptr)
         return B_ERROR;
     uint16 samples = image.HasAlpha() ? 4 : 3;
     uint16 compression = CompressionTag(GetSettings().compression);
