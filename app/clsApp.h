@@ -54,7 +54,8 @@ const uint32 SAVE_SETTINGS = 'sfps';
 // B_NO_MEMORY when the application or its window could not be built.
 extern int AppReturnValue;
 
-class clsApp : public BApplication {
+class clsApp : public BApplication
+{
 public:
     clsApp();
     virtual ~clsApp();

@@ -11,7 +11,8 @@
 #include "LayerRecipe.h"
 #include "clsMainWindow.h"
 
-class DrawView : public BView {
+class DrawView : public BView
+{
 public:
     DrawView(BRect rect, const char* name, uint32 res, uint32 flags);
     virtual ~DrawView();

@@ -4,7 +4,8 @@
 #include <Menu.h>
 #include <MenuItem.h>
 
-class LayerItem : public BMenu {
+class LayerItem : public BMenu
+{
 public:
     LayerItem(const char* name, int position);
     virtual ~LayerItem();

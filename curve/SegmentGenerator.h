@@ -10,7 +10,8 @@ namespace gear {
 
 // One straight piece of a curve in layer coordinates (the stroke shift already
 // applied), ending at point number `point` of the curve (0 for the first point).
-struct Segment {
+struct Segment
+{
     float x0, y0, x1, y1;
     std::uint64_t point;
 };
@@ -25,7 +26,8 @@ struct Segment {
 // after the last segment for every number below PointsVisited().
 //
 // Nothing is allocated; one generator is used by one thread.
-class SegmentGenerator {
+class SegmentGenerator
+{
 public:
     explicit SegmentGenerator(const GearCurve& curve);
 
@@ -53,8 +55,7 @@ public:
     int EndAngle() const { return fEndAngleInt; }
 
 private:
-    template <bool kThirdGear>
-    std::size_t Walk(Segment* out, std::size_t capacity, std::uint64_t limit);
+    template<bool kThirdGear> std::size_t Walk(Segment* out, std::size_t capacity, std::uint64_t limit);
 
     PointFormula fFormula;
     int fEndAngleInt;
@@ -70,4 +71,4 @@ private:
     std::uint64_t fPoints = 0;
 };
 
-}  // namespace gear
+} // namespace gear

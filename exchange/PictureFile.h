@@ -9,7 +9,8 @@
 #include <EntryRef.h>
 #include <TranslationDefs.h>
 
-class PictureFile {
+class PictureFile
+{
 public:
     PictureFile(const entry_ref& directory, const char* name);
 

@@ -11,7 +11,8 @@
 
 class clsMainWindow;
 
-class DrawingSession {
+class DrawingSession
+{
 public:
     explicit DrawingSession(clsMainWindow* window);
 

@@ -23,7 +23,8 @@ class LayerItem;
 class TranslatorSavePanel;
 class DrawingSession;
 
-class clsMainWindow : public BWindow {
+class clsMainWindow : public BWindow
+{
 public:
     clsMainWindow();
     virtual ~clsMainWindow();

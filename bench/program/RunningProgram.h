@@ -10,7 +10,8 @@
 #include "AppRunner.h"
 #include "clsMainWindow.h"
 
-class RunningProgram {
+class RunningProgram
+{
 public:
     // Starts the program and waits until it is idle; check IsRunning() afterwards.
     RunningProgram();
@@ -24,8 +25,7 @@ public:
     clsMainWindow* Window() const { return fWindow; }
 
     // Runs `f` with the main window locked and returns its result.
-    template<typename F>
-    auto Locked(F f)
+    template<typename F> auto Locked(F f)
     {
         BAutolock lock(fWindow);
         return f();

@@ -6,7 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-class Timings {
+class Timings
+{
 public:
     // The user and system time of the whole process so far, every thread included.
     static double ProcessCpuSeconds();
@@ -18,9 +19,10 @@ public:
     static double Median(const std::string& name);
 
     // Sets counter `counter` of `state` to `seconds` / Median(reference) when there is one.
-    static void AddRatio(benchmark::State& state, const char* counter, double seconds, const std::string& reference);
+    static void AddRatio(
+        benchmark::State& state, const char* counter, double seconds, const std::string& reference);
 
     // Sets counter `counter` of `state` to Median(reference) / `seconds` when there is one.
-    static void AddInverseRatio(benchmark::State& state, const char* counter, double seconds,
-        const std::string& reference);
+    static void AddInverseRatio(
+        benchmark::State& state, const char* counter, double seconds, const std::string& reference);
 };

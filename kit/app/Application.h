@@ -30,7 +30,8 @@ class BWindow;
 // Quit() from the loop's own thread ends the loop after the current dispatch; from another
 // thread it queues the order to end the loop (after the messages already queued) and returns
 // at once. The application object is not deleted by Quit(): main() deletes it after Run().
-class BApplication : public BLooper {
+class BApplication : public BLooper
+{
 public:
     // `signature` is a MIME type such as "application/x-vnd.tolvan-Gyrelle"; one that does not
     // start with "application/" makes InitCheck B_BAD_VALUE (the object still works).

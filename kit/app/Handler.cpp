@@ -11,7 +11,8 @@
 
 using kit::LooperRegistry;
 
-BHandler::BHandler(const char* name) : fToken(LooperRegistry::Get().NewToken())
+BHandler::BHandler(const char* name)
+    : fToken(LooperRegistry::Get().NewToken())
 {
     SetName(name);
     LooperRegistry::Get().AddHandler(fToken, this);
@@ -48,8 +49,8 @@ void BHandler::SetNextHandler(BHandler* handler)
     if (handler == this)
         return;
     if (!KIT_CHECK(handler == nullptr || handler->Looper() == Looper(),
-                   "BHandler::SetNextHandler: \"%s\" and its next handler \"%s\" belong to different loopers",
-                   kit::CheckName(Name()), kit::CheckName(handler->Name())))
+            "BHandler::SetNextHandler: \"%s\" and its next handler \"%s\" belong to different loopers",
+            kit::CheckName(Name()), kit::CheckName(handler->Name())))
         return;
     fNextHandler = handler;
 }

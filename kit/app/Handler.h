@@ -18,7 +18,8 @@ namespace kit {
 // a BBitmap that accepts views is the lock owner of the views drawn into it. A handler with a
 // lock owner and no looper locks the owner in LockLooper(). The owner outlives the attachment
 // (it detaches its handlers before it goes).
-class LockOwner {
+class LockOwner
+{
 public:
     // B_OK once the calling thread holds the owner's lock; B_TIMED_OUT after `timeout`
     // microseconds (B_INFINITE_TIMEOUT waits as long as it takes).
@@ -31,12 +32,13 @@ protected:
 
 class HandlerAccess;
 
-}  // namespace kit
+} // namespace kit
 
 // A handler has a name, belongs to at most one looper (BLooper::AddHandler), and passes the
 // messages it does not handle to its next handler. A handler added to a looper has the
 // looper as its next handler unless SetNextHandler says otherwise.
-class BHandler {
+class BHandler
+{
 public:
     explicit BHandler(const char* name = nullptr);
     // Removes the handler from its looper (which must be locked by the caller) and deletes
@@ -90,8 +92,8 @@ private:
     std::string fName;
     bool fHasName = false;
     int64 fToken;
-    std::atomic<BLooper*> fLooper{nullptr};
-    std::atomic<kit::LockOwner*> fLockOwner{nullptr};
+    std::atomic<BLooper*> fLooper {nullptr};
+    std::atomic<kit::LockOwner*> fLockOwner {nullptr};
     BHandler* fNextHandler = nullptr;
     std::vector<BMessageFilter*> fFilters;
 };

@@ -5,9 +5,10 @@
 
 namespace kit {
 
-class HandlerAccess {
+class HandlerAccess
+{
 public:
     static int64 Token(const BHandler* handler) { return handler->fToken; }
 };
 
-}  // namespace kit
+} // namespace kit

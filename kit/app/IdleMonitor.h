@@ -9,7 +9,8 @@
 
 namespace kit {
 
-class IdleMonitor {
+class IdleMonitor
+{
 public:
     static IdleMonitor& Get();
 
@@ -25,4 +26,4 @@ private:
     int64 fBusy = 0;
 };
 
-}  // namespace kit
+} // namespace kit

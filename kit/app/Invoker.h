@@ -8,7 +8,8 @@ class BHandler;
 class BLooper;
 class BMessage;
 
-class BInvoker {
+class BInvoker
+{
 public:
     BInvoker();
     // Takes ownership of `message` (may be nullptr).

@@ -50,7 +50,8 @@ struct LooperLock;
 // Deleting a looper directly is allowed only for one that never ran, with no other thread
 // using it. Queued messages are deleted with the looper (waiting synchronous senders get
 // B_NO_REPLY).
-class BLooper : public BHandler {
+class BLooper : public BHandler
+{
 public:
     explicit BLooper(const char* name = nullptr, int32 priority = B_NORMAL_PRIORITY);
     virtual ~BLooper();
@@ -132,10 +133,11 @@ private:
     friend class BApplication;
     friend class kit::LooperAccess;
 
-    struct QueuedMessage {
+    struct QueuedMessage
+    {
         BMessage* message;
-        int64 handlerToken;  // 0: the preferred handler
-        bool quitOrder;      // the kit's order to end the loop (from Quit on another thread)
+        int64 handlerToken; // 0: the preferred handler
+        bool quitOrder; // the kit's order to end the loop (from Quit on another thread)
     };
 
     status_t _Post(BMessage* copy, int64 handlerToken, bool quitOrder = false);
@@ -148,14 +150,14 @@ private:
     void _DeleteQueue();
 
     int32 fPriority;
-    std::atomic<thread_id> fThread{B_ERROR};
+    std::atomic<thread_id> fThread {B_ERROR};
     std::shared_ptr<kit::LooperLock> fLock;
     int64 fLooperToken;
 
     std::mutex fQueueMutex;
     std::condition_variable_any fQueueChanged;
     std::deque<QueuedMessage> fQueue;
-    bool fRunning = false;  // counted by the idle monitor while true
+    bool fRunning = false; // counted by the idle monitor while true
 
     std::vector<BHandler*> fHandlers;
     BHandler* fPreferred = nullptr;

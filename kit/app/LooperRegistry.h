@@ -25,16 +25,18 @@ class BWindow;
 
 namespace kit {
 
-struct LooperLock {
-    BLocker locker{"looper lock"};
-    std::atomic<bool> alive{true};
+struct LooperLock
+{
+    BLocker locker {"looper lock"};
+    std::atomic<bool> alive {true};
 
     // Locks it if the looper is alive: B_OK, B_TIMED_OUT, or `goneCode`.
     status_t Lock(bigtime_t timeout, status_t goneCode);
 };
 
 // Where a synchronous sender waits for its reply.
-struct ReplyPort {
+struct ReplyPort
+{
     std::mutex mutex;
     std::condition_variable_any arrived;
     std::unique_ptr<BMessage> reply;
@@ -43,7 +45,8 @@ struct ReplyPort {
     std::function<void()> onArrival;
 };
 
-class LooperRegistry {
+class LooperRegistry
+{
 public:
     static LooperRegistry& Get();
 
@@ -88,24 +91,26 @@ public:
 private:
     LooperRegistry() = default;
 
-    struct Target {
+    struct Target
+    {
         BLooper* looper = nullptr;
         int64 handlerToken = 0;
         BWindow* window = nullptr;
         std::shared_ptr<LooperLock> lock;
         std::shared_ptr<ReplyPort> port;
     };
-    struct HandlerEntry {
+    struct HandlerEntry
+    {
         BHandler* handler;
         BLooper* looper;
     };
 
-    std::atomic<int64> fNextToken{1};
-    std::atomic<int64> fApplication{0};
+    std::atomic<int64> fNextToken {1};
+    std::atomic<int64> fApplication {0};
     std::mutex fMutex;
-    std::map<int64, Target> fTargets;  // ordered by token: the order of creation
+    std::map<int64, Target> fTargets; // ordered by token: the order of creation
     std::unordered_map<const BLooper*, int64> fByAddress;
     std::unordered_map<int64, HandlerEntry> fHandlers;
 };
 
-}  // namespace kit
+} // namespace kit

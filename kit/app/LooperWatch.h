@@ -25,4 +25,4 @@ void AddBusy(int64 delta);
 // Messengers to every live looper, in the order they were made.
 std::vector<BMessenger> LiveLoopers();
 
-}  // namespace kit
+} // namespace kit

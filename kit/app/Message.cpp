@@ -107,23 +107,29 @@ template<typename T> T Read(const std::string& item)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-BMessage::BMessage() : what(0) {}
+BMessage::BMessage()
+    : what(0)
+{
+}
 
-BMessage::BMessage(uint32 command) : what(command) {}
+BMessage::BMessage(uint32 command)
+    : what(command)
+{
+}
 
 BMessage::BMessage(const BMessage& other)
-    : what(other.what),
-      fFields(other.fFields),
-      fReturnAddress(other.fReturnAddress),
-      fHasReturnAddress(other.fHasReturnAddress),
-      fIsReply(other.fIsReply),
-      fWasDelivered(other.fWasDelivered),
-      fSourceRemote(other.fSourceRemote),
-      fWasDropped(other.fWasDropped),
-      fDropPoint(other.fDropPoint),
-      fDropOffset(other.fDropOffset)
+    : what(other.what)
+    , fFields(other.fFields)
+    , fReturnAddress(other.fReturnAddress)
+    , fHasReturnAddress(other.fHasReturnAddress)
+    , fIsReply(other.fIsReply)
+    , fWasDelivered(other.fWasDelivered)
+    , fSourceRemote(other.fSourceRemote)
+    , fWasDropped(other.fWasDropped)
+    , fDropPoint(other.fDropPoint)
+    , fDropOffset(other.fDropOffset)
 {
 }
 
@@ -185,7 +191,7 @@ status_t BMessage::_Add(const char* name, type_code type, const void* data, size
 
     Field* field = _FindField(name);
     if (field == nullptr) {
-        fFields.push_back(Field{name, type, fixedSize, {std::move(item)}});
+        fFields.push_back(Field {name, type, fixedSize, {std::move(item)}});
         return B_OK;
     }
     if (field->type != type)
@@ -238,7 +244,8 @@ template<typename T> status_t BMessage::_AddValue(const char* name, type_code ty
     return _Add(name, type, &value, sizeof(T), true);
 }
 
-template<typename T> status_t BMessage::_FindValue(const char* name, type_code type, int32 index, T* value) const
+template<typename T>
+status_t BMessage::_FindValue(const char* name, type_code type, int32 index, T* value) const
 {
     if (value == nullptr)
         return B_BAD_VALUE;
@@ -254,8 +261,8 @@ template<typename T> status_t BMessage::_ReplaceValue(const char* name, type_cod
     return _Replace(name, type, index, &value, sizeof(T));
 }
 
-status_t BMessage::GetInfo(type_code type, int32 index, const char** nameFound, type_code* typeFound,
-                           int32* countFound) const
+status_t BMessage::GetInfo(
+    type_code type, int32 index, const char** nameFound, type_code* typeFound, int32* countFound) const
 {
     int32 matching = 0;
     for (const Field& field : fFields) {
@@ -431,7 +438,7 @@ void BMessage::_Print(std::string& out, int depth) const
             case B_RECT_TYPE: {
                 BRect r = Read<BRect>(item);
                 Appendf(out, "BRect(%g, %g, %g, %g)", double(r.left), double(r.top), double(r.right),
-                        double(r.bottom));
+                    double(r.bottom));
                 break;
             }
             case B_STRING_TYPE:
@@ -449,17 +456,17 @@ void BMessage::_Print(std::string& out, int depth) const
             }
             case B_MESSENGER_TYPE:
                 Appendf(out, "BMessenger(looper %" PRId64 ", handler %" PRId64 ")", Read<int64>(item),
-                        Read<int64>(item.substr(8)));
+                    Read<int64>(item.substr(8)));
                 break;
             case B_RGB_COLOR_TYPE:
                 Appendf(out, "rgb_color(%u, %u, %u, %u)", unsigned(uint8(item[0])), unsigned(uint8(item[1])),
-                        unsigned(uint8(item[2])), unsigned(uint8(item[3])));
+                    unsigned(uint8(item[2])), unsigned(uint8(item[3])));
                 break;
             case B_MESSAGE_TYPE: {
                 BMessage nested;
                 if (MessageCodec::Unflatten(item.data(), item.size(), 0, &nested) == B_OK) {
                     nested._Print(out, depth + 1);
-                    continue;  // the nested dump ends its own line
+                    continue; // the nested dump ends its own line
                 }
                 out += "(unreadable message)";
                 break;
@@ -639,11 +646,12 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 }
 status_t BMessage::AddMessenger(const char* name, BMessenger messenger)
 {
-    int64 tokens[2] = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
+    int64 tokens[2]
+        = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
     return _Add(name, B_MESSENGER_TYPE, tokens, sizeof(tokens), true);
 }
-status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes, bool fixedSize,
-                           int32 numItems)
+status_t BMessage::AddData(
+    const char* name, type_code type, const void* data, ssize_t numBytes, bool fixedSize, int32 numItems)
 {
     if (numBytes < 0)
         return B_BAD_VALUE;
@@ -655,26 +663,26 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 }
 
 // Adding, finding and replacing items of the types held by value, one set per type.
-#define GY_VALUE_TYPE(Name, T, Type)                                                                 \
-    status_t BMessage::Add##Name(const char* name, T value)                                          \
-    {                                                                                                \
-        return _AddValue(name, Type, value);                                                         \
-    }                                                                                                \
-    status_t BMessage::Find##Name(const char* name, T* value) const                                  \
-    {                                                                                                \
-        return _FindValue(name, Type, 0, value);                                                     \
-    }                                                                                                \
-    status_t BMessage::Find##Name(const char* name, int32 index, T* value) const                     \
-    {                                                                                                \
-        return _FindValue(name, Type, index, value);                                                 \
-    }                                                                                                \
-    status_t BMessage::Replace##Name(const char* name, T value)                                      \
-    {                                                                                                \
-        return _ReplaceValue(name, Type, 0, value);                                                  \
-    }                                                                                                \
-    status_t BMessage::Replace##Name(const char* name, int32 index, T value)                         \
-    {                                                                                                \
-        return _ReplaceValue(name, Type, index, value);                                              \
+#define GY_VALUE_TYPE(Name, T, Type)                                                                         \
+    status_t BMessage::Add##Name(const char* name, T value)                                                  \
+    {                                                                                                        \
+        return _AddValue(name, Type, value);                                                                 \
+    }                                                                                                        \
+    status_t BMessage::Find##Name(const char* name, T* value) const                                          \
+    {                                                                                                        \
+        return _FindValue(name, Type, 0, value);                                                             \
+    }                                                                                                        \
+    status_t BMessage::Find##Name(const char* name, int32 index, T* value) const                             \
+    {                                                                                                        \
+        return _FindValue(name, Type, index, value);                                                         \
+    }                                                                                                        \
+    status_t BMessage::Replace##Name(const char* name, T value)                                              \
+    {                                                                                                        \
+        return _ReplaceValue(name, Type, 0, value);                                                          \
+    }                                                                                                        \
+    status_t BMessage::Replace##Name(const char* name, int32 index, T value)                                 \
+    {                                                                                                        \
+        return _ReplaceValue(name, Type, index, value);                                                      \
     }
 
 GY_VALUE_TYPE(Int8, int8, B_INT8_TYPE)
@@ -854,7 +862,8 @@ status_t BMessage::ReplaceMessenger(const char* name, BMessenger messenger)
 }
 status_t BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger messenger)
 {
-    int64 tokens[2] = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
+    int64 tokens[2]
+        = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
     return _Replace(name, B_MESSENGER_TYPE, index, tokens, sizeof(tokens));
 }
 
@@ -862,8 +871,8 @@ status_t BMessage::FindData(const char* name, type_code type, const void** data,
 {
     return FindData(name, type, 0, data, numBytes);
 }
-status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
-                            ssize_t* numBytes) const
+status_t BMessage::FindData(
+    const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const
 {
     if (data == nullptr)
         return B_BAD_VALUE;
@@ -880,7 +889,8 @@ status_t BMessage::ReplaceData(const char* name, type_code type, const void* dat
 {
     return ReplaceData(name, type, 0, data, numBytes);
 }
-status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, const void* data, ssize_t numBytes)
+status_t BMessage::ReplaceData(
+    const char* name, type_code type, int32 index, const void* data, ssize_t numBytes)
 {
     if (numBytes < 0)
         return B_BAD_VALUE;

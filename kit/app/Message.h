@@ -56,7 +56,8 @@ class MessageCodec;
 // checks all of it (sizes, counts, duplicate names, item sizes of known types) and rejects
 // anything malformed with B_BAD_DATA, leaving the message empty. Delivery information is not
 // flattened.
-class BMessage {
+class BMessage
+{
 public:
     uint32 what;
 
@@ -71,7 +72,7 @@ public:
     // its name, type and item count. B_BAD_INDEX past the end, B_BAD_TYPE when no field has
     // the type.
     status_t GetInfo(type_code type, int32 index, const char** nameFound, type_code* typeFound,
-                     int32* countFound = nullptr) const;
+        int32* countFound = nullptr) const;
     // A field's type and item count (either output may be nullptr).
     status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = nullptr) const;
     status_t GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const;
@@ -156,7 +157,7 @@ public:
     // An item of any type. `fixedSize` applies when the call creates the field; `numItems` is
     // a hint of how many items will follow.
     status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
-                     bool fixedSize = true, int32 numItems = 1);
+        bool fixedSize = true, int32 numItems = 1);
 
     // ---- Finding (the first item, or the index-th)
     status_t FindBool(const char* name, bool* value) const;
@@ -199,8 +200,8 @@ public:
     status_t FindMessenger(const char* name, int32 index, BMessenger* messenger) const;
     // `type` B_ANY_TYPE matches a field of any type.
     status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
-    status_t FindData(const char* name, type_code type, int32 index, const void** data,
-                      ssize_t* numBytes) const;
+    status_t FindData(
+        const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const;
 
     // ---- Replacing an existing item (the first, or the index-th)
     status_t ReplaceBool(const char* name, bool value);
@@ -264,11 +265,12 @@ private:
     friend class kit::MessageAccess;
     friend class kit::MessageCodec;
 
-    struct Field {
+    struct Field
+    {
         std::string name;
         type_code type;
         bool fixedSize;
-        std::vector<std::string> items;  // the flattened bytes of each item
+        std::vector<std::string> items; // the flattened bytes of each item
     };
 
     Field* _FindField(const char* name);
@@ -288,7 +290,7 @@ private:
     bool fHasReturnAddress = false;
     bool fIsReply = false;
     bool fWasDelivered = false;
-    bool fSourceWaiting = false;  // only the delivered original, never a copy
+    bool fSourceWaiting = false; // only the delivered original, never a copy
     bool fReplied = false;
     bool fSourceRemote = false;
     bool fWasDropped = false;

@@ -7,7 +7,8 @@
 
 namespace kit {
 
-class MessageCodec {
+class MessageCodec
+{
 public:
     static constexpr int kMaxDepth = 64;
 
@@ -24,4 +25,4 @@ public:
     static status_t Unflatten(const char* data, size_t size, int depth, BMessage* out);
 };
 
-}  // namespace kit
+} // namespace kit

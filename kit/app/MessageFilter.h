@@ -9,20 +9,20 @@ class BMessage;
 class BMessageFilter;
 
 enum filter_result {
-    B_SKIP_MESSAGE,      // drop the message
-    B_DISPATCH_MESSAGE,  // go on (to the next filter, then to the target)
+    B_SKIP_MESSAGE, // drop the message
+    B_DISPATCH_MESSAGE, // go on (to the next filter, then to the target)
 };
 
 enum message_delivery {
     B_ANY_DELIVERY,
-    B_DROPPED_DELIVERY,     // only messages that were dropped (BMessage::WasDropped)
-    B_PROGRAMMED_DELIVERY,  // only messages that were not
+    B_DROPPED_DELIVERY, // only messages that were dropped (BMessage::WasDropped)
+    B_PROGRAMMED_DELIVERY, // only messages that were not
 };
 
 enum message_source {
     B_ANY_SOURCE,
-    B_REMOTE_SOURCE,  // only messages from another process
-    B_LOCAL_SOURCE,   // only messages from this one
+    B_REMOTE_SOURCE, // only messages from another process
+    B_LOCAL_SOURCE, // only messages from this one
 };
 
 // The function form of a filter: same contract as BMessageFilter::Filter.
@@ -34,11 +34,13 @@ typedef filter_result (*filter_hook)(BMessage* message, BHandler** target, BMess
 // message then goes there; that handler's own filters also apply) or return B_SKIP_MESSAGE.
 // A looper's common filters run first, then the target handler's filters, in the order added.
 // The handler or looper a filter is added to owns it and deletes it.
-class BMessageFilter {
+class BMessageFilter
+{
 public:
     explicit BMessageFilter(uint32 command, filter_hook hook = nullptr);
     BMessageFilter(message_delivery delivery, message_source source, filter_hook hook = nullptr);
-    BMessageFilter(message_delivery delivery, message_source source, uint32 command, filter_hook hook = nullptr);
+    BMessageFilter(
+        message_delivery delivery, message_source source, uint32 command, filter_hook hook = nullptr);
     BMessageFilter(const BMessageFilter& other);
     BMessageFilter& operator=(const BMessageFilter& other) = delete;
     virtual ~BMessageFilter();

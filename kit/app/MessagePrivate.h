@@ -6,7 +6,8 @@
 
 namespace kit {
 
-class MessageAccess {
+class MessageAccess
+{
 public:
     // Prepares a copy that is about to be posted: clears what belonged to an earlier delivery
     // (delivered, reply state) and sets the return address (an invalid messenger for none).
@@ -20,4 +21,4 @@ public:
     static void SetSourceRemote(BMessage* message, bool remote) { message->fSourceRemote = remote; }
 };
 
-}  // namespace kit
+} // namespace kit

@@ -17,13 +17,14 @@ struct RunnerEntry;
 // The kit's timer thread does the sending; each delivery is a post, so nothing waits for the
 // target. Deleting the runner cancels what is left: no delivery happens once the destructor
 // has returned. A runner whose target has gone stops.
-class BMessageRunner {
+class BMessageRunner
+{
 public:
     BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count = -1);
     BMessageRunner(BMessenger target, const BMessage& message, bigtime_t interval, int32 count = -1);
     // Replies to the delivered messages go to `replyTo`.
-    BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
-                   BMessenger replyTo);
+    BMessageRunner(
+        BMessenger target, const BMessage* message, bigtime_t interval, int32 count, BMessenger replyTo);
     ~BMessageRunner();
 
     BMessageRunner(const BMessageRunner&) = delete;
@@ -42,8 +43,8 @@ public:
     status_t GetInfo(bigtime_t* interval, int32* count) const;
 
 private:
-    void _Init(BMessenger target, const BMessage* message, bigtime_t interval, int32 count, BMessenger replyTo,
-               bool hasReplyTo);
+    void _Init(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
+        BMessenger replyTo, bool hasReplyTo);
 
     std::shared_ptr<kit::RunnerEntry> fEntry;
     status_t fInitStatus = B_NO_INIT;

@@ -17,7 +17,8 @@ class MessengerAccess;
 // with B_BAD_PORT_ID and locking fails without touching the old looper's memory. The target is
 // a handler of a looper, or a looper's preferred handler (whichever it is when the message is
 // dispatched). A messenger is a small value; copy it freely and use it from any thread.
-class BMessenger {
+class BMessenger
+{
 public:
     // An invalid messenger.
     BMessenger();
@@ -50,14 +51,15 @@ public:
     // application). B_OK once queued; B_BAD_PORT_ID when the target is gone; B_BAD_VALUE for
     // a nullptr message. Never blocks: `timeout` is accepted for the classic shape and ignored.
     status_t SendMessage(uint32 command, BHandler* replyTo = nullptr) const;
-    status_t SendMessage(BMessage* message, BHandler* replyTo = nullptr, bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+    status_t SendMessage(
+        BMessage* message, BHandler* replyTo = nullptr, bigtime_t timeout = B_INFINITE_TIMEOUT) const;
     status_t SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout = B_INFINITE_TIMEOUT) const;
     // Sends and waits for the reply, which is stored in `reply` (B_NO_REPLY when the handler
     // sent none). B_TIMED_OUT when no reply came within `replyTimeout`; B_WOULD_BLOCK when the
     // target is the calling thread's own looper (it could never answer). A cancellation point.
     status_t SendMessage(uint32 command, BMessage* reply) const;
     status_t SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,
-                         bigtime_t replyTimeout = B_INFINITE_TIMEOUT) const;
+        bigtime_t replyTimeout = B_INFINITE_TIMEOUT) const;
 
     bool operator==(const BMessenger& other) const
     {

@@ -7,7 +7,8 @@ class BHandler;
 
 namespace kit {
 
-class MessengerAccess {
+class MessengerAccess
+{
 public:
     static BMessenger Make(int64 looperToken, int64 handlerToken)
     {
@@ -26,4 +27,4 @@ public:
     static BMessenger ReturnAddressFor(const BHandler* replyTo);
 };
 
-}  // namespace kit
+} // namespace kit

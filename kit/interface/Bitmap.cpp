@@ -15,13 +15,14 @@ namespace {
 // file must not be able to make the kit ask for gigabytes.
 constexpr int64 kMaxBitmapBytes = int64(1) << 30;
 
-}  // namespace
+} // namespace
 
 namespace kit {
 
 // A bitmap's pixels as its views draw into them: one device pixel a view pixel, drawn at
 // once, with nothing to present and nothing painted on its own.
-class BitmapTarget final : public DrawingTarget {
+class BitmapTarget final : public DrawingTarget
+{
 public:
     explicit BitmapTarget(const BBitmap& bitmap)
         : fBitmap(bitmap)
@@ -31,22 +32,22 @@ public:
     raster::Surface Surface() const override
     {
         BRect bounds = fBitmap.Bounds();
-        return raster::Surface::Wrap(fBitmap.Bits(), bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1,
-                                     fBitmap.BytesPerRow());
+        return raster::Surface::Wrap(
+            fBitmap.Bits(), bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1, fBitmap.BytesPerRow());
     }
     int32 Scale() const override { return 1; }
     bool KeepsAlpha() const override { return fBitmap.ColorSpace() != B_RGB32; }
     bool IsLockedByCaller() const override { return fBitmap.IsLocked(); }
     std::string LockName() const override { return "its bitmap"; }
     bool TracksChanges() const override { return false; }
-    void PixelsChanged(const raster::IntRect&) override {}
-    void Invalidate(BRect) override {}
+    void PixelsChanged(const raster::IntRect&) override { }
+    void Invalidate(BRect) override { }
 
 private:
     const BBitmap& fBitmap;
 };
 
-}  // namespace kit
+} // namespace kit
 
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
     : fLock("bitmap")
@@ -57,7 +58,8 @@ BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytes
 BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool needsContiguous)
     : fLock("bitmap")
 {
-    uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) | (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
+    uint32 flags
+        = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) | (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
     _Init(bounds, flags, colorSpace, B_ANY_BYTES_PER_ROW);
 }
 
@@ -123,36 +125,37 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
     uint8* target = fBits.get() + offset;
     int32 room = fBitsLength - offset;
     switch (colorSpace) {
-        case B_RGB32:
-        case B_RGBA32:
-            memcpy(target, source, size_t(std::min(length, room)));
-            break;
-        case B_RGB24: {
-            int32 pixels = std::min(length / 3, room / 4);
-            for (int32 i = 0; i < pixels; i++) {
-                target[4 * i + 0] = source[3 * i + 0];
-                target[4 * i + 1] = source[3 * i + 1];
-                target[4 * i + 2] = source[3 * i + 2];
-                target[4 * i + 3] = 255;
-            }
-            break;
+    case B_RGB32:
+    case B_RGBA32:
+        memcpy(target, source, size_t(std::min(length, room)));
+        break;
+    case B_RGB24: {
+        int32 pixels = std::min(length / 3, room / 4);
+        for (int32 i = 0; i < pixels; i++) {
+            target[4 * i + 0] = source[3 * i + 0];
+            target[4 * i + 1] = source[3 * i + 1];
+            target[4 * i + 2] = source[3 * i + 2];
+            target[4 * i + 3] = 255;
         }
-        case B_GRAY8: {
-            int32 pixels = std::min(length, room / 4);
-            for (int32 i = 0; i < pixels; i++) {
-                target[4 * i + 0] = target[4 * i + 1] = target[4 * i + 2] = source[i];
-                target[4 * i + 3] = 255;
-            }
-            break;
+        break;
+    }
+    case B_GRAY8: {
+        int32 pixels = std::min(length, room / 4);
+        for (int32 i = 0; i < pixels; i++) {
+            target[4 * i + 0] = target[4 * i + 1] = target[4 * i + 2] = source[i];
+            target[4 * i + 3] = 255;
         }
-        default:
-            break;
+        break;
+    }
+    default:
+        break;
     }
 }
 
 void BBitmap::AddChild(BView* view)
 {
-    if (KIT_CHECK(fRootView != nullptr, "BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"))
+    if (KIT_CHECK(
+            fRootView != nullptr, "BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"))
         fRootView->AddChild(view);
 }
 

@@ -48,7 +48,8 @@ const int32 B_ANY_BYTES_PER_ROW = -1;
 // or writes the pixels while another thread may draw holds it; BView::DrawBitmap
 // takes the source bitmap's lock for the copy unless the calling thread holds it
 // already. Lock order: a window's lock before any bitmap's lock.
-class BBitmap : private kit::LockOwner {
+class BBitmap : private kit::LockOwner
+{
 public:
     BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow = B_ANY_BYTES_PER_ROW);
     BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews = false, bool needsContiguous = false);
@@ -84,12 +85,12 @@ public:
     bool RemoveChild(BView* view);
     int32 CountChildren() const;
     BView* ChildAt(int32 index) const;
-    BView* FindView(const char* name) const;  // searches the attached trees
-    BView* FindView(BPoint point) const;      // the top-most view at a point
+    BView* FindView(const char* name) const; // searches the attached trees
+    BView* FindView(BPoint point) const; // the top-most view at a point
 
     bool Lock();
     void Unlock();
-    bool IsLocked() const;  // true when the calling thread holds the lock
+    bool IsLocked() const; // true when the calling thread holds the lock
     BLocker* Locker() const { return &fLock; }
 
 private:
@@ -104,7 +105,7 @@ private:
     int32 fBytesPerRow = 0;
     int32 fBitsLength = 0;
     std::unique_ptr<uint8[]> fBits;
-    std::unique_ptr<kit::BitmapTarget> fTarget;  // what the attached views draw into
-    kit::ViewRoot* fRootView = nullptr;  // the parent of the attached views; frame = bounds
+    std::unique_ptr<kit::BitmapTarget> fTarget; // what the attached views draw into
+    kit::ViewRoot* fRootView = nullptr; // the parent of the attached views; frame = bounds
     mutable BLocker fLock;
 };

@@ -22,21 +22,21 @@ BFont MakeFont(bool bold)
 const BFont sPlainFont = MakeFont(false);
 const BFont sBoldFont = MakeFont(true);
 
-}  // namespace
+} // namespace
 
 const BFont* be_plain_font = &sPlainFont;
 const BFont* be_bold_font = &sBoldFont;
 const BFont* be_fixed_font = &sPlainFont;
 
 BFont::BFont()
-    : fBold(false),
-      fSize(kDefaultSize)
+    : fBold(false)
+    , fSize(kDefaultSize)
 {
 }
 
 void BFont::SetSize(float size)
 {
-    if (!(size >= 1.0f))  // NaN too
+    if (!(size >= 1.0f)) // NaN too
         size = 1.0f;
     fSize = size;
 }
@@ -77,11 +77,11 @@ void BFont::GetHeight(font_height* height) const
         return;
     raster::FontFace* face = RenderFace();
     if (face == nullptr) {
-        *height = font_height{0, 0, 0};
+        *height = font_height {0, 0, 0};
         return;
     }
     raster::FontMetrics metrics = face->Metrics(fSize);
-    *height = font_height{metrics.ascent, metrics.descent, metrics.leading};
+    *height = font_height {metrics.ascent, metrics.descent, metrics.leading};
 }
 
 bool BFont::operator==(const BFont& other) const

@@ -27,10 +27,10 @@ namespace {
 raster::IntRect CoveredPixels(BRect rect)
 {
     if (!rect.IsValid())
-        return raster::IntRect{};
+        return raster::IntRect {};
     auto clamp = [](double v) { return int32(std::clamp(v, -1e9, 1e9)); };
-    return raster::IntRect{clamp(std::ceil(rect.left)), clamp(std::ceil(rect.top)), clamp(std::floor(rect.right)),
-                           clamp(std::floor(rect.bottom))};
+    return raster::IntRect {clamp(std::ceil(rect.left)), clamp(std::ceil(rect.top)),
+        clamp(std::floor(rect.right)), clamp(std::floor(rect.bottom))};
 }
 
 // The pixel rectangle of a bitmap area or a destination: edges rounded to the
@@ -38,7 +38,7 @@ raster::IntRect CoveredPixels(BRect rect)
 raster::IntRect RoundedPixels(BRect rect)
 {
     auto round = [](double v) { return int32(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
-    return raster::IntRect{round(rect.left), round(rect.top), round(rect.right), round(rect.bottom)};
+    return raster::IntRect {round(rect.left), round(rect.top), round(rect.right), round(rect.bottom)};
 }
 
 BRect ToBRect(const raster::IntRect& r)
@@ -49,13 +49,13 @@ BRect ToBRect(const raster::IntRect& r)
 raster::BlitMode BlitModeOf(drawing_mode mode)
 {
     switch (mode) {
-        case B_OP_OVER:
-            return raster::BlitMode::kOver;
-        case B_OP_BLEND:
-        case B_OP_ALPHA:
-            return raster::BlitMode::kBlend;
-        default:
-            return raster::BlitMode::kCopy;
+    case B_OP_OVER:
+        return raster::BlitMode::kOver;
+    case B_OP_BLEND:
+    case B_OP_ALPHA:
+        return raster::BlitMode::kBlend;
+    default:
+        return raster::BlitMode::kCopy;
     }
 }
 
@@ -70,7 +70,8 @@ bool IsLowPattern(const pattern& p)
 
 // The allocation-failure test hook: the ordinals named by the environment
 // variable, parsed once.
-class FailingAllocations {
+class FailingAllocations
+{
 public:
     FailingAllocations()
     {
@@ -96,7 +97,7 @@ public:
 
 private:
     std::vector<long> fOrdinals;
-    std::atomic<long> fCount{0};
+    std::atomic<long> fCount {0};
 };
 
 // A pen of size 1 or less is the thin line; at a finer scale it is as wide as the view pixels
@@ -109,7 +110,7 @@ float DevicePenSize(float penSize, int32 scale)
 // The part `visible` of the device rectangle `target` that `source` of `from` fills at
 // `scale`, each source pixel a scale x scale block.
 std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRect& source,
-                               const raster::IntRect& target, const raster::IntRect& visible, int32 scale)
+    const raster::IntRect& target, const raster::IntRect& visible, int32 scale)
 {
     const int32 width = int32(visible.Width());
     std::vector<uint32> blocks(size_t(width) * size_t(visible.Height()));
@@ -127,7 +128,8 @@ std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRec
 constexpr int32 kSegmentChunk = 16384;
 
 // The segments and colours of one chunk in the painter's form.
-struct SegmentChunk {
+struct SegmentChunk
+{
     raster::Segment segments[kSegmentChunk];
     uint32 colors[kSegmentChunk];
 };
@@ -140,13 +142,14 @@ SegmentChunk* ThreadChunks()
     return chunks.get();
 }
 
-}  // namespace
+} // namespace
 
 // Where a drawing call paints: the target's device pixels clipped to what the view may
 // touch, and the map from the view's coordinates to device pixels: offset by (dx, dy) into
 // the target's view units, then `scale` device pixels a unit, the centre of view pixel x
 // landing on the centre of the device pixels it covers.
-struct BView::DrawSetup {
+struct BView::DrawSetup
+{
     raster::Surface surface;
     kit::DrawingTarget* target = nullptr;
     float dx = 0;
@@ -190,14 +193,14 @@ void BView::operator delete(void* pointer, const std::nothrow_t&) noexcept
 // #pragma mark - life
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-    : BHandler(name),
-      fFrame(frame),
-      fResizingMode(resizingMode),
-      fFlags(flags),
-      fViewColor(make_color(255, 255, 255)),
-      fHighColor(make_color(0, 0, 0)),
-      fLowColor(make_color(255, 255, 255)),
-      fFont(*be_plain_font)
+    : BHandler(name)
+    , fFrame(frame)
+    , fResizingMode(resizingMode)
+    , fFlags(flags)
+    , fViewColor(make_color(255, 255, 255))
+    , fHighColor(make_color(0, 0, 0))
+    , fLowColor(make_color(255, 255, 255))
+    , fFont(*be_plain_font)
 {
 }
 
@@ -214,21 +217,21 @@ BView::~BView()
 
 // #pragma mark - hooks
 
-void BView::AttachedToWindow() {}
-void BView::AllAttached() {}
-void BView::DetachedFromWindow() {}
-void BView::AllDetached() {}
-void BView::Draw(BRect) {}
-void BView::DrawAfterChildren(BRect) {}
-void BView::MouseDown(BPoint) {}
-void BView::MouseUp(BPoint) {}
-void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
-void BView::KeyDown(const char*, int32) {}
-void BView::KeyUp(const char*, int32) {}
-void BView::FrameMoved(BPoint) {}
-void BView::FrameResized(float, float) {}
-void BView::Pulse() {}
-void BView::WindowActivated(bool) {}
+void BView::AttachedToWindow() { }
+void BView::AllAttached() { }
+void BView::DetachedFromWindow() { }
+void BView::AllDetached() { }
+void BView::Draw(BRect) { }
+void BView::DrawAfterChildren(BRect) { }
+void BView::MouseDown(BPoint) { }
+void BView::MouseUp(BPoint) { }
+void BView::MouseMoved(BPoint, uint32, const BMessage*) { }
+void BView::KeyDown(const char*, int32) { }
+void BView::KeyUp(const char*, int32) { }
+void BView::FrameMoved(BPoint) { }
+void BView::FrameResized(float, float) { }
+void BView::Pulse() { }
+void BView::WindowActivated(bool) { }
 
 void BView::MessageReceived(BMessage* message)
 {
@@ -333,27 +336,27 @@ BView* BView::FindView(const char* name) const
 void BView::AddChild(BView* child, BView* before)
 {
     if (!KIT_CHECK(child != nullptr && child != this, "BView::AddChild: \"%s\" was given %s to add",
-                   kit::CheckName(Name()), child == nullptr ? "no view" : "itself"))
+            kit::CheckName(Name()), child == nullptr ? "no view" : "itself"))
         return;
     if (!KIT_CHECK(child->fParent == nullptr && child->fTarget == nullptr && !child->fIsRoot,
-                   "BView::AddChild: view \"%s\" already has a parent; remove it from there first",
-                   kit::CheckName(child->Name())))
+            "BView::AddChild: view \"%s\" already has a parent; remove it from there first",
+            kit::CheckName(child->Name())))
         return;
     // Joining a running window changes its looper's handlers, which only its lock's holder may.
     if (!KIT_CHECK(fWindow == nullptr || fWindow->Thread() < 0 || fWindow->IsLocked(),
-                   "BView::AddChild: view \"%s\" is added to the window \"%s\", which the calling thread has "
-                   "not locked",
-                   kit::CheckName(child->Name()), kit::CheckName(fWindow->Name())))
+            "BView::AddChild: view \"%s\" is added to the window \"%s\", which the calling thread has "
+            "not locked",
+            kit::CheckName(child->Name()), kit::CheckName(fWindow->Name())))
         return;
     auto at = std::find(fChildren.begin(), fChildren.end(), before);
     // A `before` that is no child of this view adds at the end, as nullptr does.
     (void)KIT_CHECK(before == nullptr || at != fChildren.end(),
-                    "BView::AddChild: the view to add \"%s\" before is not a child of \"%s\"",
-                    kit::CheckName(child->Name()), kit::CheckName(Name()));
+        "BView::AddChild: the view to add \"%s\" before is not a child of \"%s\"",
+        kit::CheckName(child->Name()), kit::CheckName(Name()));
     fChildren.insert(at, child);
     child->fParent = this;
     if (fTarget != nullptr)
-        child->_Attach(Attachment{fWindow, fBitmap, fTarget, fPort, GetLockOwner()});
+        child->_Attach(Attachment {fWindow, fBitmap, fTarget, fPort, GetLockOwner()});
     child->_LinkHandlers();
     if (fWindow != nullptr || fBitmap != nullptr) {
         if (fWindow != nullptr) {
@@ -449,7 +452,7 @@ void BView::_Detach(bool callHooks)
 BRect BView::Bounds() const
 {
     return BRect(fBoundsOrigin.x, fBoundsOrigin.y, fBoundsOrigin.x + fFrame.Width(),
-                 fBoundsOrigin.y + fFrame.Height());
+        fBoundsOrigin.y + fFrame.Height());
 }
 
 void BView::MoveBy(float dx, float dy)
@@ -496,13 +499,13 @@ void BView::_ParentResized(float dx, float dy)
 {
     auto shift = [](uint32 rule, float delta) {
         switch (rule) {
-            case _VIEW_RIGHT_:
-            case _VIEW_BOTTOM_:
-                return delta;
-            case _VIEW_CENTER_:
-                return delta / 2;
-            default:
-                return 0.0f;
+        case _VIEW_RIGHT_:
+        case _VIEW_BOTTOM_:
+            return delta;
+        case _VIEW_CENTER_:
+            return delta / 2;
+        default:
+            return 0.0f;
         }
     };
     uint32 mode = fResizingMode;
@@ -764,8 +767,8 @@ bool BView::_PrepareDraw(DrawSetup& setup, const char* call) const
         return false;
     // Drawing unlocked races whoever else draws into or reads the same pixels.
     (void)KIT_CHECK(fTarget->IsLockedByCaller(),
-                    "BView::%s: view \"%s\" draws while %s is not locked by the calling thread", call,
-                    kit::CheckName(Name()), fTarget->LockName().c_str());
+        "BView::%s: view \"%s\" draws while %s is not locked by the calling thread", call,
+        kit::CheckName(Name()), fTarget->LockName().c_str());
     setup.target = fTarget;
     setup.surface = fTarget->Surface();
     if (setup.surface.bits == nullptr)
@@ -800,14 +803,15 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
     DrawSetup setup;
     if (!_PrepareDraw(setup, "StrokeLine"))
         return;
-    raster::PointF from{setup.X(start.x), setup.Y(start.y)};
-    raster::PointF to{setup.X(end.x), setup.Y(end.y)};
+    raster::PointF from {setup.X(start.x), setup.Y(start.y)};
+    raster::PointF to {setup.X(end.x), setup.Y(end.y)};
     const float pen = DevicePenSize(fPenSize, setup.scale);
     raster::Painter(setup.surface).StrokeLine(from, to, pen, _PenColor(p, setup.keepAlpha));
     if (setup.target->TracksChanges()) {
         float reach = std::max(pen, 1.0f) / 2 + 1;
-        _FinishDraw(setup, BRect(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
-                                 std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach));
+        _FinishDraw(setup,
+            BRect(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+                std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach));
     }
 }
 
@@ -861,7 +865,7 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         const float* v = values + 4 * size_t(first);
         if (!inPlace) {
             for (int32 i = 0; i < n; i++) {
-                into.segments[i] = raster::Segment{{setup.X(v[4 * i]), setup.Y(v[4 * i + 1])},
+                into.segments[i] = raster::Segment {{setup.X(v[4 * i]), setup.Y(v[4 * i + 1])},
                     {setup.X(v[4 * i + 2]), setup.Y(v[4 * i + 3])}};
             }
             v = &into.segments[0].from.x;
@@ -909,7 +913,8 @@ void BView::FillRect(BRect rect, pattern p)
     if (!_PrepareDraw(setup, "FillRect"))
         return;
     raster::IntRect pixels = setup.Covered(rect);
-    raster::Painter(setup.surface).FillRect(pixels, _PenColor(p, setup.keepAlpha), &raster::BandPool::Shared());
+    raster::Painter(setup.surface)
+        .FillRect(pixels, _PenColor(p, setup.keepAlpha), &raster::BandPool::Shared());
     _FinishDraw(setup, ToBRect(pixels));
 }
 
@@ -958,8 +963,7 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
     if (!_PrepareDraw(setup, "DrawBitmap"))
         return;
     raster::Surface from = raster::Surface::Wrap(bitmap->Bits(), int32(bitmap->Bounds().IntegerWidth()) + 1,
-                                                 int32(bitmap->Bounds().IntegerHeight()) + 1,
-                                                 bitmap->BytesPerRow());
+        int32(bitmap->Bounds().IntegerHeight()) + 1, bitmap->BytesPerRow());
     raster::IntRect sourcePixels = RoundedPixels(source);
     raster::IntRect targetPixels = setup.Rounded(destination);
     raster::Painter painter(setup.surface);
@@ -970,18 +974,18 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
     // caller that holds it (a view drawing its own bitmap) keeps it.
     bool locked = !bitmap->IsLocked() && const_cast<BBitmap*>(bitmap)->Lock();
     if (sourcePixels.Width() == targetPixels.Width() && sourcePixels.Height() == targetPixels.Height()) {
-        painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode, B_TRANSPARENT_MAGIC_RGBA32,
-                     &raster::BandPool::Shared());
+        painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode,
+            B_TRANSPARENT_MAGIC_RGBA32, &raster::BandPool::Shared());
     } else if (sourcePixels.Width() * scale == targetPixels.Width()
-               && sourcePixels.Height() * scale == targetPixels.Height()) {
+        && sourcePixels.Height() * scale == targetPixels.Height()) {
         // Drawn at its own size on a finer target: each pixel becomes a block, unsmoothed.
         raster::IntRect visible = targetPixels.Intersect(setup.surface.DrawableRect());
         if (visible.IsValid()) {
             std::vector<uint32> blocks = Replicated(from, sourcePixels, targetPixels, visible, scale);
-            raster::Surface replicated = raster::Surface::Wrap(blocks.data(), int32(visible.Width()),
-                                                               int32(visible.Height()), int32(visible.Width()) * 4);
-            painter.Blit(replicated, replicated.Bounds(), visible.left, visible.top, mode, B_TRANSPARENT_MAGIC_RGBA32,
-                         &raster::BandPool::Shared());
+            raster::Surface replicated = raster::Surface::Wrap(
+                blocks.data(), int32(visible.Width()), int32(visible.Height()), int32(visible.Width()) * 4);
+            painter.Blit(replicated, replicated.Bounds(), visible.left, visible.top, mode,
+                B_TRANSPARENT_MAGIC_RGBA32, &raster::BandPool::Shared());
         }
     } else if (mode != raster::BlitMode::kBlend) {
         painter.ScaleBlit(from, sourcePixels, targetPixels, mode, B_TRANSPARENT_MAGIC_RGBA32);
@@ -994,11 +998,11 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
             int32 h = int32(targetPixels.Height());
             std::vector<uint32> scratch(size_t(w) * size_t(h));
             raster::Surface scaled = raster::Surface::Wrap(scratch.data(), w, h, w * 4);
-            scaled.clip = raster::IntRect{visible.left - targetPixels.left, visible.top - targetPixels.top,
-                                          visible.right - targetPixels.left, visible.bottom - targetPixels.top};
+            scaled.clip = raster::IntRect {visible.left - targetPixels.left, visible.top - targetPixels.top,
+                visible.right - targetPixels.left, visible.bottom - targetPixels.top};
             raster::Painter(scaled).ScaleBlit(from, sourcePixels, scaled.Bounds(), raster::BlitMode::kCopy);
             painter.Blit(scaled, scaled.clip, visible.left, visible.top, raster::BlitMode::kBlend, 0,
-                         &raster::BandPool::Shared());
+                &raster::BandPool::Shared());
         }
     }
     if (locked)
@@ -1043,8 +1047,9 @@ void BView::DrawString(const char* string, int32 length, BPoint where)
         float width = face->StringWidth(text, size);
         // Glyphs may overhang their advance a little on both sides.
         float slack = size / 2 + 2;
-        _FinishDraw(setup, BRect(x - slack, baseline - metrics.ascent - 2, x + width + slack,
-                                 baseline + metrics.descent + 2));
+        _FinishDraw(setup,
+            BRect(
+                x - slack, baseline - metrics.ascent - 2, x + width + slack, baseline + metrics.descent + 2));
     }
 }
 
@@ -1150,7 +1155,8 @@ status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
     return B_OK;
 }
 
-void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo)
+void BView::DragMessage(
+    BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo)
 {
     std::unique_ptr<BBitmap> owned(image);
     if (message == nullptr || fWindow == nullptr)
@@ -1174,8 +1180,8 @@ void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BP
         }
     }
     params.offset = offset;
-    params.blendAlpha = mode == B_OP_ALPHA || mode == B_OP_BLEND || image == nullptr
-        || image->ColorSpace() == B_RGB32;
+    params.blendAlpha
+        = mode == B_OP_ALPHA || mode == B_OP_BLEND || image == nullptr || image->ColorSpace() == B_RGB32;
     params.sourceWindow = fWindow->ServerWindowId();
     params.replyTo = BMessenger(replyTo != nullptr ? replyTo : this);
     DisplayServer::Default().StartDrag(std::move(params));

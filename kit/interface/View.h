@@ -25,7 +25,6 @@ class ViewRoot;
 class WindowPort;
 }
 
-
 // Event masks of SetMouseEventMask.
 enum {
     B_POINTER_EVENTS = 0x00000001,
@@ -75,10 +74,11 @@ enum {
 // build reports a drawing call made without the lock, see Check.h). A view
 // attached to nothing draws nothing. On a B_RGB32 target every pen colour is drawn
 // with alpha 255 (see B_TRANSPARENT_MAGIC_RGBA32).
-class BView : public BHandler {
+class BView : public BHandler
+{
 public:
     BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
-    virtual ~BView();  // deletes the children; the view must be detached first
+    virtual ~BView(); // deletes the children; the view must be detached first
 
     // Test hook: GYRELLE_TEST_FAIL_VIEW_ALLOC="n" (an ordinal from 1, or several
     // separated by commas) makes the n-th `new (std::nothrow)` of a BView or of any
@@ -89,7 +89,7 @@ public:
     static void* operator new(size_t size, void* where) noexcept { return where; }
     static void operator delete(void* pointer) noexcept;
     static void operator delete(void* pointer, const std::nothrow_t&) noexcept;
-    static void operator delete(void*, void*) noexcept {}
+    static void operator delete(void*, void*) noexcept { }
 
     // Hooks.
     virtual void AttachedToWindow();
@@ -97,19 +97,19 @@ public:
     virtual void DetachedFromWindow();
     virtual void AllDetached();
     virtual void Draw(BRect updateRect);
-    virtual void DrawAfterChildren(BRect updateRect);  // B_DRAW_ON_CHILDREN views only
+    virtual void DrawAfterChildren(BRect updateRect); // B_DRAW_ON_CHILDREN views only
     virtual void MouseDown(BPoint where);
     virtual void MouseUp(BPoint where);
     virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
     virtual void KeyDown(const char* bytes, int32 numBytes);
     virtual void KeyUp(const char* bytes, int32 numBytes);
     virtual void MessageReceived(BMessage* message) override;
-    virtual void FrameMoved(BPoint newPosition);        // B_FRAME_EVENTS views only
-    virtual void FrameResized(float newWidth, float newHeight);  // B_FRAME_EVENTS views only
-    virtual void Pulse();                               // B_PULSE_NEEDED views only
+    virtual void FrameMoved(BPoint newPosition); // B_FRAME_EVENTS views only
+    virtual void FrameResized(float newWidth, float newHeight); // B_FRAME_EVENTS views only
+    virtual void Pulse(); // B_PULSE_NEEDED views only
     virtual void WindowActivated(bool active);
     virtual void MakeFocus(bool focus = true);
-    virtual void GetPreferredSize(float* width, float* height);  // default: the frame's size
+    virtual void GetPreferredSize(float* width, float* height); // default: the frame's size
     virtual void ResizeToPreferred();
     virtual void SetFlags(uint32 flags);
     virtual void SetResizingMode(uint32 mode);
@@ -127,10 +127,10 @@ public:
     BView* ChildAt(int32 index) const;
     BView* NextSibling() const;
     BView* PreviousSibling() const;
-    BView* Parent() const;  // nullptr for a top view of a window or bitmap
+    BView* Parent() const; // nullptr for a top view of a window or bitmap
     BWindow* Window() const { return fWindow; }
-    BBitmap* Bitmap() const { return fBitmap; }  // kit extension: the bitmap attached to
-    BView* FindView(const char* name) const;     // this view or a descendant, by name
+    BBitmap* Bitmap() const { return fBitmap; } // kit extension: the bitmap attached to
+    BView* FindView(const char* name) const; // this view or a descendant, by name
 
     BRect Frame() const { return fFrame; }
     BRect Bounds() const;
@@ -143,12 +143,12 @@ public:
     void ResizeBy(float dx, float dy);
     void ResizeTo(float width, float height);
     void ScrollBy(float dx, float dy);
-    void ScrollTo(BPoint where);  // the point of this view's coordinates at its top left
+    void ScrollTo(BPoint where); // the point of this view's coordinates at its top left
     void ScrollTo(float x, float y) { ScrollTo(BPoint(x, y)); }
 
     void Hide();
     void Show();
-    bool IsHidden() const;  // hidden itself or through an ancestor
+    bool IsHidden() const; // hidden itself or through an ancestor
     bool IsFocus() const;
 
     // Coordinates. "Screen" is the window's content origin plus the window's
@@ -201,7 +201,7 @@ public:
     // Drawing. Lines follow the painter's pixel rule (pen size w > 1: the pixels
     // whose centres lie within w/2 of the segment; w <= 1: the thin line).
     void StrokeLine(BPoint start, BPoint end, pattern p = B_SOLID_HIGH);
-    void StrokeLine(BPoint end, pattern p = B_SOLID_HIGH);  // from the pen location
+    void StrokeLine(BPoint end, pattern p = B_SOLID_HIGH); // from the pen location
     // Kit extension: `count` segments, points[2k] to points[2k + 1], with the pixels
     // of calling StrokeLine on each in turn, much faster. The pen ends at the last point.
     void StrokeLines(const BPoint* points, int32 count, pattern p = B_SOLID_HIGH);
@@ -211,7 +211,7 @@ public:
     // segment k, points[2k] to points[2k + 1], in colors[k]. The view's high colour is left
     // as it was; the pen ends at the last point.
     void StrokeLines(const BPoint* points, const rgb_color* colors, int32 count);
-    void StrokeRect(BRect rect, pattern p = B_SOLID_HIGH);  // the one-pixel outline
+    void StrokeRect(BRect rect, pattern p = B_SOLID_HIGH); // the one-pixel outline
     void FillRect(BRect rect, pattern p = B_SOLID_HIGH);
     // Bitmaps. The whole bitmap with its top left at `where`; with its top left at
     // the point (0, 0) of this view; the part `source` of it into `destination`; all
@@ -255,8 +255,8 @@ public:
     // (deleted by the kit). Replies of the drop target go to replyTo (this view by
     // default). The second form drags an outline of dragRect (in this view's
     // coordinates). Only valid while a button is down, normally from MouseDown.
-    void DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset,
-                     BHandler* replyTo = nullptr);
+    void DragMessage(
+        BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo = nullptr);
     void DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo = nullptr);
     void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = nullptr);
 
@@ -268,7 +268,8 @@ private:
     struct DrawSetup;
     // What a view tree is attached to: the window (with its port) or the bitmap, what it draws
     // into and whose lock it draws under.
-    struct Attachment {
+    struct Attachment
+    {
         BWindow* window;
         BBitmap* bitmap;
         kit::DrawingTarget* target;
@@ -282,7 +283,7 @@ private:
     void _StrokeSegments(const float* coordinates, const rgb_color* colors, int32 count, pattern p);
     uint32 _PenColor(pattern p, bool keepAlpha) const;
     static BView* _TopViewAt(const BView* parent, BPoint where);
-    BPoint _OffsetInTarget() const;  // from this view's coordinates to its target's
+    BPoint _OffsetInTarget() const; // from this view's coordinates to its target's
     BRect _VisibleRectInTarget() const;
     void _Attach(const Attachment& to);
     void _CallAttached();
@@ -301,9 +302,9 @@ private:
     std::vector<BView*> fChildren;
     BWindow* fWindow = nullptr;
     BBitmap* fBitmap = nullptr;
-    kit::DrawingTarget* fTarget = nullptr;  // the window's or the bitmap's, while attached
-    kit::WindowPort* fPort = nullptr;       // the window's, while in one
-    bool fIsRoot = false;  // a kit::ViewRoot
+    kit::DrawingTarget* fTarget = nullptr; // the window's or the bitmap's, while attached
+    kit::WindowPort* fPort = nullptr; // the window's, while in one
+    bool fIsRoot = false; // a kit::ViewRoot
     bool fHidden = false;
     rgb_color fViewColor;
     rgb_color fHighColor;

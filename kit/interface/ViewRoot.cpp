@@ -6,14 +6,14 @@ ViewRoot::ViewRoot(BRect bounds, BWindow& window, WindowPort& port, DrawingTarge
     : BView(bounds, nullptr, B_FOLLOW_ALL, B_WILL_DRAW)
 {
     fIsRoot = true;
-    _Attach(Attachment{&window, nullptr, &target, &port, nullptr});
+    _Attach(Attachment {&window, nullptr, &target, &port, nullptr});
 }
 
 ViewRoot::ViewRoot(BRect bounds, BBitmap& bitmap, DrawingTarget& target, LockOwner& lockOwner)
     : BView(bounds, nullptr, B_FOLLOW_ALL, B_WILL_DRAW)
 {
     fIsRoot = true;
-    _Attach(Attachment{nullptr, &bitmap, &target, nullptr, &lockOwner});
+    _Attach(Attachment {nullptr, &bitmap, &target, nullptr, &lockOwner});
 }
 
 ViewRoot::~ViewRoot()

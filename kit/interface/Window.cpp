@@ -45,8 +45,8 @@ WindowKind KindOf(window_look look, window_feel feel)
     if (look == B_MODAL_WINDOW_LOOK || feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
         || feel == B_MODAL_ALL_WINDOW_FEEL)
         return WindowKind::Modal;
-    if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_SUBSET_WINDOW_FEEL
-        || feel == B_FLOATING_ALL_WINDOW_FEEL)
+    if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL
+        || feel == B_FLOATING_SUBSET_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL)
         return WindowKind::Floating;
     return WindowKind::Normal;
 }
@@ -55,36 +55,38 @@ void LookAndFeelOf(window_type type, window_look* look, window_feel* feel)
 {
     *feel = B_NORMAL_WINDOW_FEEL;
     switch (type) {
-        case B_DOCUMENT_WINDOW:
-            *look = B_DOCUMENT_WINDOW_LOOK;
-            break;
-        case B_MODAL_WINDOW:
-            *look = B_MODAL_WINDOW_LOOK;
-            *feel = B_MODAL_APP_WINDOW_FEEL;
-            break;
-        case B_FLOATING_WINDOW:
-            *look = B_FLOATING_WINDOW_LOOK;
-            *feel = B_FLOATING_APP_WINDOW_FEEL;
-            break;
-        case B_BORDERED_WINDOW:
-            *look = B_BORDERED_WINDOW_LOOK;
-            break;
-        default:
-            *look = B_TITLED_WINDOW_LOOK;
-            break;
+    case B_DOCUMENT_WINDOW:
+        *look = B_DOCUMENT_WINDOW_LOOK;
+        break;
+    case B_MODAL_WINDOW:
+        *look = B_MODAL_WINDOW_LOOK;
+        *feel = B_MODAL_APP_WINDOW_FEEL;
+        break;
+    case B_FLOATING_WINDOW:
+        *look = B_FLOATING_WINDOW_LOOK;
+        *feel = B_FLOATING_APP_WINDOW_FEEL;
+        break;
+    case B_BORDERED_WINDOW:
+        *look = B_BORDERED_WINDOW_LOOK;
+        break;
+    default:
+        *look = B_TITLED_WINDOW_LOOK;
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
-struct BWindow::Shortcut {
-    uint32 key;        // lower case
-    uint32 modifiers;  // B_SHIFT_KEY and B_OPTION_KEY bits that must be held
+struct BWindow::Shortcut
+{
+    uint32 key; // lower case
+    uint32 modifiers; // B_SHIFT_KEY and B_OPTION_KEY bits that must be held
     std::unique_ptr<BMessage> message;
-    BHandler* target;  // nullptr: the window
+    BHandler* target; // nullptr: the window
 };
 
-struct BWindow::Port final : kit::WindowPort {
+struct BWindow::Port final : kit::WindowPort
+{
     explicit Port(BWindow& window)
         : fWindow(window)
     {
@@ -123,8 +125,8 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
     _Init(frame, title, look, feel, flags, workspace, type);
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-                 uint32 workspace)
+BWindow::BWindow(
+    BRect frame, const char* title, window_look look, window_feel feel, uint32 flags, uint32 workspace)
     : BLooper(title)
 {
     window_type type = B_UNTYPED_WINDOW;
@@ -142,7 +144,7 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 }
 
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-                    uint32 workspace, window_type type)
+    uint32 workspace, window_type type)
 {
     DisplayServer& server = DisplayServer::Default();
     if (server.InitCheck() != B_OK) {
@@ -233,8 +235,8 @@ void BWindow::Show()
         if (Run() < 0) {
             // A window without its thread would show and never answer; the process ends
             // instead, as it does when no display can be opened.
-            fprintf(stderr, "%s: not enough memory to start the window \"%s\"\n", program_invocation_short_name,
-                    Title());
+            fprintf(stderr, "%s: not enough memory to start the window \"%s\"\n",
+                program_invocation_short_name, Title());
             fflush(nullptr);
             _exit(kExitNoMemory);
         }
@@ -268,9 +270,7 @@ bool BWindow::IsHidden() const
     return fShowLevel > 0;
 }
 
-void BWindow::Minimize(bool)
-{
-}
+void BWindow::Minimize(bool) { }
 
 void BWindow::Activate(bool active)
 {
@@ -285,75 +285,75 @@ void BWindow::MessageReceived(BMessage* message)
     BLooper::MessageReceived(message);
 }
 
-void BWindow::WindowActivated(bool) {}
-void BWindow::FrameMoved(BPoint) {}
-void BWindow::FrameResized(float, float) {}
-void BWindow::WorkspacesChanged(uint32, uint32) {}
+void BWindow::WindowActivated(bool) { }
+void BWindow::FrameMoved(BPoint) { }
+void BWindow::FrameResized(float, float) { }
+void BWindow::WorkspacesChanged(uint32, uint32) { }
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 {
     fDispatching++;
     if (target == this || target == nullptr) {
         switch (message->what) {
-            case B_MOUSE_DOWN:
-            case B_MOUSE_UP:
-            case B_MOUSE_MOVED:
-                _HandleMouse(message);
-                break;
-            case B_MOUSE_WHEEL_CHANGED:
-                if (BView* view = fCaptureView != nullptr ? fCaptureView : FindView(fMouseWhere))
+        case B_MOUSE_DOWN:
+        case B_MOUSE_UP:
+        case B_MOUSE_MOVED:
+            _HandleMouse(message);
+            break;
+        case B_MOUSE_WHEEL_CHANGED:
+            if (BView* view = fCaptureView != nullptr ? fCaptureView : FindView(fMouseWhere))
+                view->MessageReceived(message);
+            break;
+        case B_KEY_DOWN:
+            _HandleKeyDown(message);
+            break;
+        case B_KEY_UP:
+            _HandleKeyUp(message);
+            break;
+        case B_MODIFIERS_CHANGED: {
+            int32 mods = 0;
+            if (message->FindInt32("modifiers", &mods) == B_OK)
+                kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+            BLooper::DispatchMessage(message, target);
+            break;
+        }
+        case B_WINDOW_ACTIVATED: {
+            bool active = false;
+            if (message->FindBool("active", &active) == B_OK)
+                _HandleActivated(active);
+            break;
+        }
+        case B_WINDOW_MOVED: {
+            BPoint where;
+            if (message->FindPoint("where", &where) == B_OK) {
+                fFrame.OffsetTo(where);
+                FrameMoved(where);
+            }
+            break;
+        }
+        case B_WINDOW_RESIZED:
+            _HandleResized(message);
+            break;
+        case B_PULSE:
+            _SendPulse(fTopView);
+            break;
+        case kMsgUpdate:
+            fUpdateRequested = false;
+            break;
+        default:
+            if (message->WasDropped()) {
+                // A drop goes to the view under the drop point; views pass what
+                // they do not take to their parents and finally to the window.
+                BPoint where = message->DropPoint();
+                BView* view = FindView(ConvertFromScreen(where));
+                if (view != nullptr)
                     view->MessageReceived(message);
-                break;
-            case B_KEY_DOWN:
-                _HandleKeyDown(message);
-                break;
-            case B_KEY_UP:
-                _HandleKeyUp(message);
-                break;
-            case B_MODIFIERS_CHANGED: {
-                int32 mods = 0;
-                if (message->FindInt32("modifiers", &mods) == B_OK)
-                    kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+                else
+                    MessageReceived(message);
+            } else {
                 BLooper::DispatchMessage(message, target);
-                break;
             }
-            case B_WINDOW_ACTIVATED: {
-                bool active = false;
-                if (message->FindBool("active", &active) == B_OK)
-                    _HandleActivated(active);
-                break;
-            }
-            case B_WINDOW_MOVED: {
-                BPoint where;
-                if (message->FindPoint("where", &where) == B_OK) {
-                    fFrame.OffsetTo(where);
-                    FrameMoved(where);
-                }
-                break;
-            }
-            case B_WINDOW_RESIZED:
-                _HandleResized(message);
-                break;
-            case B_PULSE:
-                _SendPulse(fTopView);
-                break;
-            case kMsgUpdate:
-                fUpdateRequested = false;
-                break;
-            default:
-                if (message->WasDropped()) {
-                    // A drop goes to the view under the drop point; views pass what
-                    // they do not take to their parents and finally to the window.
-                    BPoint where = message->DropPoint();
-                    BView* view = FindView(ConvertFromScreen(where));
-                    if (view != nullptr)
-                        view->MessageReceived(message);
-                    else
-                        MessageReceived(message);
-                } else {
-                    BLooper::DispatchMessage(message, target);
-                }
-                break;
+            break;
         }
     } else {
         BLooper::DispatchMessage(message, target);
@@ -576,53 +576,53 @@ void BWindow::_HandleMouse(BMessage* message)
     };
 
     switch (message->what) {
-        case B_MOUSE_DOWN: {
-            BView* target = fCaptureView != nullptr ? fCaptureView : over;
-            if (target != nullptr)
-                deliver(target, [](BView* v, BPoint p) { v->MouseDown(p); });
+    case B_MOUSE_DOWN: {
+        BView* target = fCaptureView != nullptr ? fCaptureView : over;
+        if (target != nullptr)
+            deliver(target, [](BView* v, BPoint p) { v->MouseDown(p); });
+        break;
+    }
+    case B_MOUSE_UP: {
+        BView* target = fCaptureView != nullptr ? fCaptureView : over;
+        if (buttons == 0)
+            fCaptureView = nullptr;
+        if (target != nullptr)
+            deliver(target, [](BView* v, BPoint p) { v->MouseUp(p); });
+        break;
+    }
+    case B_MOUSE_MOVED: {
+        BMessage drag;
+        const BMessage* dragMessage = nullptr;
+        if (message->FindMessage("be:drag_message", &drag) == B_OK)
+            dragMessage = &drag;
+        auto moved = [&](BView* view, uint32 transit) {
+            if (message->ReplaceInt32("be:transit", int32(transit)) != B_OK)
+                message->AddInt32("be:transit", int32(transit));
+            deliver(view, [&](BView* v, BPoint p) { v->MouseMoved(p, transit, dragMessage); });
+        };
+        BView* previous = fMouseView;
+        fMouseView = over;
+        if (fCaptureView != nullptr) {
+            // The captured view hears every move, with the transit it would
+            // have had without the capture.
+            bool wasInside = previous == fCaptureView;
+            bool isInside = over == fCaptureView;
+            uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
+                                      : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
+            moved(fCaptureView, transit);
             break;
         }
-        case B_MOUSE_UP: {
-            BView* target = fCaptureView != nullptr ? fCaptureView : over;
-            if (buttons == 0)
-                fCaptureView = nullptr;
-            if (target != nullptr)
-                deliver(target, [](BView* v, BPoint p) { v->MouseUp(p); });
-            break;
+        if (previous != over) {
+            if (previous != nullptr)
+                moved(previous, B_EXITED_VIEW);
+            // The exit hook may have removed the new view; look again.
+            if (over != nullptr && fMouseView == over)
+                moved(over, B_ENTERED_VIEW);
+        } else if (over != nullptr) {
+            moved(over, B_INSIDE_VIEW);
         }
-        case B_MOUSE_MOVED: {
-            BMessage drag;
-            const BMessage* dragMessage = nullptr;
-            if (message->FindMessage("be:drag_message", &drag) == B_OK)
-                dragMessage = &drag;
-            auto moved = [&](BView* view, uint32 transit) {
-                if (message->ReplaceInt32("be:transit", int32(transit)) != B_OK)
-                    message->AddInt32("be:transit", int32(transit));
-                deliver(view, [&](BView* v, BPoint p) { v->MouseMoved(p, transit, dragMessage); });
-            };
-            BView* previous = fMouseView;
-            fMouseView = over;
-            if (fCaptureView != nullptr) {
-                // The captured view hears every move, with the transit it would
-                // have had without the capture.
-                bool wasInside = previous == fCaptureView;
-                bool isInside = over == fCaptureView;
-                uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
-                                          : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
-                moved(fCaptureView, transit);
-                break;
-            }
-            if (previous != over) {
-                if (previous != nullptr)
-                    moved(previous, B_EXITED_VIEW);
-                // The exit hook may have removed the new view; look again.
-                if (over != nullptr && fMouseView == over)
-                    moved(over, B_ENTERED_VIEW);
-            } else if (over != nullptr) {
-                moved(over, B_INSIDE_VIEW);
-            }
-            break;
-        }
+        break;
+    }
     }
 }
 
@@ -707,9 +707,10 @@ void BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
     uint32 k = ShortcutKey(key);
     uint32 m = ShortcutModifiers(modifiers);
-    fShortcuts.erase(std::remove_if(fShortcuts.begin(), fShortcuts.end(),
-                                    [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; }),
-                     fShortcuts.end());
+    fShortcuts.erase(
+        std::remove_if(fShortcuts.begin(), fShortcuts.end(),
+            [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; }),
+        fShortcuts.end());
 }
 
 bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const
@@ -717,7 +718,7 @@ bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const
     uint32 k = ShortcutKey(key);
     uint32 m = ShortcutModifiers(modifiers);
     return std::any_of(fShortcuts.begin(), fShortcuts.end(),
-                       [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; });
+        [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; });
 }
 
 void BWindow::_NavigateFocus(bool forward)
@@ -776,7 +777,7 @@ void BWindow::ResizeTo(float width, float height)
     _Resize(width, height);
     if (fServerId != 0)
         DisplayServer::Default().ResizeWindow(fServerId, BRect(0, 0, width, height).IntegerWidth() + 1,
-                                              BRect(0, 0, width, height).IntegerHeight() + 1);
+            BRect(0, 0, width, height).IntegerHeight() + 1);
     BMessage resized(B_WINDOW_RESIZED);
     resized.AddFloat("width", width);
     resized.AddFloat("height", height);
@@ -812,8 +813,8 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
     fMinHeight = std::max(0.0f, minHeight);
     fMaxHeight = std::max(fMinHeight, maxHeight);
     if (fServerId != 0)
-        DisplayServer::Default().SetSizeLimits(fServerId, fMinWidth + 1, fMaxWidth + 1, fMinHeight + 1,
-                                               fMaxHeight + 1);
+        DisplayServer::Default().SetSizeLimits(
+            fServerId, fMinWidth + 1, fMaxWidth + 1, fMinHeight + 1, fMaxHeight + 1);
     float width = std::clamp(fFrame.Width(), fMinWidth, fMaxWidth);
     float height = std::clamp(fFrame.Height(), fMinHeight, fMaxHeight);
     if (width != fFrame.Width() || height != fFrame.Height())
@@ -836,7 +837,7 @@ void BWindow::CenterOnScreen()
 {
     BRect screen = DisplayServer::Default().ScreenFrame();
     MoveTo(BPoint(std::round(screen.left + (screen.Width() - fFrame.Width()) / 2),
-                  std::round(screen.top + (screen.Height() - fFrame.Height()) / 2)));
+        std::round(screen.top + (screen.Height() - fFrame.Height()) / 2)));
 }
 
 void BWindow::SetTitle(const char* title)
@@ -913,7 +914,8 @@ void BWindow::_UpdatePulse()
     std::vector<BView*> views;
     _CollectViews(fTopView, &views, false);
     bool wanted = fPulseRate > 0 && !IsHidden() && !fQuitting
-        && std::any_of(views.begin(), views.end(), [](BView* v) { return (v->Flags() & B_PULSE_NEEDED) != 0; });
+        && std::any_of(
+            views.begin(), views.end(), [](BView* v) { return (v->Flags() & B_PULSE_NEEDED) != 0; });
     if (wanted && fPulseRunner == nullptr) {
         BMessage pulse(B_PULSE);
         fPulseRunner = new BMessageRunner(BMessenger(this), &pulse, fPulseRate);

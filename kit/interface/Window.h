@@ -47,13 +47,14 @@ class WindowSurface;
 // Tab and Shift+Tab move the focus among B_NAVIGABLE views in tree order; Enter
 // presses the default button. Filters added with AddCommonFilter see every
 // message first, so menu bars can take their shortcuts there.
-class BWindow : public BLooper {
+class BWindow : public BLooper
+{
 public:
     BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-            uint32 workspace = B_CURRENT_WORKSPACE);
+        uint32 workspace = B_CURRENT_WORKSPACE);
     BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-            uint32 workspace = B_CURRENT_WORKSPACE);
-    virtual ~BWindow();  // deletes every view still in the window
+        uint32 workspace = B_CURRENT_WORKSPACE);
+    virtual ~BWindow(); // deletes every view still in the window
 
     // Closes the window and ends its thread. From the window's own thread the
     // call does not return (the window is deleted); from another thread the
@@ -64,8 +65,8 @@ public:
 
     virtual void Show();
     virtual void Hide();
-    bool IsHidden() const;  // Show and Hide nest: hidden while Hide calls outnumber Show calls
-    void Minimize(bool minimize);  // no effect: there is nothing to minimise to
+    bool IsHidden() const; // Show and Hide nest: hidden while Hide calls outnumber Show calls
+    void Minimize(bool minimize); // no effect: there is nothing to minimise to
     bool IsMinimized() const { return false; }
     void Activate(bool active = true);
     bool IsActive() const { return fActive; }
@@ -83,15 +84,15 @@ public:
     bool RemoveChild(BView* child);
     int32 CountChildren() const;
     BView* ChildAt(int32 index) const;
-    BView* FindView(const char* name) const;  // any view of the window, by name
-    BView* FindView(BPoint point) const;      // the top-most view at a point of the window
+    BView* FindView(const char* name) const; // any view of the window, by name
+    BView* FindView(BPoint point) const; // the top-most view at a point of the window
     BView* CurrentFocus() const { return fFocus; }
     BView* LastMouseMovedView() const { return fMouseView; }
 
-    void UpdateIfNeeded();   // paints the invalid parts now
+    void UpdateIfNeeded(); // paints the invalid parts now
     bool NeedsUpdate() const;
-    void Flush() const;      // presents what was drawn
-    void Sync() const;       // presents, and returns once the display shows it
+    void Flush() const; // presents what was drawn
+    void Sync() const; // presents, and returns once the display shows it
     void DisableUpdates();
     void EnableUpdates();
 
@@ -103,7 +104,7 @@ public:
     void MoveTo(BPoint where);
     void MoveTo(float x, float y) { MoveTo(BPoint(x, y)); }
     void ResizeBy(float dx, float dy);
-    void ResizeTo(float width, float height);  // width and height as BRect::Width()
+    void ResizeTo(float width, float height); // width and height as BRect::Width()
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
     void CenterOnScreen();
@@ -138,8 +139,7 @@ public:
     // the keyboard focus is; BButton::MakeDefault sets it. The button is a BView;
     // the template turns the pointer into one where BButton is known. The routing
     // lives in BWindow::_HandleKeyDown.
-    template<typename Button = BButton>
-    void SetDefaultButton(Button* button)
+    template<typename Button = BButton> void SetDefaultButton(Button* button)
     {
         _SetDefaultButton(button, button);
     }
@@ -164,7 +164,7 @@ private:
     struct Shortcut;
 
     void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-               uint32 workspace, window_type type);
+        uint32 workspace, window_type type);
     void _SetDefaultButton(BButton* button, BView* asView);
     void _RequestUpdate();
     void _PaintInvalid();
@@ -193,21 +193,21 @@ private:
     uint32 fWorkspaces = B_CURRENT_WORKSPACE;
     float fMinWidth = 0, fMaxWidth = 32768, fMinHeight = 0, fMaxHeight = 32768;
     uint32 fServerId = 0;
-    int32 fShowLevel = 1;  // > 0: hidden
+    int32 fShowLevel = 1; // > 0: hidden
     bool fThreadStarted = false;
     bool fQuitting = false;
-    int32 fDispatching = 0;  // > 0 while the window's thread is in DispatchMessage
+    int32 fDispatching = 0; // > 0 while the window's thread is in DispatchMessage
     bool fActive = false;
     int32 fUpdatesDisabled = 0;
-    bool fUpdateRequested = false;  // an internal update message is queued
+    bool fUpdateRequested = false; // an internal update message is queued
 
-    std::unique_ptr<kit::WindowSurface> fSurface;  // the back buffer the views draw into
-    std::unique_ptr<Port> fPort;                   // the window as its views reach it
-    kit::ViewRoot* fTopView = nullptr;  // the parent of the window's top views; frame = bounds
+    std::unique_ptr<kit::WindowSurface> fSurface; // the back buffer the views draw into
+    std::unique_ptr<Port> fPort; // the window as its views reach it
+    kit::ViewRoot* fTopView = nullptr; // the parent of the window's top views; frame = bounds
     BView* fFocus = nullptr;
-    BView* fMouseView = nullptr;     // the view the pointer was last over
-    BView* fCaptureView = nullptr;   // the view that captured the pointer
-    BPoint fMouseWhere;           // window coordinates, from the latest pointer message
+    BView* fMouseView = nullptr; // the view the pointer was last over
+    BView* fCaptureView = nullptr; // the view that captured the pointer
+    BPoint fMouseWhere; // window coordinates, from the latest pointer message
     uint32 fMouseButtons = 0;
     BButton* fDefaultButton = nullptr;
     BView* fDefaultButtonView = nullptr;

@@ -41,7 +41,7 @@ status_t WaitUntil(std::condition_variable_any& cv, Lock& lock, bigtime_t deadli
     if (deadline == B_INFINITE_TIMEOUT) {
         reached = cv.wait(lock, token, done);
     } else {
-        std::chrono::steady_clock::time_point until{std::chrono::microseconds(deadline)};
+        std::chrono::steady_clock::time_point until {std::chrono::microseconds(deadline)};
         reached = cv.wait_until(lock, token, until, done);
         if (!reached && !token.stop_requested())
             return B_TIMED_OUT;
@@ -54,4 +54,4 @@ status_t WaitUntil(std::condition_variable_any& cv, Lock& lock, bigtime_t deadli
 void NoteLockHeld(void* lock, void (*release)(void*));
 void NoteLockReleased(void* lock);
 
-}  // namespace kit
+} // namespace kit

@@ -90,7 +90,8 @@ status_t rename_thread(thread_id thread, const char* newName);
 status_t set_thread_priority(thread_id thread, int32 newPriority);
 
 // What the kit knows of a thread.
-struct thread_info {
+struct thread_info
+{
     thread_id thread;
     int32 priority;
     char name[B_OS_NAME_LENGTH];

@@ -8,7 +8,8 @@
 
 namespace server {
 
-class ClickCounter {
+class ClickCounter
+{
 public:
     static constexpr bigtime_t kDoubleClickTime = 400000;
     static constexpr float kDoubleClickDistance = 4;
@@ -27,4 +28,4 @@ private:
     int32 fCount = 0;
 };
 
-}  // namespace server
+} // namespace server

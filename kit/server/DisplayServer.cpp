@@ -18,9 +18,9 @@
 
 namespace {
 
-std::atomic<bool> sUseHeadless{false};
-std::atomic<int32> sHeadlessWidth{1280};
-std::atomic<int32> sHeadlessHeight{800};
+std::atomic<bool> sUseHeadless {false};
+std::atomic<int32> sHeadlessWidth {1280};
+std::atomic<int32> sHeadlessHeight {800};
 
 // The program's server, on the screen chosen once, as it starts: the headless one when
 // UseHeadless() or GYRELLE_BACKEND=headless asks for it, else X11 on $DISPLAY.
@@ -33,7 +33,7 @@ DisplayServer* StartServer()
     return new DisplayServer(std::make_unique<server::X11Backend>(display != nullptr ? display : ""));
 }
 
-}  // namespace
+} // namespace
 
 DisplayServer& DisplayServer::Default()
 {
@@ -173,7 +173,7 @@ void DisplayServer::SetOwner(uint32 id, uint32 owner)
 }
 
 void DisplayServer::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                            const ServerRect* dirty, int32 dirtyCount)
+    const ServerRect* dirty, int32 dirtyCount)
 {
     fQueue->Run([&] { fWindows->Present(id, bits, width, height, stride, dirty, dirtyCount); });
 }

@@ -14,4 +14,4 @@ entry_ref RefForPath(const std::string& path);
 // The absolute path of a reference.
 std::string PathForRef(const entry_ref& ref);
 
-}  // namespace server
+} // namespace server

@@ -14,6 +14,6 @@ std::vector<ServerRect> ClipDirtyRects(const ServerRect* dirty, int32 dirtyCount
 
 // Copies `rects` (already clipped to both buffers) of 4-byte pixels from `source` to `target`.
 void CopyRects(uint8* target, int32 targetStride, const uint8* source, int32 sourceStride,
-               const std::vector<ServerRect>& rects);
+    const std::vector<ServerRect>& rects);
 
-}  // namespace server
+} // namespace server

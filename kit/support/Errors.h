@@ -62,24 +62,24 @@ enum : int32_t {
     B_ILLEGAL_DATA = B_TRANSLATION_ERROR_BASE + 2,
 
     // Files and folders (each stands for the C library error named beside it)
-    B_FILE_ERROR = B_STORAGE_ERROR_BASE + 0,          // EBADF
-    B_FILE_EXISTS = B_STORAGE_ERROR_BASE + 2,         // EEXIST
-    B_ENTRY_NOT_FOUND = B_STORAGE_ERROR_BASE + 3,     // ENOENT
-    B_NAME_TOO_LONG = B_STORAGE_ERROR_BASE + 4,       // ENAMETOOLONG
-    B_NOT_A_DIRECTORY = B_STORAGE_ERROR_BASE + 5,     // ENOTDIR
+    B_FILE_ERROR = B_STORAGE_ERROR_BASE + 0, // EBADF
+    B_FILE_EXISTS = B_STORAGE_ERROR_BASE + 2, // EEXIST
+    B_ENTRY_NOT_FOUND = B_STORAGE_ERROR_BASE + 3, // ENOENT
+    B_NAME_TOO_LONG = B_STORAGE_ERROR_BASE + 4, // ENAMETOOLONG
+    B_NOT_A_DIRECTORY = B_STORAGE_ERROR_BASE + 5, // ENOTDIR
     B_DIRECTORY_NOT_EMPTY = B_STORAGE_ERROR_BASE + 6, // ENOTEMPTY
-    B_DEVICE_FULL = B_STORAGE_ERROR_BASE + 7,         // ENOSPC
-    B_READ_ONLY_DEVICE = B_STORAGE_ERROR_BASE + 8,    // EROFS
-    B_IS_A_DIRECTORY = B_STORAGE_ERROR_BASE + 9,      // EISDIR
-    B_CROSS_DEVICE_LINK = B_STORAGE_ERROR_BASE + 10,  // EXDEV
-    B_LINK_LIMIT = B_STORAGE_ERROR_BASE + 12,         // ELOOP
-    B_PARTIAL_READ = B_STORAGE_ERROR_BASE + 16,       // fewer bytes than asked for could be read
-    B_PARTIAL_WRITE = B_STORAGE_ERROR_BASE + 17,      // fewer bytes than asked for could be written
+    B_DEVICE_FULL = B_STORAGE_ERROR_BASE + 7, // ENOSPC
+    B_READ_ONLY_DEVICE = B_STORAGE_ERROR_BASE + 8, // EROFS
+    B_IS_A_DIRECTORY = B_STORAGE_ERROR_BASE + 9, // EISDIR
+    B_CROSS_DEVICE_LINK = B_STORAGE_ERROR_BASE + 10, // EXDEV
+    B_LINK_LIMIT = B_STORAGE_ERROR_BASE + 12, // ELOOP
+    B_PARTIAL_READ = B_STORAGE_ERROR_BASE + 16, // fewer bytes than asked for could be read
+    B_PARTIAL_WRITE = B_STORAGE_ERROR_BASE + 17, // fewer bytes than asked for could be written
 };
 
 // A status code for any other C library error value e (> 0), read back by B_TO_POSIX_ERROR.
 #define B_FROM_POSIX_ERROR(e) ((int32_t)(B_POSIX_ERROR_BASE + (e)))
-#define B_TO_POSIX_ERROR(s) ((int)((s) - B_POSIX_ERROR_BASE))
+#define B_TO_POSIX_ERROR(s) ((int)((s)-B_POSIX_ERROR_BASE))
 
 // The status code for a C library error value (errno): the named code where there is one
 // (ENOENT gives B_ENTRY_NOT_FOUND, ENOMEM B_NO_MEMORY, EACCES and EPERM B_PERMISSION_DENIED,

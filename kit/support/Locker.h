@@ -13,7 +13,8 @@
 // killed while it waits stops waiting at once and unwinds. When a kit thread ends, however it
 // ends, the kit releases every BLocker it still holds, so a killed thread never leaves a lock
 // held. Destroying a BLocker that another thread holds or waits for is an error.
-class BLocker {
+class BLocker
+{
 public:
     BLocker();
     explicit BLocker(const char* name);

@@ -5,13 +5,22 @@
 
 class BRect;
 
-class BPoint {
+class BPoint
+{
 public:
     float x;
     float y;
 
-    constexpr BPoint() : x(0), y(0) {}
-    constexpr BPoint(float x, float y) : x(x), y(y) {}
+    constexpr BPoint()
+        : x(0)
+        , y(0)
+    {
+    }
+    constexpr BPoint(float x, float y)
+        : x(x)
+        , y(y)
+    {
+    }
 
     void Set(float newX, float newY)
     {

@@ -27,5 +27,11 @@ typedef uint32 type_code;
 
 #include <Errors.h>
 
-template<typename T> constexpr T min_c(T a, T b) { return a < b ? a : b; }
-template<typename T> constexpr T max_c(T a, T b) { return a > b ? a : b; }
+template<typename T> constexpr T min_c(T a, T b)
+{
+    return a < b ? a : b;
+}
+template<typename T> constexpr T max_c(T a, T b)
+{
+    return a > b ? a : b;
+}

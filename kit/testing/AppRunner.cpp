@@ -12,16 +12,18 @@ AppRunner::AppRunner(Factory factory)
     HeadlessDisplay::Use();
     fThread = std::thread([this, factory = std::move(factory)] { _Main(factory); });
     // Wait for the loop itself: ReadyToRun() has run once IsLaunching() is false.
-    Idle::WaitFor([this] {
-        int state = fState.load();
-        if (state != 1)
-            return state == 2;
-        if (!fMessenger.LockTarget())
-            return fState.load() == 2;
-        bool launched = !fApp->IsLaunching();
-        fApp->Unlock();
-        return launched;
-    }, 30000000);
+    Idle::WaitFor(
+        [this] {
+            int state = fState.load();
+            if (state != 1)
+                return state == 2;
+            if (!fMessenger.LockTarget())
+                return fState.load() == 2;
+            bool launched = !fApp->IsLaunching();
+            fApp->Unlock();
+            return launched;
+        },
+        30000000);
 }
 
 AppRunner::~AppRunner()
@@ -68,4 +70,4 @@ bool AppRunner::Stop(bigtime_t timeout)
     return true;
 }
 
-}  // namespace harness
+} // namespace harness

@@ -25,4 +25,4 @@ HeadlessScreen& HeadlessDisplay::Screen()
     return *screen;
 }
 
-}  // namespace harness
+} // namespace harness

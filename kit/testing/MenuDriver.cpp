@@ -17,51 +17,51 @@ namespace harness {
 
 namespace {
 
-BPoint Centre(BRect rect)
-{
-    return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
-}
-
-BMenuBar* FindBarIn(BView* view)
-{
-    if (BMenuBar* bar = dynamic_cast<BMenuBar*>(view))
-        return bar;
-    for (int32 i = 0; i < view->CountChildren(); i++) {
-        if (BMenuBar* bar = FindBarIn(view->ChildAt(i)))
-            return bar;
+    BPoint Centre(BRect rect)
+    {
+        return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
     }
-    return nullptr;
-}
 
-MenuItemState StateOf(BMenuItem* item)
-{
-    MenuItemState state;
-    state.label = item->Label();
-    state.enabled = item->IsEnabled();
-    state.marked = item->IsMarked();
-    state.separator = dynamic_cast<BSeparatorItem*>(item) != nullptr;
-    state.hasSubmenu = item->Submenu() != nullptr;
-    state.shortcut = item->Shortcut(&state.modifiers);
-    return state;
-}
+    BMenuBar* FindBarIn(BView* view)
+    {
+        if (BMenuBar* bar = dynamic_cast<BMenuBar*>(view))
+            return bar;
+        for (int32 i = 0; i < view->CountChildren(); i++) {
+            if (BMenuBar* bar = FindBarIn(view->ChildAt(i)))
+                return bar;
+        }
+        return nullptr;
+    }
 
-size_t CountModals()
-{
-    size_t count = 0;
-    for (const HeadlessWindow& window : HeadlessDisplay::Screen().Windows())
-        count += window.visible && window.kind == WindowKind::Modal ? 1 : 0;
-    return count;
-}
+    MenuItemState StateOf(BMenuItem* item)
+    {
+        MenuItemState state;
+        state.label = item->Label();
+        state.enabled = item->IsEnabled();
+        state.marked = item->IsMarked();
+        state.separator = dynamic_cast<BSeparatorItem*>(item) != nullptr;
+        state.hasSubmenu = item->Submenu() != nullptr;
+        state.shortcut = item->Shortcut(&state.modifiers);
+        return state;
+    }
 
-// Waits until the program is idle, or until another modal window is shown than the
-// `modals` there were: a window whose thread waits in an alert's Go() keeps its lock, so
-// the program never looks idle then.
-bool Settle(size_t modals)
-{
-    return Idle::WaitFor([&] { return CountModals() > modals || Idle::Wait(100000); });
-}
+    size_t CountModals()
+    {
+        size_t count = 0;
+        for (const HeadlessWindow& window : HeadlessDisplay::Screen().Windows())
+            count += window.visible && window.kind == WindowKind::Modal ? 1 : 0;
+        return count;
+    }
 
-}  // namespace
+    // Waits until the program is idle, or until another modal window is shown than the
+    // `modals` there were: a window whose thread waits in an alert's Go() keeps its lock, so
+    // the program never looks idle then.
+    bool Settle(size_t modals)
+    {
+        return Idle::WaitFor([&] { return CountModals() > modals || Idle::Wait(100000); });
+    }
+
+} // namespace
 
 BMessenger MenuDriver::_Window(const std::string& title) const
 {
@@ -125,8 +125,8 @@ BMenuItem* MenuDriver::_Resolve(BWindow* window, const std::vector<std::string>&
     return item;
 }
 
-bool MenuDriver::_ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts, size_t count,
-                                  BRect* frame, bool* enabled) const
+bool MenuDriver::_ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts,
+    size_t count, BRect* frame, bool* enabled) const
 {
     bool shown = false;
     fWindows.WithWindow(window, [&](BWindow* target) {
@@ -145,7 +145,8 @@ bool MenuDriver::ItemFrame(const std::string& path, BRect* screenFrame, const st
 {
     const std::vector<std::string> parts = _Split(path);
     bool enabled = false;
-    return !parts.empty() && _ItemScreenFrame(_Window(windowTitle), parts, parts.size(), screenFrame, &enabled);
+    return !parts.empty()
+        && _ItemScreenFrame(_Window(windowTitle), parts, parts.size(), screenFrame, &enabled);
 }
 
 bool MenuDriver::_Walk(const std::string& path, const std::string& windowTitle, bool choose)
@@ -247,8 +248,8 @@ bool MenuDriver::Item(const std::string& path, MenuItemState* state, const std::
     return found;
 }
 
-bool MenuDriver::ChooseFromField(const std::string& fieldName, const std::string& itemLabel,
-                                 const std::string& windowTitle)
+bool MenuDriver::ChooseFromField(
+    const std::string& fieldName, const std::string& itemLabel, const std::string& windowTitle)
 {
     BPoint button;
     bool found = false;
@@ -303,4 +304,4 @@ std::string MenuDriver::FieldText(const std::string& fieldName, const std::strin
     return text;
 }
 
-}  // namespace harness
+} // namespace harness

@@ -6,8 +6,8 @@
 
 namespace harness {
 
-bool Person::_ViewPoint(const std::string& viewName, const std::string& windowTitle, const BPoint* offset,
-                        BPoint* screenPoint)
+bool Person::_ViewPoint(
+    const std::string& viewName, const std::string& windowTitle, const BPoint* offset, BPoint* screenPoint)
 {
     BRect frame = windows.ViewFrameOnScreen(viewName, windowTitle);
     if (!frame.IsValid())
@@ -24,7 +24,8 @@ bool Person::_ViewPoint(const std::string& viewName, const std::string& windowTi
         *screenPoint = point;
         return true;
     }
-    *screenPoint = BPoint(std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2));
+    *screenPoint
+        = BPoint(std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2));
     return true;
 }
 
@@ -90,4 +91,4 @@ bool Person::ClickInWindow(const std::string& windowTitle, BPoint where)
     return WaitIdle();
 }
 
-}  // namespace harness
+} // namespace harness

@@ -9,9 +9,9 @@ namespace harness {
 
 namespace {
 
-constexpr bigtime_t kLockTimeout = 5000000;
+    constexpr bigtime_t kLockTimeout = 5000000;
 
-}  // namespace
+} // namespace
 
 BMessenger WindowFinder::WindowByTitle(const std::string& title) const
 {
@@ -45,7 +45,7 @@ bool WindowFinder::WithWindow(const BMessenger& window, const std::function<void
 }
 
 bool WindowFinder::WithView(const std::string& viewName, const std::function<void(BView*)>& action,
-                            const std::string& windowTitle) const
+    const std::string& windowTitle) const
 {
     // Top-most window first, as a person sees them.
     for (const HeadlessWindow& window : HeadlessDisplay::Screen().Windows()) {
@@ -89,4 +89,4 @@ BRect WindowFinder::ViewFrameOnScreen(const std::string& viewName, const std::st
     return frame;
 }
 
-}  // namespace harness
+} // namespace harness

@@ -14,27 +14,27 @@ namespace kit {
 
 namespace {
 
-const float kMargin = 10;
-const float kSpacing = 8;
-const float kWidth = 240;
+    const float kMargin = 10;
+    const float kSpacing = 8;
+    const float kWidth = 240;
 
-BMessage* ChangeMessage(int32 setting)
-{
-    BMessage* message = new BMessage(SettingsView::kSettingChanged);
-    message->AddInt32("setting", setting);
-    return message;
-}
+    BMessage* ChangeMessage(int32 setting)
+    {
+        BMessage* message = new BMessage(SettingsView::kSettingChanged);
+        message->AddInt32("setting", setting);
+        return message;
+    }
 
-// Places a child under the previous ones, at its preferred height, across the view.
-float Place(BView* parent, BView* child, float top)
-{
-    float width = 0, height = 0;
-    child->GetPreferredSize(&width, &height);
-    child->ResizeTo(kWidth - 2 * kMargin, height);
-    child->MoveTo(kMargin, top);
-    parent->AddChild(child);
-    return top + height + kSpacing;
-}
+    // Places a child under the previous ones, at its preferred height, across the view.
+    float Place(BView* parent, BView* child, float top)
+    {
+        float width = 0, height = 0;
+        child->GetPreferredSize(&width, &height);
+        child->ResizeTo(kWidth - 2 * kMargin, height);
+        child->MoveTo(kMargin, top);
+        parent->AddChild(child);
+        return top + height + kSpacing;
+    }
 
 } // namespace
 

@@ -125,8 +125,8 @@ status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension,
     float bestScore = -1;
     for (translator_id id = 1; id <= count; id++) {
         translator_info candidate = {};
-        status_t status = Find(id)->Identify(
-            source, hintType != 0 || hintMIME != nullptr ? &hint : nullptr, ioExtension, &candidate, wantType);
+        status_t status = Find(id)->Identify(source, hintType != 0 || hintMIME != nullptr ? &hint : nullptr,
+            ioExtension, &candidate, wantType);
         source->Seek(start, SEEK_SET);
         if (status != B_OK)
             continue;

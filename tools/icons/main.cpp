@@ -62,7 +62,7 @@ bool WritePaletteIcon(const IconArt& art, int size, const std::string& path)
     return WriteBytes(path, indices.data(), indices.size());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

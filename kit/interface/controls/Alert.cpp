@@ -30,23 +30,24 @@ const float kMinButtonWidth = 75;
 kit::AlertIcon IconFor(alert_type type)
 {
     switch (type) {
-        case B_EMPTY_ALERT:
-            return kit::AlertIcon::None;
-        case B_INFO_ALERT:
-            return kit::AlertIcon::Info;
-        case B_IDEA_ALERT:
-            return kit::AlertIcon::Idea;
-        case B_WARNING_ALERT:
-            return kit::AlertIcon::Warning;
-        case B_STOP_ALERT:
-            return kit::AlertIcon::Stop;
+    case B_EMPTY_ALERT:
+        return kit::AlertIcon::None;
+    case B_INFO_ALERT:
+        return kit::AlertIcon::Info;
+    case B_IDEA_ALERT:
+        return kit::AlertIcon::Idea;
+    case B_WARNING_ALERT:
+        return kit::AlertIcon::Warning;
+    case B_STOP_ALERT:
+        return kit::AlertIcon::Stop;
     }
     return kit::AlertIcon::Info;
 }
 
 // A looper thread that waits in Go() is not busy: the harness may call the program idle
 // while it waits for the user.
-class BusyOut {
+class BusyOut
+{
 public:
     explicit BusyOut(bool looperThread)
         : fLooperThread(looperThread)
@@ -66,9 +67,10 @@ private:
     bool fLooperThread;
 };
 
-}  // namespace
+} // namespace
 
-struct BAlert::GoState {
+struct BAlert::GoState
+{
     std::mutex mutex;
     std::condition_variable_any changed;
     bool done = false;
@@ -86,11 +88,11 @@ struct BAlert::GoState {
 };
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
-               const char* button2, button_width width, alert_type type)
-    : BWindow(BRect(0, 0, 100, 60), title != nullptr ? title : "", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
-      fText(text != nullptr ? text : ""),
-      fType(type)
+    const char* button2, button_width width, alert_type type)
+    : BWindow(BRect(0, 0, 100, 60), title != nullptr ? title : "", B_MODAL_WINDOW_LOOK,
+        B_MODAL_APP_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE)
+    , fText(text != nullptr ? text : "")
+    , fType(type)
 {
     // An alert needs a button to be answered with.
     const char* labels[3] = {button0 != nullptr ? button0 : "OK", button1, button2};
@@ -123,15 +125,15 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     float rowWidth = 0;
     for (int32 i = 0; i < fButtonCount; i++) {
         switch (widthMode) {
-            case B_WIDTH_FROM_WIDEST:
-                buttonWidths[i] = std::max(widest, kMinButtonWidth);
-                break;
-            case B_WIDTH_FROM_LABEL:
-                buttonWidths[i] = labelWidths[i];
-                break;
-            case B_WIDTH_AS_USUAL:
-                buttonWidths[i] = std::max(labelWidths[i], kMinButtonWidth);
-                break;
+        case B_WIDTH_FROM_WIDEST:
+            buttonWidths[i] = std::max(widest, kMinButtonWidth);
+            break;
+        case B_WIDTH_FROM_LABEL:
+            buttonWidths[i] = labelWidths[i];
+            break;
+        case B_WIDTH_AS_USUAL:
+            buttonWidths[i] = std::max(labelWidths[i], kMinButtonWidth);
+            break;
         }
         rowWidth += buttonWidths[i] + (i > 0 ? kButtonSpacing : 0);
     }
@@ -140,10 +142,8 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     const float textLeft = AlertView::TextLeft(IconFor(fType));
     const float width = std::max(textLeft + kTextWidth + margin, margin + rowWidth + margin);
     const float textWidth = width - textLeft - margin;
-    std::vector<std::string> lines = kit::WrapText(
-        fText, textWidth, [font](std::string_view piece) {
-            return font->StringWidth(piece.data(), int32(piece.size()));
-        });
+    std::vector<std::string> lines = kit::WrapText(fText, textWidth,
+        [font](std::string_view piece) { return font->StringWidth(piece.data(), int32(piece.size())); });
 
     const float textBottom = margin + lines.size() * AlertView::LineSpacing();
     const float iconBottom = fType == B_EMPTY_ALERT ? margin : margin + AlertView::kIconSize;
@@ -159,8 +159,9 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     for (int32 i = 0; i < fButtonCount; i++) {
         BMessage* message = new BMessage(kMsgButtonPressed);
         message->AddInt32("which", i);
-        BButton* button = new BButton(BRect(x, buttonTop, x + buttonWidths[i] - 1, buttonTop + buttonHeight - 1),
-                                      "alert button", labels[i], message);
+        BButton* button
+            = new BButton(BRect(x, buttonTop, x + buttonWidths[i] - 1, buttonTop + buttonHeight - 1),
+                "alert button", labels[i], message);
         button->SetTarget(this);
         fView->AddChild(button);
         fButtons[i] = button;

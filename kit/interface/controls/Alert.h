@@ -22,9 +22,9 @@ enum alert_type {
 };
 
 enum button_width {
-    B_WIDTH_AS_USUAL,     // each button as wide as its label needs, at least 75 pixels
-    B_WIDTH_FROM_WIDEST,  // every button as wide as the widest one
-    B_WIDTH_FROM_LABEL,   // each button just as wide as its label needs
+    B_WIDTH_AS_USUAL, // each button as wide as its label needs, at least 75 pixels
+    B_WIDTH_FROM_WIDEST, // every button as wide as the widest one
+    B_WIDTH_FROM_LABEL, // each button just as wide as its label needs
 };
 
 // The alert is a window of its own (a Modal window of the display server) with the text
@@ -51,10 +51,11 @@ enum button_width {
 // alert open. Go(invoker) shows the alert and returns at once; the press then sends a copy
 // of the invoker's message with "which" (int32, the button index) to its target, and the
 // alert deletes itself and the invoker.
-class BAlert : public BWindow {
+class BAlert : public BWindow
+{
 public:
     BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
-           const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+        const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
     virtual ~BAlert();
 
     virtual void MessageReceived(BMessage* message) override;

@@ -7,8 +7,8 @@
 using kit::ControlLook;
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
-    : BView(frame, name, resizingMode, flags),
-      fBorder(border)
+    : BView(frame, name, resizingMode, flags)
+    , fBorder(border)
 {
     SetFont(be_bold_font);
     SetViewColor(B_TRANSPARENT_COLOR);
@@ -45,10 +45,10 @@ void BBox::Draw(BRect updateRect)
     BRect edge = bounds;
     edge.top += _TopEdge();
     if (fBorder == B_FANCY_BORDER) {
-        ControlLook::DrawFrame(this, BRect(edge.left, edge.top, edge.right - 1, edge.bottom - 1),
-                               ControlLook::Shadow());
-        ControlLook::DrawFrame(this, BRect(edge.left + 1, edge.top + 1, edge.right, edge.bottom),
-                               ControlLook::Light());
+        ControlLook::DrawFrame(
+            this, BRect(edge.left, edge.top, edge.right - 1, edge.bottom - 1), ControlLook::Shadow());
+        ControlLook::DrawFrame(
+            this, BRect(edge.left + 1, edge.top + 1, edge.right, edge.bottom), ControlLook::Light());
     } else if (fBorder == B_PLAIN_BORDER) {
         ControlLook::DrawFrame(this, edge, ControlLook::Shadow());
     }

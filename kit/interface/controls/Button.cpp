@@ -10,8 +10,8 @@
 
 using kit::ControlLook;
 
-BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
-                 uint32 resizingMode, uint32 flags)
+BButton::BButton(
+    BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
     ApplyNaturalHeight();

@@ -9,13 +9,13 @@
 
 using kit::ControlLook;
 
-BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
-                   uint32 resizingMode, uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      BInvoker(message, nullptr, nullptr),
-      fLabel(label != nullptr ? label : ""),
-      fHasLabel(label != nullptr),
-      fWantsNavigation((flags & B_NAVIGABLE) != 0)
+BControl::BControl(
+    BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags)
+    , BInvoker(message, nullptr, nullptr)
+    , fLabel(label != nullptr ? label : "")
+    , fHasLabel(label != nullptr)
+    , fWantsNavigation((flags & B_NAVIGABLE) != 0)
 {
     // The transparent colour marks "not chosen yet"; AttachedToWindow replaces it.
     SetViewColor(B_TRANSPARENT_COLOR);
@@ -30,7 +30,7 @@ void BControl::AttachedToWindow()
     if (fShowParentBehind && ViewColor() == B_TRANSPARENT_COLOR) {
         const BView* parent = Parent();
         SetLowColor(parent != nullptr && parent->ViewColor() != B_TRANSPARENT_COLOR ? parent->ViewColor()
-                                                                                 : ControlLook::Panel());
+                                                                                    : ControlLook::Panel());
     } else {
         ControlLook::AdoptParentColor(this);
     }

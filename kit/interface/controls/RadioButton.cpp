@@ -7,8 +7,8 @@
 
 using kit::ControlLook;
 
-BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
-                           uint32 resizingMode, uint32 flags)
+BRadioButton::BRadioButton(
+    BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
     ShowParentBehind();
@@ -58,9 +58,10 @@ void BRadioButton::Draw(BRect updateRect)
     if (IsPressed())
         ControlLook::StrokeCircle(this, mark.InsetByCopy(1, 1), ControlLook::Shadow());
     if (Value() != B_CONTROL_OFF)
-        ControlLook::FillDisc(this, mark.InsetByCopy(3, 3),
-                              IsEnabled() ? ControlLook::Text() : ControlLook::TextDisabled());
-    ControlLook::DrawMarkLabel(this, Label(), LabelColor(), IsFocus() && Window() != nullptr && Window()->IsActive());
+        ControlLook::FillDisc(
+            this, mark.InsetByCopy(3, 3), IsEnabled() ? ControlLook::Text() : ControlLook::TextDisabled());
+    ControlLook::DrawMarkLabel(
+        this, Label(), LabelColor(), IsFocus() && Window() != nullptr && Window()->IsActive());
 }
 
 void BRadioButton::_Select()
@@ -112,19 +113,19 @@ void BRadioButton::KeyDown(const char* bytes, int32 numBytes)
 {
     if (numBytes == 1) {
         switch (bytes[0]) {
-            case B_SPACE:
-            case B_ENTER:
-                if (IsEnabled())
-                    _Select();
-                return;
-            case B_UP_ARROW:
-            case B_LEFT_ARROW:
-                _FocusNeighbour(false);
-                return;
-            case B_DOWN_ARROW:
-            case B_RIGHT_ARROW:
-                _FocusNeighbour(true);
-                return;
+        case B_SPACE:
+        case B_ENTER:
+            if (IsEnabled())
+                _Select();
+            return;
+        case B_UP_ARROW:
+        case B_LEFT_ARROW:
+            _FocusNeighbour(false);
+            return;
+        case B_DOWN_ARROW:
+        case B_RIGHT_ARROW:
+            _FocusNeighbour(true);
+            return;
         }
     }
     BControl::KeyDown(bytes, numBytes);

@@ -15,15 +15,16 @@ const bigtime_t kRepeatInterval = 50000;
 const uint32 kRepeatStep = 'sbRp';
 }
 
-BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
-                       orientation direction)
-    : BView(frame, name, direction == B_VERTICAL ? B_FOLLOW_TOP_BOTTOM | B_FOLLOW_RIGHT
-                                                 : B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
-            B_WILL_DRAW | B_FRAME_EVENTS),
-      fTarget(target),
-      fOrientation(direction),
-      fMin(std::min(min, max)),
-      fMax(std::max(min, max))
+BScrollBar::BScrollBar(
+    BRect frame, const char* name, BView* target, float min, float max, orientation direction)
+    : BView(frame, name,
+        direction == B_VERTICAL ? B_FOLLOW_TOP_BOTTOM | B_FOLLOW_RIGHT
+                                : B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
+        B_WILL_DRAW | B_FRAME_EVENTS)
+    , fTarget(target)
+    , fOrientation(direction)
+    , fMin(std::min(min, max))
+    , fMax(std::max(min, max))
 {
     fValue = fMin;
     SetViewColor(B_TRANSPARENT_COLOR);
@@ -151,21 +152,21 @@ void BScrollBar::_StepPressed()
 {
     const BRect knob = KnobFrame();
     switch (fPressed) {
-        case Part::Decrement:
-        case Part::Increment:
-            if (ArrowFrame(fPressed == Part::Decrement).Contains(fPointer))
-                SetValue(fValue + (fPressed == Part::Decrement ? -fSmallStep : fSmallStep));
-            break;
-        case Part::PageDecrement:
-            if (TroughFrame().Contains(fPointer) && _Along(fPointer) < _Along(knob.LeftTop()))
-                SetValue(fValue - fLargeStep);
-            break;
-        case Part::PageIncrement:
-            if (TroughFrame().Contains(fPointer) && _Along(fPointer) > _Along(knob.RightBottom()))
-                SetValue(fValue + fLargeStep);
-            break;
-        default:
-            break;
+    case Part::Decrement:
+    case Part::Increment:
+        if (ArrowFrame(fPressed == Part::Decrement).Contains(fPointer))
+            SetValue(fValue + (fPressed == Part::Decrement ? -fSmallStep : fSmallStep));
+        break;
+    case Part::PageDecrement:
+        if (TroughFrame().Contains(fPointer) && _Along(fPointer) < _Along(knob.LeftTop()))
+            SetValue(fValue - fLargeStep);
+        break;
+    case Part::PageIncrement:
+        if (TroughFrame().Contains(fPointer) && _Along(fPointer) > _Along(knob.RightBottom()))
+            SetValue(fValue + fLargeStep);
+        break;
+    default:
+        break;
     }
 }
 

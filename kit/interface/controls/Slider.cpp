@@ -22,16 +22,16 @@ const float kTriangleHeight = 7;
 const float kHashLength = 4;
 const float kGap = 2;
 
-}  // namespace
+} // namespace
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message, int32 minValue,
-                 int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
-    : BControl(frame, name, label, message, resizingMode, flags),
-      fMinValue(std::min(minValue, maxValue)),
-      fMaxValue(std::max(minValue, maxValue)),
-      fStyle(thumbType),
-      fBarColor(make_color(160, 160, 160)),
-      fFillColor(ui_color(B_CONTROL_HIGHLIGHT_COLOR))
+    int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags)
+    , fMinValue(std::min(minValue, maxValue))
+    , fMaxValue(std::max(minValue, maxValue))
+    , fStyle(thumbType)
+    , fBarColor(make_color(160, 160, 160))
+    , fFillColor(ui_color(B_CONTROL_HIGHLIGHT_COLOR))
 {
     SetValueNoUpdate(fMinValue);
     ApplyNaturalHeight();
@@ -63,8 +63,7 @@ BRect BSlider::BarFrame() const
 {
     const BRect bounds = Bounds();
     const float top = _BarTop();
-    return BRect(bounds.left + kThumbHalfWidth, top, bounds.right - kThumbHalfWidth,
-                 top + fBarThickness - 1);
+    return BRect(bounds.left + kThumbHalfWidth, top, bounds.right - kThumbHalfWidth, top + fBarThickness - 1);
 }
 
 BRect BSlider::HashMarksFrame() const
@@ -92,7 +91,8 @@ BRect BSlider::ThumbFrame() const
     const BRect bar = BarFrame();
     const float x = _ThumbX(Value());
     if (fStyle == B_TRIANGLE_THUMB)
-        return BRect(x - kThumbHalfWidth, bar.bottom - 1, x + kThumbHalfWidth, bar.bottom - 1 + kTriangleHeight);
+        return BRect(
+            x - kThumbHalfWidth, bar.bottom - 1, x + kThumbHalfWidth, bar.bottom - 1 + kTriangleHeight);
     return BRect(x - kThumbHalfWidth, bar.top - 3, x + kThumbHalfWidth, bar.bottom + 3);
 }
 
@@ -116,8 +116,8 @@ void BSlider::GetPreferredSize(float* width, float* height)
         if (Label() != nullptr)
             minimum = std::max(minimum, std::ceil(StringWidth(Label())));
         if (fHasLimitLabels)
-            minimum = std::max(minimum, std::ceil(StringWidth(fMinLabel.c_str()))
-                                            + std::ceil(StringWidth(fMaxLabel.c_str())) + 8);
+            minimum = std::max(minimum,
+                std::ceil(StringWidth(fMinLabel.c_str())) + std::ceil(StringWidth(fMaxLabel.c_str())) + 8);
         *width = std::max(Frame().Width(), minimum - 1);
     }
     if (height != nullptr)
@@ -148,10 +148,11 @@ void BSlider::_DrawThumb()
         const BPoint tip(x, thumb.top);
         const BPoint left(thumb.left, thumb.bottom);
         const BPoint right(thumb.right, thumb.bottom);
-        ControlLook::FillTriangle(this, tip, left, right, enabled ? ControlLook::Frame() : ControlLook::FrameDisabled());
+        ControlLook::FillTriangle(
+            this, tip, left, right, enabled ? ControlLook::Frame() : ControlLook::FrameDisabled());
         ControlLook::FillTriangle(this, BPoint(x, thumb.top + 2), BPoint(thumb.left + 2, thumb.bottom - 1),
-                                  BPoint(thumb.right - 2, thumb.bottom - 1),
-                                  fDragging ? ControlLook::ButtonFacePressed() : ControlLook::ButtonFace());
+            BPoint(thumb.right - 2, thumb.bottom - 1),
+            fDragging ? ControlLook::ButtonFacePressed() : ControlLook::ButtonFace());
     } else {
         ControlLook::DrawButtonFrame(this, thumb, fDragging, enabled);
         SetHighColor(enabled ? ControlLook::Frame() : ControlLook::FrameDisabled());
@@ -403,23 +404,23 @@ void BSlider::KeyDown(const char* bytes, int32 numBytes)
         return;
     }
     switch (bytes[0]) {
-        case B_LEFT_ARROW:
-        case B_DOWN_ARROW:
-            _SetValueFromUser(int32(std::max<int64>(int64(Value()) - fKeyIncrement, fMinValue)), true);
-            break;
-        case B_RIGHT_ARROW:
-        case B_UP_ARROW:
-            _SetValueFromUser(int32(std::min<int64>(int64(Value()) + fKeyIncrement, fMaxValue)), true);
-            break;
-        case B_HOME:
-            _SetValueFromUser(fMinValue, true);
-            break;
-        case B_END:
-            _SetValueFromUser(fMaxValue, true);
-            break;
-        default:
-            BControl::KeyDown(bytes, numBytes);
-            break;
+    case B_LEFT_ARROW:
+    case B_DOWN_ARROW:
+        _SetValueFromUser(int32(std::max<int64>(int64(Value()) - fKeyIncrement, fMinValue)), true);
+        break;
+    case B_RIGHT_ARROW:
+    case B_UP_ARROW:
+        _SetValueFromUser(int32(std::min<int64>(int64(Value()) + fKeyIncrement, fMaxValue)), true);
+        break;
+    case B_HOME:
+        _SetValueFromUser(fMinValue, true);
+        break;
+    case B_END:
+        _SetValueFromUser(fMaxValue, true);
+        break;
+    default:
+        BControl::KeyDown(bytes, numBytes);
+        break;
     }
 }
 

@@ -6,10 +6,9 @@
 
 using kit::ControlLook;
 
-BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
-                         uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      fText(text != nullptr ? text : "")
+BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags)
+    , fText(text != nullptr ? text : "")
 {
     SetViewColor(B_TRANSPARENT_COLOR);
     SetHighColor(ControlLook::Text());

@@ -25,10 +25,10 @@ bool IsWordByte(char c)
     return c != ' ';
 }
 
-}  // namespace
+} // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* initialText,
-                           BMessage* message, uint32 resizingMode, uint32 flags)
+    BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags | B_FRAME_EVENTS)
 {
     fBuffer.SetText(initialText != nullptr ? initialText : "");
@@ -108,7 +108,7 @@ void BTextControl::_ScrollToCaret()
     if (caret < fScrollOffset)
         fScrollOffset = caret;
     while (fScrollOffset < caret
-           && StringWidth(text.c_str() + fScrollOffset, int32(caret - fScrollOffset)) > room)
+        && StringWidth(text.c_str() + fScrollOffset, int32(caret - fScrollOffset)) > room)
         fScrollOffset = fBuffer.NextBoundary(fScrollOffset);
     // Show as much text as fits when the end comes into view.
     while (fScrollOffset > 0) {
@@ -166,8 +166,8 @@ void BTextControl::Draw(BRect updateRect)
         end = next;
     }
     SetHighColor(IsEnabled() ? ControlLook::Text() : ControlLook::TextDisabled());
-    DrawString(text.c_str() + fScrollOffset, int32(end - fScrollOffset),
-               BPoint(_TextX(fScrollOffset), baseline));
+    DrawString(
+        text.c_str() + fScrollOffset, int32(end - fScrollOffset), BPoint(_TextX(fScrollOffset), baseline));
 
     if (focused && !fBuffer.HasSelection()) {
         const float x = std::min(textFrame.right, _TextX(fBuffer.Caret()));
@@ -283,29 +283,29 @@ void BTextControl::_EditByKey(const char* bytes, int32 numBytes)
     const bool shift = (modifiers & B_SHIFT_KEY) != 0;
     if ((modifiers & B_COMMAND_KEY) != 0) {
         switch (std::tolower(static_cast<unsigned char>(bytes[0]))) {
-            case B_LEFT_ARROW:
-                fBuffer.MoveWordLeft(shift);
-                break;
-            case B_RIGHT_ARROW:
-                fBuffer.MoveWordRight(shift);
-                break;
-            case 'a':
-                fBuffer.SelectAll();
-                break;
-            case 'c':
-                _Copy();
-                return;
-            case 'x':
-                _Copy();
-                if (fBuffer.DeleteSelection())
-                    _Edited();
-                break;
-            case 'v':
-                _Paste();
-                break;
-            default:
-                BControl::KeyDown(bytes, numBytes);
-                return;
+        case B_LEFT_ARROW:
+            fBuffer.MoveWordLeft(shift);
+            break;
+        case B_RIGHT_ARROW:
+            fBuffer.MoveWordRight(shift);
+            break;
+        case 'a':
+            fBuffer.SelectAll();
+            break;
+        case 'c':
+            _Copy();
+            return;
+        case 'x':
+            _Copy();
+            if (fBuffer.DeleteSelection())
+                _Edited();
+            break;
+        case 'v':
+            _Paste();
+            break;
+        default:
+            BControl::KeyDown(bytes, numBytes);
+            return;
         }
         _ScrollToCaret();
         Invalidate();
@@ -315,31 +315,31 @@ void BTextControl::_EditByKey(const char* bytes, int32 numBytes)
     const unsigned char first = static_cast<unsigned char>(bytes[0]);
     if (numBytes == 1 && first < 0x20) {
         switch (first) {
-            case B_LEFT_ARROW:
-                fBuffer.MoveLeft(shift);
-                break;
-            case B_RIGHT_ARROW:
-                fBuffer.MoveRight(shift);
-                break;
-            case B_HOME:
-            case B_UP_ARROW:
-                fBuffer.MoveHome(shift);
-                break;
-            case B_END:
-            case B_DOWN_ARROW:
-                fBuffer.MoveEnd(shift);
-                break;
-            case B_BACKSPACE:
-                if (fBuffer.Backspace())
-                    _Edited();
-                break;
-            case B_ENTER:
-                fChangedSinceInvoke = false;
-                Invoke();
-                return;
-            default:
-                BControl::KeyDown(bytes, numBytes);
-                return;
+        case B_LEFT_ARROW:
+            fBuffer.MoveLeft(shift);
+            break;
+        case B_RIGHT_ARROW:
+            fBuffer.MoveRight(shift);
+            break;
+        case B_HOME:
+        case B_UP_ARROW:
+            fBuffer.MoveHome(shift);
+            break;
+        case B_END:
+        case B_DOWN_ARROW:
+            fBuffer.MoveEnd(shift);
+            break;
+        case B_BACKSPACE:
+            if (fBuffer.Backspace())
+                _Edited();
+            break;
+        case B_ENTER:
+            fChangedSinceInvoke = false;
+            Invoke();
+            return;
+        default:
+            BControl::KeyDown(bytes, numBytes);
+            return;
         }
     } else if (numBytes == 1 && first == B_DELETE) {
         if (fBuffer.Delete())

@@ -19,23 +19,23 @@ namespace {
 
 // The popup's outline and bevel.
 const float kBorder = 2;
-const float kItemPadding = 6;   // added to the line height of a column item
-const float kLabelX = 20;       // room for the mark left of the label
-const float kRowPadding = 8;    // each side of a menu bar title
+const float kItemPadding = 6; // added to the line height of a column item
+const float kLabelX = 20; // room for the mark left of the label
+const float kRowPadding = 8; // each side of a menu bar title
 const float kMinColumnWidth = 80;
 
-}  // namespace
+} // namespace
 
 BMenu::BMenu(const char* name, menu_layout layout)
-    : BView(BRect(0, 0, kMinColumnWidth, 20), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-      fLayout(layout)
+    : BView(BRect(0, 0, kMinColumnWidth, 20), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
+    , fLayout(layout)
 {
     _Init();
 }
 
 BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, menu_layout layout)
-    : BView(frame, name, resizingMode, flags),
-      fLayout(layout)
+    : BView(frame, name, resizingMode, flags)
+    , fLayout(layout)
 {
     _Init();
 }
@@ -78,7 +78,7 @@ bool BMenu::AddItem(BMenuItem* item, int32 index)
         return false;
     for (BMenu* menu = this; menu != nullptr; menu = menu->Supermenu()) {
         if (menu == item->fSubmenu)
-            return false;  // the menu would hold itself
+            return false; // the menu would hold itself
     }
     fItems.insert(fItems.begin() + index, item);
     item->_SetSuper(this);

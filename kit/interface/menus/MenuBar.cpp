@@ -9,9 +9,9 @@
 #include <Window.h>
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout, bool resizeToFit)
-    : BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout),
-      fResizeToFit(resizeToFit),
-      fMenuTracker(std::make_unique<kit::MenuTracker>(this, nullptr))
+    : BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout)
+    , fResizeToFit(resizeToFit)
+    , fMenuTracker(std::make_unique<kit::MenuTracker>(this, nullptr))
 {
 }
 

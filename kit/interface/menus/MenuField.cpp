@@ -14,13 +14,13 @@
 
 using kit::ControlLook;
 
-BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu, uint32 resizingMode,
-                       uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      fLabel(label != nullptr ? label : ""),
-      fHasLabel(label != nullptr),
-      fMenu(menu),
-      fWantsNavigation((flags & B_NAVIGABLE) != 0)
+BMenuField::BMenuField(
+    BRect frame, const char* name, const char* label, BMenu* menu, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags)
+    , fLabel(label != nullptr ? label : "")
+    , fHasLabel(label != nullptr)
+    , fMenu(menu)
+    , fWantsNavigation((flags & B_NAVIGABLE) != 0)
 {
     SetViewColor(B_TRANSPARENT_COLOR);
     fDivider = fHasLabel ? std::ceil(StringWidth(fLabel.c_str())) + 6 : 0;
@@ -102,7 +102,8 @@ void BMenuField::Draw(BRect updateRect)
     const rgb_color textColor = fEnabled ? ControlLook::Text() : ControlLook::TextDisabled();
     if (fHasLabel) {
         SetHighColor(textColor);
-        ControlLook::DrawFittingLabel(this, fLabel.c_str(), BPoint(bounds.left, baseline), std::max(0.0f, fDivider - 4));
+        ControlLook::DrawFittingLabel(
+            this, fLabel.c_str(), BPoint(bounds.left, baseline), std::max(0.0f, fDivider - 4));
     }
     const BRect box = MenuFrame();
     if (box.Width() < 4)

@@ -17,15 +17,15 @@
 using kit::ControlLook;
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : BInvoker(message, nullptr, nullptr),
-      fLabel(label != nullptr ? label : "")
+    : BInvoker(message, nullptr, nullptr)
+    , fLabel(label != nullptr ? label : "")
 {
     SetShortcut(shortcut, modifiers);
 }
 
 BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
-    : BInvoker(message, nullptr, nullptr),
-      fSubmenu(menu)
+    : BInvoker(message, nullptr, nullptr)
+    , fSubmenu(menu)
 {
     if (menu != nullptr) {
         fLabel = menu->Name() != nullptr ? menu->Name() : "";
@@ -183,7 +183,8 @@ void BMenuItem::Draw()
     if (menu == nullptr)
         return;
     const bool highlighted = IsSelected() && IsEnabled();
-    menu->SetHighColor(highlighted ? ui_color(B_MENU_SELECTED_BACKGROUND_COLOR) : ui_color(B_MENU_BACKGROUND_COLOR));
+    menu->SetHighColor(
+        highlighted ? ui_color(B_MENU_SELECTED_BACKGROUND_COLOR) : ui_color(B_MENU_BACKGROUND_COLOR));
     menu->FillRect(fFrame);
     DrawContent();
 }
@@ -192,9 +193,9 @@ void BMenuItem::DrawContent()
 {
     BMenu* menu = fSuper;
     const bool enabled = IsEnabled();
-    const rgb_color text = enabled ? (IsSelected() ? ui_color(B_MENU_SELECTED_ITEM_TEXT_COLOR)
-                                                : ui_color(B_MENU_ITEM_TEXT_COLOR))
-                                   : ControlLook::TextDisabled();
+    const rgb_color text = enabled
+        ? (IsSelected() ? ui_color(B_MENU_SELECTED_ITEM_TEXT_COLOR) : ui_color(B_MENU_ITEM_TEXT_COLOR))
+        : ControlLook::TextDisabled();
     const BPoint location = ContentLocation();
     menu->SetHighColor(text);
     menu->DrawString(fLabel.c_str(), location);

@@ -26,7 +26,8 @@ class MenuTracker;
 // Shortcuts: a character (compared without case) and modifiers; B_COMMAND_KEY (Ctrl) is
 // always part of them. The menu bar of a window invokes the item when that key is pressed
 // with exactly those modifiers.
-class BMenuItem : public BInvoker {
+class BMenuItem : public BInvoker
+{
 public:
     BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
     // An item that opens `menu`; its label is the menu's name. The item takes the menu over.
@@ -49,7 +50,7 @@ public:
     char Shortcut(uint32* modifiers = nullptr) const;
 
     BMenu* Submenu() const { return fSubmenu; }
-    BMenu* Menu() const { return fSuper; }  // the menu the item is in, or nullptr
+    BMenu* Menu() const { return fSuper; } // the menu the item is in, or nullptr
     // The item's rectangle in its menu's coordinates (valid once the menu is laid out).
     BRect Frame() const { return fFrame; }
 

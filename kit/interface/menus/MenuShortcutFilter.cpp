@@ -8,8 +8,8 @@
 namespace kit {
 
 MenuShortcutFilter::MenuShortcutFilter(BMenuBar* bar)
-    : BMessageFilter(B_KEY_DOWN),
-      fBar(bar)
+    : BMessageFilter(B_KEY_DOWN)
+    , fBar(bar)
 {
 }
 
@@ -32,4 +32,4 @@ filter_result MenuShortcutFilter::Filter(BMessage* message, BHandler** target)
     return B_DISPATCH_MESSAGE;
 }
 
-}  // namespace kit
+} // namespace kit

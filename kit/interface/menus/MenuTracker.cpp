@@ -19,30 +19,31 @@ namespace kit {
 
 namespace {
 
-// How far a submenu overlaps its parent, so that their borders meet.
-const float kSubmenuOverlap = 2;
-// The first item of a column sits this far below the menu's top edge.
-const float kItemTop = 2;
+    // How far a submenu overlaps its parent, so that their borders meet.
+    const float kSubmenuOverlap = 2;
+    // The first item of a column sits this far below the menu's top edge.
+    const float kItemTop = 2;
 
-bool IsSelectable(const BMenuItem* item)
+    bool IsSelectable(const BMenuItem* item)
+    {
+        return item != nullptr && dynamic_cast<const BSeparatorItem*>(item) == nullptr && item->IsEnabled();
+    }
+
+} // namespace
+
+struct MenuTracker::Level
 {
-    return item != nullptr && dynamic_cast<const BSeparatorItem*>(item) == nullptr && item->IsEnabled();
-}
-
-}  // namespace
-
-struct MenuTracker::Level {
     BMenu* menu = nullptr;
-    uint32 serverId = 0;  // 0 for the menu bar, which is drawn in its window
+    uint32 serverId = 0; // 0 for the menu bar, which is drawn in its window
     std::unique_ptr<BBitmap> bitmap;
     BRect screenFrame;
 };
 
 MenuTracker::MenuTracker(BMenu* root, BMenuField* field)
-    : BHandler("menu tracker"),
-      fRoot(root),
-      fBar(field == nullptr ? dynamic_cast<BMenuBar*>(root) : nullptr),
-      fField(field)
+    : BHandler("menu tracker")
+    , fRoot(root)
+    , fBar(field == nullptr ? dynamic_cast<BMenuBar*>(root) : nullptr)
+    , fField(field)
 {
 }
 
@@ -98,8 +99,8 @@ int32 MenuTracker::_HitTest(BPoint where, BMenuItem** item) const
         if (!frame.Contains(where))
             continue;
         const BMenu* menu = fLevels[i]->menu;
-        *item = menu->ItemAtPoint(BPoint(where.x - frame.left + menu->Bounds().left,
-                                         where.y - frame.top + menu->Bounds().top));
+        *item = menu->ItemAtPoint(
+            BPoint(where.x - frame.left + menu->Bounds().left, where.y - frame.top + menu->Bounds().top));
         return int32(i);
     }
     return -1;
@@ -165,8 +166,7 @@ void MenuTracker::_Render(size_t level)
     }
     const BRect bounds = entry.bitmap->Bounds();
     DisplayServer::Default().Present(entry.serverId, static_cast<const uint8*>(entry.bitmap->Bits()),
-                                     bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1,
-                                     entry.bitmap->BytesPerRow(), nullptr, 0);
+        bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1, entry.bitmap->BytesPerRow(), nullptr, 0);
 }
 
 void MenuTracker::_OpenLevel(BMenu* menu, BRect anchor, bool below)
@@ -361,35 +361,35 @@ void MenuTracker::_Choose(BMenuItem* item)
 void MenuTracker::MessageReceived(BMessage* message)
 {
     switch (message->what) {
-        case B_MOUSE_DOWN:
-        case B_MOUSE_UP:
-        case B_MOUSE_MOVED: {
-            BPoint where;
-            if (message->FindPoint("screen_where", &where) == B_OK)
-                HandlePointer(message->what, where);
+    case B_MOUSE_DOWN:
+    case B_MOUSE_UP:
+    case B_MOUSE_MOVED: {
+        BPoint where;
+        if (message->FindPoint("screen_where", &where) == B_OK)
+            HandlePointer(message->what, where);
+        break;
+    }
+    case B_KEY_DOWN: {
+        const char* bytes = nullptr;
+        int32 modifiers = 0;
+        if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
+            break;
+        message->FindInt32("modifiers", &modifiers);
+        if ((modifiers & B_COMMAND_KEY) != 0) {
+            if (fBar != nullptr)
+                HandleShortcut(bytes, uint32(modifiers));
             break;
         }
-        case B_KEY_DOWN: {
-            const char* bytes = nullptr;
-            int32 modifiers = 0;
-            if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
-                break;
-            message->FindInt32("modifiers", &modifiers);
-            if ((modifiers & B_COMMAND_KEY) != 0) {
-                if (fBar != nullptr)
-                    HandleShortcut(bytes, uint32(modifiers));
-                break;
-            }
-            _KeyDown(bytes);
-            break;
-        }
-        case B_KEY_UP:
-        case B_WINDOW_ACTIVATED:
-        case B_MOUSE_WHEEL_CHANGED:
-            break;
-        default:
-            BHandler::MessageReceived(message);
-            break;
+        _KeyDown(bytes);
+        break;
+    }
+    case B_KEY_UP:
+    case B_WINDOW_ACTIVATED:
+    case B_MOUSE_WHEEL_CHANGED:
+        break;
+    default:
+        BHandler::MessageReceived(message);
+        break;
     }
 }
 
@@ -398,15 +398,15 @@ void MenuTracker::HandlePointer(uint32 what, BPoint where)
     if (!IsTracking())
         return;
     switch (what) {
-        case B_MOUSE_MOVED:
-            _PointerMoved(where);
-            break;
-        case B_MOUSE_DOWN:
-            _PointerDown(where);
-            break;
-        case B_MOUSE_UP:
-            _PointerUp(where);
-            break;
+    case B_MOUSE_MOVED:
+        _PointerMoved(where);
+        break;
+    case B_MOUSE_DOWN:
+        _PointerDown(where);
+        break;
+    case B_MOUSE_UP:
+        _PointerUp(where);
+        break;
     }
 }
 
@@ -483,49 +483,49 @@ void MenuTracker::_KeyDown(const char* bytes)
     const size_t firstMenu = fBar != nullptr ? 1 : 0;
     BMenuItem* selected = _Selected(deepest);
     switch (bytes[0]) {
-        case B_UP_ARROW:
-        case B_DOWN_ARROW:
-            if (_IsBarLevel(deepest)) {
-                if (selected != nullptr)
-                    _SwitchTitle(selected, true);
-            } else {
-                _SelectStep(deepest, bytes[0] == B_DOWN_ARROW ? 1 : -1);
-            }
+    case B_UP_ARROW:
+    case B_DOWN_ARROW:
+        if (_IsBarLevel(deepest)) {
+            if (selected != nullptr)
+                _SwitchTitle(selected, true);
+        } else {
+            _SelectStep(deepest, bytes[0] == B_DOWN_ARROW ? 1 : -1);
+        }
+        break;
+    case B_RIGHT_ARROW:
+        if (!_IsBarLevel(deepest) && selected != nullptr && selected->Submenu() != nullptr
+            && selected->IsEnabled()) {
+            _OpenSubmenu(deepest, selected);
+            if (fLevels.size() > deepest + 1)
+                _SelectStep(deepest + 1, 1);
+        } else if (fBar != nullptr) {
+            _StepTitle(1);
+        }
+        break;
+    case B_LEFT_ARROW:
+        if (deepest > firstMenu)
+            _CloseFrom(deepest);
+        else if (fBar != nullptr)
+            _StepTitle(-1);
+        break;
+    case B_ENTER:
+    case B_SPACE:
+        if (selected == nullptr)
             break;
-        case B_RIGHT_ARROW:
-            if (!_IsBarLevel(deepest) && selected != nullptr && selected->Submenu() != nullptr
-                && selected->IsEnabled()) {
-                _OpenSubmenu(deepest, selected);
-                if (fLevels.size() > deepest + 1)
-                    _SelectStep(deepest + 1, 1);
-            } else if (fBar != nullptr) {
-                _StepTitle(1);
-            }
-            break;
-        case B_LEFT_ARROW:
-            if (deepest > firstMenu)
-                _CloseFrom(deepest);
-            else if (fBar != nullptr)
-                _StepTitle(-1);
-            break;
-        case B_ENTER:
-        case B_SPACE:
-            if (selected == nullptr)
-                break;
-            if (selected->Submenu() != nullptr) {
-                _OpenSubmenu(deepest, selected);
-                if (fLevels.size() > deepest + 1)
-                    _SelectStep(deepest + 1, 1);
-            } else if (!_IsBarLevel(deepest) && IsSelectable(selected)) {
-                _Choose(selected);
-            }
-            break;
-        case B_ESCAPE:
-            if (deepest > firstMenu)
-                _CloseFrom(deepest);
-            else
-                Close();
-            break;
+        if (selected->Submenu() != nullptr) {
+            _OpenSubmenu(deepest, selected);
+            if (fLevels.size() > deepest + 1)
+                _SelectStep(deepest + 1, 1);
+        } else if (!_IsBarLevel(deepest) && IsSelectable(selected)) {
+            _Choose(selected);
+        }
+        break;
+    case B_ESCAPE:
+        if (deepest > firstMenu)
+            _CloseFrom(deepest);
+        else
+            Close();
+        break;
     }
 }
 
@@ -581,15 +581,16 @@ void MenuTracker::MenuChanged(BMenu* menu)
             return;
         }
         const BRect size = menu->ItemsBounds();
-        if (size.Width() != level.bitmap->Bounds().Width() || size.Height() != level.bitmap->Bounds().Height()) {
+        if (size.Width() != level.bitmap->Bounds().Width()
+            || size.Height() != level.bitmap->Bounds().Height()) {
             level.bitmap->RemoveChild(menu);
             level.bitmap = std::make_unique<BBitmap>(BRect(0, 0, size.Width(), size.Height()), B_RGB32, true);
             menu->ResizeTo(size.Width(), size.Height());
             level.bitmap->AddChild(menu);
             level.screenFrame.right = level.screenFrame.left + size.Width();
             level.screenFrame.bottom = level.screenFrame.top + size.Height();
-            DisplayServer::Default().ResizeWindow(level.serverId, size.IntegerWidth() + 1,
-                                                  size.IntegerHeight() + 1);
+            DisplayServer::Default().ResizeWindow(
+                level.serverId, size.IntegerWidth() + 1, size.IntegerHeight() + 1);
         }
         _Render(i);
         return;
@@ -621,4 +622,4 @@ void MenuTracker::MenuDeleted(BMenu* menu)
     }
 }
 
-}  // namespace kit
+} // namespace kit

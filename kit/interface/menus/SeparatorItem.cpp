@@ -15,7 +15,7 @@ BSeparatorItem::BSeparatorItem()
 
 BSeparatorItem::~BSeparatorItem() = default;
 
-void BSeparatorItem::SetEnabled(bool enabled) {}
+void BSeparatorItem::SetEnabled(bool enabled) { }
 
 void BSeparatorItem::GetContentSize(float* width, float* height)
 {

@@ -21,11 +21,11 @@ uint32 HeadlessImage::Pixel(int32 x, int32 y) const
 }
 
 HeadlessScreen::HeadlessScreen(server::RequestQueue& queue, const server::WindowRegistry& windows,
-                               std::atomic<uint32>& nextId, server::HeadlessBackend& backend)
-    : fQueue(queue),
-      fWindows(windows),
-      fNextId(nextId),
-      fBackend(backend)
+    std::atomic<uint32>& nextId, server::HeadlessBackend& backend)
+    : fQueue(queue)
+    , fWindows(windows)
+    , fNextId(nextId)
+    , fBackend(backend)
 {
 }
 
@@ -43,7 +43,8 @@ void HeadlessScreen::MouseDown(BPoint screen, uint32 buttons, int32 clicks, uint
 {
     const bigtime_t when = system_time();
     fQueue.Push([this, screen, buttons, clicks, modifiers, when] {
-        fBackend.InjectPointer(server::BackendEvent::Type::MouseDown, screen, buttons, clicks, modifiers, when);
+        fBackend.InjectPointer(
+            server::BackendEvent::Type::MouseDown, screen, buttons, clicks, modifiers, when);
     });
 }
 
@@ -58,9 +59,8 @@ void HeadlessScreen::MouseUp(BPoint screen, uint32 buttons, uint32 modifiers)
 void HeadlessScreen::Wheel(float deltaX, float deltaY, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fQueue.Push([this, deltaX, deltaY, modifiers, when] {
-        fBackend.InjectWheel(deltaX, deltaY, modifiers, when);
-    });
+    fQueue.Push(
+        [this, deltaX, deltaY, modifiers, when] { fBackend.InjectWheel(deltaX, deltaY, modifiers, when); });
 }
 
 void HeadlessScreen::PushKey(bool down, const std::string& bytes, int32 key, uint32 modifiers, int32 rawChar)
@@ -238,7 +238,7 @@ status_t HeadlessScreen::WritePng(const HeadlessImage& image, const std::string&
     }
     png_init_io(png, file.get());
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32 y = 0; y < image.height; y++) {
         const uint8* source = &image.bits[size_t(y) * size_t(image.width) * 4];

@@ -3,9 +3,11 @@
 
 #include <X11/Xlib.h>
 
-struct X11Atoms {
+struct X11Atoms
+{
     Atom wmProtocols, wmDeleteWindow, wmTakeFocus, wmState, wmTransientFor, wmClientLeader;
-    Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmWindowType, netWmState, netWmStateModal;
+    Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmWindowType, netWmState,
+        netWmStateModal;
     Atom netWmTypeNormal, netWmTypeDialog, netWmTypeUtility, netWmTypeDropdownMenu, netWmTypeDnd;
     Atom netActiveWindow, netSupportingWmCheck, motifWmHints;
     Atom utf8String, clipboard, targets, text, incr, atomPair, multiple, timestamp;

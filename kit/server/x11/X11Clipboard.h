@@ -10,7 +10,8 @@
 
 #include <string>
 
-class X11Clipboard {
+class X11Clipboard
+{
 public:
     // Time allowed for the owner to answer, and for each part of an INCR transfer.
     static constexpr int kTimeoutMs = 1000;

@@ -15,14 +15,15 @@
 
 namespace server {
 
-class X11DragAndDrop : public XdndCallbacks {
+class X11DragAndDrop : public XdndCallbacks
+{
 public:
     using Clock = std::chrono::steady_clock;
 
     // `dropWindow` gives the id of the program's window that takes drops for an X window (0
     // for none, which refuses them); `emit` hands an event to the server.
-    X11DragAndDrop(Display* display, std::function<uint32(Window)> dropWindow,
-                   std::function<void(BackendEvent&)> emit);
+    X11DragAndDrop(
+        Display* display, std::function<uint32(Window)> dropWindow, std::function<void(BackendEvent&)> emit);
 
     // Where copy-target drags have their files written; set before the first drag.
     void SetExport(DragExport& files) { fExport = &files; }
@@ -62,4 +63,4 @@ private:
     Window fSource = 0;
 };
 
-}  // namespace server
+} // namespace server

@@ -6,7 +6,8 @@
 
 #include <X11/Xlib.h>
 
-class X11ErrorTrap {
+class X11ErrorTrap
+{
 public:
     // Installs the process's X error handler (once); the X11 backend calls it before it
     // opens its connection.

@@ -10,14 +10,16 @@
 #include <map>
 #include <string>
 
-class X11Keyboard {
+class X11Keyboard
+{
 public:
-    struct Key {
-        std::string bytes;   // empty for keys that give nothing (modifier keys alone)
-        int32 key = 0;       // the X key code, or B_F1_KEY... for B_FUNCTION_KEY
-        int32 rawChar = 0;   // the byte of the key without modifiers
+    struct Key
+    {
+        std::string bytes; // empty for keys that give nothing (modifier keys alone)
+        int32 key = 0; // the X key code, or B_F1_KEY... for B_FUNCTION_KEY
+        int32 rawChar = 0; // the byte of the key without modifiers
         uint32 modifiers = 0;
-        int32 repeat = 0;    // downs only: how often the key has repeated
+        int32 repeat = 0; // downs only: how often the key has repeated
     };
 
     explicit X11Keyboard(Display* display);

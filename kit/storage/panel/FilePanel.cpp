@@ -15,9 +15,14 @@ namespace {
 // Holds the panel window's lock for a scope. The window is reached through its
 // messenger, so a window that the application has already closed (at its quit) is
 // never touched.
-class WindowLock {
+class WindowLock
+{
 public:
-    explicit WindowLock(const BMessenger& window) : fWindow(window), fLocked(window.LockTarget()) {}
+    explicit WindowLock(const BMessenger& window)
+        : fWindow(window)
+        , fLocked(window.LockTarget())
+    {
+    }
     ~WindowLock()
     {
         BLooper* looper = nullptr;
@@ -40,11 +45,11 @@ std::string HomeFolder()
     return home != nullptr && home[0] == '/' ? std::string(home) : std::string("/");
 }
 
-}  // namespace
+} // namespace
 
-BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory, uint32 nodeFlavors,
-                       bool allowMultipleSelection, BMessage* message, BRefFilter* filter, bool modal,
-                       bool hideWhenDone)
+BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory,
+    uint32 nodeFlavors, bool allowMultipleSelection, BMessage* message, BRefFilter* filter, bool modal,
+    bool hideWhenDone)
     : fMode(mode)
 {
     std::string folder = HomeFolder();
@@ -96,9 +101,9 @@ void BFilePanel::SendMessage(const BMessenger* target, BMessage* message)
         target->SendMessage(message);
 }
 
-void BFilePanel::WasHidden() {}
+void BFilePanel::WasHidden() { }
 
-void BFilePanel::SelectionChanged() {}
+void BFilePanel::SelectionChanged() { }
 
 BWindow* BFilePanel::Window() const
 {

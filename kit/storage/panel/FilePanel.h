@@ -69,12 +69,13 @@ enum : uint32 {
 //
 // Threads: the public calls may be made from any thread but the panel window's own for
 // the destructor; they lock the panel's window through its messenger, so they do nothing
-// (and the queries answer as for a hidden panel) once the application has closed it. The hooks (SendMessage, SelectionChanged,
-// WasHidden) and the filter run with the window locked: in the window's thread for what
-// the user does there, in the calling thread for the public calls that show, hide or
-// read a folder (Show, Hide, Refresh, SetPanelDirectory, SetRefFilter). A subclass must
-// not be destroyed while the user may still act in its panel: hide it first.
-class BFilePanel {
+// (and the queries answer as for a hidden panel) once the application has closed it. The hooks (SendMessage,
+// SelectionChanged, WasHidden) and the filter run with the window locked: in the window's thread for what the
+// user does there, in the calling thread for the public calls that show, hide or read a folder (Show, Hide,
+// Refresh, SetPanelDirectory, SetRefFilter). A subclass must not be destroyed while the user may still act in
+// its panel: hide it first.
+class BFilePanel
+{
 public:
     // target: where the messages go (copied; nullptr: the application). directory: the
     // folder shown first (nullptr: the user's home folder, $HOME, or "/" when it is unset;
@@ -85,9 +86,9 @@ public:
     // owned; it must outlive the panel or be replaced). modal: the window blocks the
     // application's other windows while it is shown.
     BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
-               const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
-               bool allowMultipleSelection = true, BMessage* message = nullptr, BRefFilter* filter = nullptr,
-               bool modal = false, bool hideWhenDone = true);
+        const entry_ref* directory = nullptr, uint32 nodeFlavors = 0, bool allowMultipleSelection = true,
+        BMessage* message = nullptr, BRefFilter* filter = nullptr, bool modal = false,
+        bool hideWhenDone = true);
     // Closes the panel's window. Call it from a thread other than the panel window's.
     virtual ~BFilePanel();
 

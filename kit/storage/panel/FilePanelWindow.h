@@ -23,10 +23,11 @@ class BView;
 
 namespace kit {
 
-class FilePanelWindow : public BWindow, private PoseView::Listener {
+class FilePanelWindow : public BWindow, private PoseView::Listener
+{
 public:
     FilePanelWindow(BFilePanel* panel, file_panel_mode mode, const std::string& folder, uint32 nodeFlavors,
-                    bool multipleSelection, bool modal);
+        bool multipleSelection, bool modal);
     ~FilePanelWindow() override;
 
     // The window's state, read and changed with the window locked.
@@ -92,7 +93,7 @@ private:
     bool fHideWhenDone = true;
     bool fQuitAllowed = false;
     bool fShownBefore = false;
-    bool fAskingToReplace = false;  // the "already exists" question is open
+    bool fAskingToReplace = false; // the "already exists" question is open
     std::string fFolder;
 
     BView* fBackground = nullptr;
@@ -107,4 +108,4 @@ private:
     BButton* fDefaultButton = nullptr;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -10,10 +10,11 @@
 
 class BDataIO;
 
-struct ResourceItem {
+struct ResourceItem
+{
     type_code type;
     int32 id;
-    std::string name;   // empty for a resource without a name
+    std::string name; // empty for a resource without a name
     std::vector<uint8> data;
 };
 

@@ -3,9 +3,9 @@
 #include <Looper.h>
 #include <Menu.h>
 #include <MenuItem.h>
+#include <MenuTracker.h>
 #include <Message.h>
 #include <MessageFilter.h>
-#include <MenuTracker.h>
 #include <PopUpMenu.h>
 #include <SeparatorItem.h>
 
@@ -19,11 +19,12 @@
 namespace {
 
 // A submenu that counts its destruction, so that a test sees exactly when it dies.
-class CountedMenu : public BMenu {
+class CountedMenu : public BMenu
+{
 public:
     CountedMenu(const char* name, int* destroyed)
-        : BMenu(name),
-          fDestroyed(destroyed)
+        : BMenu(name)
+        , fDestroyed(destroyed)
     {
     }
     ~CountedMenu() override { (*fDestroyed)++; }
@@ -50,7 +51,7 @@ TEST(MenuModel, AddItemAtAnIndexAndRefusesBadOnes)
     EXPECT_FALSE(menu.AddItem(stray.get(), 4));
     EXPECT_FALSE(menu.AddItem(stray.get(), -1));
     EXPECT_FALSE(menu.AddItem(static_cast<BMenuItem*>(nullptr)));
-    EXPECT_EQ(Labels(menu), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Labels(menu), (std::vector<std::string> {"a", "b", "c"}));
     // An item already in a menu cannot be added again.
     EXPECT_FALSE(menu.AddItem(menu.ItemAt(0)));
     EXPECT_EQ(menu.IndexOf(menu.ItemAt(2)), 2);
@@ -92,7 +93,7 @@ TEST(MenuModel, RemoveItemBySubmenuDeletesTheItemButNotTheSubmenu)
         EXPECT_EQ(destroyed, 0);
         EXPECT_EQ(sub->Superitem(), nullptr);
         EXPECT_EQ(sub->Supermenu(), nullptr);
-        EXPECT_EQ(Labels(menu), std::vector<std::string>{"first"});
+        EXPECT_EQ(Labels(menu), std::vector<std::string> {"first"});
     }
     // The menu is gone, the submenu lives on and still works.
     EXPECT_EQ(destroyed, 0);
@@ -129,7 +130,7 @@ TEST(MenuModel, DeletingAMenuDeletesItemsAndSubmenusAndASubmenuDeletedFirstLetsG
     menu->AddItem(kept);
     menu->AddItem(early);
     kept->AddItem(new CountedMenu("nested", &destroyed));
-    delete early;  // still attached: its item stays, without a submenu
+    delete early; // still attached: its item stays, without a submenu
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(menu->ItemAt(1)->Submenu(), nullptr);
     delete menu;
@@ -150,7 +151,7 @@ TEST(MenuModel, FindItemSearchesSubmenusByLabelAndCommand)
     EXPECT_EQ(menu.FindItem("Sub"), menu.ItemAt(2));
     EXPECT_EQ(menu.FindItem("missing"), nullptr);
     EXPECT_EQ(menu.FindItem(uint32('none')), nullptr);
-    EXPECT_EQ(menu.FindItem(""), nullptr);  // separators have no label to find
+    EXPECT_EQ(menu.FindItem(""), nullptr); // separators have no label to find
 }
 
 TEST(MenuModel, RadioModeKeepsOneMarkAndOtherMenusKeepMany)
@@ -197,7 +198,7 @@ TEST(MenuModel, DisabledMenuDisablesItsItems)
     EXPECT_FALSE(item->IsEnabled());
     EXPECT_FALSE(sub->IsEnabled());
     menu.SetEnabled(true);
-    menu.ItemAt(0)->SetEnabled(false);  // the item of the submenu
+    menu.ItemAt(0)->SetEnabled(false); // the item of the submenu
     EXPECT_FALSE(sub->IsEnabled());
     EXPECT_FALSE(item->IsEnabled());
 }
@@ -228,7 +229,8 @@ TEST(MenuModel, ShortcutsAlwaysCarryTheCommandKeyAndAreFoundWithExactModifiers)
 }
 
 // A looper that keeps what it receives.
-class Inbox : public BLooper {
+class Inbox : public BLooper
+{
 public:
     void MessageReceived(BMessage* message) override
     {
@@ -299,4 +301,4 @@ TEST(MenuModel, InvokeSendsACopyWithWhenSourceAndIndexToTheTarget)
     inbox->Quit();
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-class HeadlessFixture : public ::testing::Test {
+class HeadlessFixture : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -12,7 +12,8 @@
 #include <optional>
 #include <vector>
 
-class MessageLog : public BLooper {
+class MessageLog : public BLooper
+{
 public:
     // Makes and runs a log; Stop() ends it.
     static MessageLog* Start(const char* name = "message log");
@@ -34,7 +35,10 @@ public:
     void Clear();
 
 private:
-    explicit MessageLog(const char* name) : BLooper(name) {}
+    explicit MessageLog(const char* name)
+        : BLooper(name)
+    {
+    }
 
     mutable std::mutex fLock;
     mutable std::condition_variable fChanged;

@@ -22,7 +22,7 @@ TEST(Locker, IsRecursiveAndTracksItsOwner)
 
     std::thread other([&] {
         EXPECT_FALSE(lock.IsLocked());
-        lock.Unlock();  // not the owner: no effect
+        lock.Unlock(); // not the owner: no effect
         EXPECT_EQ(lock.LockWithTimeout(0), B_TIMED_OUT);
         EXPECT_EQ(lock.LockWithTimeout(1000), B_TIMED_OUT);
     });
@@ -70,4 +70,4 @@ TEST(Locker, ExcludesOtherThreads)
     EXPECT_EQ(counter, 6000);
 }
 
-}  // namespace
+} // namespace

@@ -140,7 +140,8 @@ TEST_F(DefaultRosterTest, DataNoTranslatorKnowsIsRefused)
     BMallocIO destination;
     translator_info info;
     EXPECT_EQ(fRoster->Identify(&source, nullptr, &info), B_NO_TRANSLATOR);
-    EXPECT_EQ(fRoster->Translate(&source, nullptr, nullptr, &destination, B_TRANSLATOR_BITMAP), B_NO_TRANSLATOR);
+    EXPECT_EQ(
+        fRoster->Translate(&source, nullptr, nullptr, &destination, B_TRANSLATOR_BITMAP), B_NO_TRANSLATOR);
     EXPECT_EQ(destination.BufferLength(), 0u);
     BMemoryIO empty(static_cast<const void*>(text), 0);
     EXPECT_EQ(fRoster->Identify(&empty, nullptr, &info), B_NO_TRANSLATOR);

@@ -5,7 +5,8 @@
 
 #include <string>
 
-struct PeerAtoms {
+struct PeerAtoms
+{
     explicit PeerAtoms(Display* display);
     Atom Get(const char* name) const { return XInternAtom(fDisplay, name, False); }
     std::string Name(Atom atom) const;

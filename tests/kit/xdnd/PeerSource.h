@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-class PeerSource {
+class PeerSource
+{
 public:
     PeerSource(Display* display, const PeerAtoms& atoms);
     ~PeerSource();
@@ -29,9 +30,10 @@ public:
 
     bool answerRequests = true;
 
-    struct Answer {
+    struct Answer
+    {
         Window from = None;
-        bool flag = false;  // accepted (status) or succeeded (finished)
+        bool flag = false; // accepted (status) or succeeded (finished)
         Atom action = None;
     };
     std::vector<Answer> statuses;

@@ -8,7 +8,8 @@
 
 #include "XSession.h"
 
-class TestDisplay {
+class TestDisplay
+{
 public:
     TestDisplay();
     ~TestDisplay();
@@ -21,6 +22,6 @@ public:
     Display* Open();
 
 private:
-    e2e::XSession fSession{1024, 768};
+    e2e::XSession fSession {1024, 768};
     std::vector<Display*> fConnections;
 };

@@ -9,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-class TestLoop {
+class TestLoop
+{
 public:
     using Clock = std::chrono::steady_clock;
     using Handler = std::function<void(XEvent&)>;
@@ -20,7 +21,8 @@ public:
     void SetTicker(std::function<void()> tick, std::function<std::optional<Clock::time_point>()> deadline);
 
     // Pumps until `done` is true; false when it is still false after `limit`.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool RunUntil(
+        const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Makes sure every request sent so far on any connection has been handled by the server
     // and every event it caused has been handled here.
     void Settle();
@@ -28,7 +30,8 @@ public:
 private:
     void PumpAll();
 
-    struct Connection {
+    struct Connection
+    {
         Display* display;
         Handler handler;
     };

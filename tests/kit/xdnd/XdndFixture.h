@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-class XdndFixture : public ::testing::Test {
+class XdndFixture : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -29,11 +29,11 @@ XdndAtoms::XdndAtoms(Display* display)
     Atom atoms[kCount] = {};
     XInternAtoms(display, names, kCount, False, atoms);
     Atom* fields[] = {&aware, &proxy, &enter, &position, &status, &leave, &drop, &finished, &selection,
-                      &typeList, &actionCopy, &directSave, &uriList, &textPlain, &targets, &incr,
-                      &deleteTarget, &null, &dropProperty};
+        &typeList, &actionCopy, &directSave, &uriList, &textPlain, &targets, &incr, &deleteTarget, &null,
+        &dropProperty};
     static_assert(sizeof(fields) / sizeof(fields[0]) == kCount);
     for (int i = 0; i < kCount; i++)
         *fields[i] = atoms[i];
 }
 
-}  // namespace server
+} // namespace server

@@ -5,7 +5,8 @@
 
 namespace server {
 
-struct XdndAtoms {
+struct XdndAtoms
+{
     explicit XdndAtoms(Display* display);
 
     Atom aware = None;
@@ -19,14 +20,14 @@ struct XdndAtoms {
     Atom selection = None;
     Atom typeList = None;
     Atom actionCopy = None;
-    Atom directSave = None;   // XdndDirectSave0: the type, the source's property and the target
-    Atom uriList = None;      // text/uri-list
-    Atom textPlain = None;    // text/plain
-    Atom targets = None;      // TARGETS
-    Atom incr = None;         // INCR
+    Atom directSave = None; // XdndDirectSave0: the type, the source's property and the target
+    Atom uriList = None; // text/uri-list
+    Atom textPlain = None; // text/plain
+    Atom targets = None; // TARGETS
+    Atom incr = None; // INCR
     Atom deleteTarget = None; // DELETE: a target that moved the data asks the source to drop it
-    Atom null = None;         // nullptr: the type of the answer to DELETE
+    Atom null = None; // nullptr: the type of the answer to DELETE
     Atom dropProperty = None; // where a drop target has the dropped list put
 };
 
-}  // namespace server
+} // namespace server

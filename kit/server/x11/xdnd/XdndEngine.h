@@ -52,7 +52,8 @@
 
 namespace server {
 
-class XdndEngine {
+class XdndEngine
+{
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -94,4 +95,4 @@ private:
     XdndSource fSource;
 };
 
-}  // namespace server
+} // namespace server

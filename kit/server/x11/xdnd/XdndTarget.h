@@ -13,12 +13,13 @@
 
 namespace server {
 
-class XdndTarget {
+class XdndTarget
+{
 public:
     using Clock = std::chrono::steady_clock;
 
     XdndTarget(Display* display, const XdndAtoms& atoms, XdndCallbacks& callbacks, std::string hostname,
-               std::chrono::milliseconds dropTimeout);
+        std::chrono::milliseconds dropTimeout);
 
     void AddWindow(Window window);
     // Forgets the window (call before it is destroyed); a drop waiting for its data there is
@@ -37,7 +38,8 @@ public:
 
 private:
     // The drag that is passing over one of our windows.
-    struct Hover {
+    struct Hover
+    {
         Window source = None;
         Window window = None;
         int version = 0;
@@ -46,7 +48,8 @@ private:
         int rootX = 0, rootY = 0;
     };
     // A drop whose data has been asked for.
-    struct PendingDrop {
+    struct PendingDrop
+    {
         Window source = None;
         Window window = None;
         int version = 0;
@@ -72,4 +75,4 @@ private:
     std::optional<PendingDrop> fPending;
 };
 
-}  // namespace server
+} // namespace server
