@@ -89,8 +89,9 @@ TEST_F(DragFolderTest, IsRemovedAtTheExitOfTheProcess)
     const std::string root = fRoot.string();
     EXPECT_EXIT(
         {
-            // Never destroyed, as the display server of a program is not.
-            auto* folder = new server::DragFolder(root);
+            // Never destroyed, as the display server of a program is not; held, as the
+            // server is, where the process can still reach it, so it is no leak.
+            static server::DragFolder* const folder = new server::DragFolder(root);
             const std::optional<std::string> path = folder->Make();
             std::ofstream(*path + "/picture.tga") << "picture";
             std::exit(fs::exists(*path + "/picture.tga") ? 0 : 1);
