@@ -4,6 +4,8 @@
 // the feed has ended.
 #pragma once
 
+#include <atomic>
+
 #include "RecipePen.h"
 
 class RecipeRecorder
@@ -18,6 +20,7 @@ public:
         fRecipe.colour = colour;
         fRandom = random;
         fStroked = 0;
+        fBatchesTold.store(0);
     }
 
     // The random pen drifts by clock second `second` from point `point` on.
@@ -37,6 +40,12 @@ public:
 
     void Stroked(std::uint64_t segments) { fStroked += segments; }
 
+    // The feed has told the pens of one more batch. The count is kept apart from the recipe,
+    // where another thread may read it: a pen command taken before a batch begins reaches the
+    // segments of that batch, so two more batches told mean the drawing has taken it.
+    void BatchTold() { fBatchesTold.fetch_add(1, std::memory_order_release); }
+    std::uint64_t BatchesTold() const { return fBatchesTold.load(std::memory_order_acquire); }
+
     // The recipe of the layer, stopped after the segments stroked so far or whole.
     LayerRecipe Recipe(bool stopped) const
     {
@@ -52,4 +61,5 @@ private:
     LayerRecipe fRecipe;
     bool fRandom = false;
     std::uint64_t fStroked = 0;
+    std::atomic<std::uint64_t> fBatchesTold {0};
 };

@@ -33,6 +33,9 @@ public:
     // bitmap exists and after the entry is made. Read and written with the window locked.
     BBitmap* Bitmap() const { return fBitmap; }
 
+    // How many batches of segments the feed has given their pens so far, from any thread.
+    std::uint64_t BatchesFed() const { return fRecorder.BatchesTold(); }
+
 private:
     enum Phase { kStarting, kStroking, kStroked, kAppended, kFinished };
 

@@ -111,11 +111,13 @@ bool clsMainWindow::QuitRequested()
 
 void clsMainWindow::_SetPenFromCode(uint32 code)
 {
+    // The random pen goes off before the colour is set, so that the drawing's feed, which reads
+    // the colour first, never takes this colour for one its random pen drifts from.
+    fRandomPen.store(false, std::memory_order_relaxed);
     for (size_t i = 0; i < std::size(kPenCodes); i++) {
         if (kPenCodes[i] == code)
             _SetPenColour(kPenColours[i].colour.red, kPenColours[i].colour.green, kPenColours[i].colour.blue);
     }
-    fRandomPen.store(false, std::memory_order_relaxed);
 }
 
 void clsMainWindow::_SetPenColour(uint8 red, uint8 green, uint8 blue)

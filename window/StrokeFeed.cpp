@@ -76,10 +76,14 @@ bool StrokeFeed::_Fill(Batch& batch)
     batch.uniform = true;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
+        // The pen's colour is read before whether the pen is random: a fixed pen command turns
+        // the random pen off before it sets its colour, so a pen still random here has been
+        // read in a colour no fixed pen command has set.
+        rgb_color from = fPen.load(std::memory_order_acquire);
         if (fRandomPen.load(std::memory_order_relaxed)) {
             // Every point moves the random pen's colour, the skipped ones included. The colour
             // is the pen's, which a pen command may have changed meanwhile.
-            rgb_color drifting = fPen.load(std::memory_order_relaxed);
+            rgb_color drifting = from;
             fRecorder.Pen(segment.point, true, drifting, fColour);
             for (; fNextPoint <= segment.point; fNextPoint++) {
                 const std::time_t now = std::time(nullptr);
@@ -93,9 +97,9 @@ bool StrokeFeed::_Fill(Batch& batch)
                 drifting.green = drifted.green;
                 drifting.blue = drifted.blue;
             }
-            // The colour publishes nothing else, so it needs no ordering; a fenced store here,
-            // once a segment, costs as much as the drift itself.
-            fPen.store(drifting, std::memory_order_relaxed);
+            // The drift replaces only the colour it began from: a pen command that set the
+            // colour meanwhile keeps it, and the drift goes on from there at the next point.
+            fPen.compare_exchange_strong(from, drifting, std::memory_order_relaxed);
             fColour = drifting;
             batch.uniform = false;
         } else {
@@ -108,6 +112,7 @@ bool StrokeFeed::_Fill(Batch& batch)
     }
     batch.count = pending;
     batch.last = fColour;
+    fRecorder.BatchTold();
     return count > 0 && pending == count;
 }
 

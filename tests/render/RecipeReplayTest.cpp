@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "Palette.h"
 #include "PixelCompare.h"
 #include "ProgramFixture.h"
 #include "RecipeRenderer.h"
@@ -55,7 +56,9 @@ protected:
         return recipe;
     }
 
-    // Starts the longest curve with the widest pen (after `before`), does `during` and stops it;
+    // Starts the longest curve with the widest pen (after `before`), does `during` once the
+    // feed has read the pen the drawing starts with (a command taken before that would change
+    // the start rather than the drawing) and stops it;
     // the slot of the stopped layer, or 0 when `during` failed or every one of three drawings
     // ended before it was stopped.
     template<typename During, typename Before = void (*)()>
@@ -65,6 +68,7 @@ protected:
         for (int slot = 1; slot <= 3; slot++) {
             before();
             StartLongDrawing();
+            harness::Idle::WaitFor([&] { return !Drawing() || BatchesFed() > 0; }, 60000000);
             if (!during())
                 return 0;
             if (Drawing()) {
@@ -74,6 +78,12 @@ protected:
             person.WaitIdle();
         }
         return 0;
+    }
+
+    // The batches the feed of the drawing in progress has got ready; 0 without a drawing.
+    std::uint64_t BatchesFed()
+    {
+        return Locked([&] { return window->Session() != nullptr ? window->Session()->BatchesFed() : 0; });
     }
 
     // Stops the drawing in progress and waits until its layer is appended.
@@ -155,7 +165,10 @@ TEST_F(RecipeReplayTest, APenChangedDuringTheDrawingReplaysAsDrawn)
             if (!harness::Idle::WaitFor(
                     [&] { return window->RandomPenOn() == (pen == PEN_RANDOM); }, 5000000))
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The feed may be batches ahead of the stroke, or still filling the batch it began
+            // before the command: the second batch it begins after it has the new pen.
+            const std::uint64_t fed = BatchesFed();
+            harness::Idle::WaitFor([&] { return !Drawing() || BatchesFed() >= fed + 2; }, 60000000);
         }
         return true;
     });
@@ -164,6 +177,9 @@ TEST_F(RecipeReplayTest, APenChangedDuringTheDrawingReplaysAsDrawn)
     ASSERT_EQ(recipe.switches.size(), 2u);
     EXPECT_FALSE(recipe.switches[0].random);
     EXPECT_TRUE(recipe.switches[1].random);
+    // The orange command is never lost under the random pen's drift.
+    const rgb_color orange = kPenColours[4].colour;
+    EXPECT_EQ(recipe.switches[1].colour, orange);
 }
 
 TEST_F(RecipeReplayTest, AStoppedFixedPenLayerReplaysTheSegmentsDrawn)
