@@ -1,7 +1,6 @@
 // The program's alerts all have one button and the same width and type, and block the calling
 // thread until the button is pressed.
-#ifndef GYRELLE_INFOALERT_H
-#define GYRELLE_INFOALERT_H
+#pragma once
 
 #include <Alert.h>
 
@@ -9,5 +8,3 @@ inline void RunInfoAlert(const char* text, const char* button = "Ok", const char
 {
     (new BAlert(title, text, button, nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
 }
-
-#endif

@@ -29,6 +29,6 @@ clsApp::~clsApp()
         iMainWindow->Quit();
 }
 
-void clsApp::Pulse() {}
+void clsApp::Pulse() { }
 
-void clsApp::ReadyToRun() {}
+void clsApp::ReadyToRun() { }

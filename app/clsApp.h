@@ -1,6 +1,5 @@
 // The application object and the command vocabulary every part of the program shares.
-#ifndef GYRELLE_CLSAPP_H
-#define GYRELLE_CLSAPP_H
+#pragma once
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -55,7 +54,8 @@ const uint32 SAVE_SETTINGS = 'sfps';
 // B_NO_MEMORY when the application or its window could not be built.
 extern int AppReturnValue;
 
-class clsApp : public BApplication {
+class clsApp : public BApplication
+{
 public:
     clsApp();
     virtual ~clsApp();
@@ -69,5 +69,3 @@ private:
     // without touching it.
     BMessenger fMainWindowMessenger;
 };
-
-#endif

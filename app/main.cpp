@@ -43,11 +43,13 @@ const rlim_t kLeastAddressSpace = rlim_t(40) << 20;
 
 bool EnoughAddressSpace()
 {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kLeastAddressSpace)
+    rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur >= kLeastAddressSpace)
         return true;
     std::fprintf(stderr, "gyrelle: needs at least %llu MiB of address space, the limit is %llu MiB\n",
-        static_cast<unsigned long long>(kLeastAddressSpace >> 20), static_cast<unsigned long long>(limit.rlim_cur >> 20));
+        static_cast<unsigned long long>(kLeastAddressSpace >> 20),
+        static_cast<unsigned long long>(limit.rlim_cur >> 20));
     return false;
 }
 
@@ -62,7 +64,8 @@ bool EnoughAddressSpace()
     } catch (const std::bad_alloc&) {
         what = "not enough memory";
     } catch (const std::system_error& error) {
-        what = error.code() == std::errc::resource_unavailable_try_again ? "not enough memory for a thread" : error.what();
+        what = error.code() == std::errc::resource_unavailable_try_again ? "not enough memory for a thread"
+                                                                         : error.what();
     } catch (...) {
     }
     std::fprintf(stderr, "gyrelle: %s\n", what);

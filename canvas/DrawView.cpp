@@ -10,8 +10,8 @@ namespace {
 
 BView* MakeComposingView(const BBitmap* image)
 {
-    return new (std::nothrow) BView(image->Bounds(), "drawer", B_FOLLOW_LEFT | B_FOLLOW_TOP,
-        B_WILL_DRAW | B_SUBPIXEL_PRECISE);
+    return new (std::nothrow)
+        BView(image->Bounds(), "drawer", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_SUBPIXEL_PRECISE);
 }
 
 } // namespace
@@ -23,7 +23,7 @@ DrawView::DrawView(BRect rect, const char* name, uint32 res, uint32 flags)
     , messagerunner(nullptr)
     , image(nullptr)
     , bgimage(nullptr)
-    , bgcolor{216, 216, 216, 255}
+    , bgcolor {216, 216, 216, 255}
     , fStretched(nullptr)
     , fStretchedFrom(nullptr)
 {

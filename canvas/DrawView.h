@@ -1,7 +1,6 @@
 // The canvas: it owns the composed picture (a background colour or picture with up to twenty
 // curve layers merged over it), shows it, and lets it be dragged out as a file.
-#ifndef GYRELLE_DRAWVIEW_H
-#define GYRELLE_DRAWVIEW_H
+#pragma once
 
 #include <map>
 
@@ -12,7 +11,8 @@
 #include "LayerRecipe.h"
 #include "clsMainWindow.h"
 
-class DrawView : public BView {
+class DrawView : public BView
+{
 public:
     DrawView(BRect rect, const char* name, uint32 res, uint32 flags);
     virtual ~DrawView();
@@ -61,5 +61,3 @@ private:
     const BBitmap* fStretchedFrom;
     std::map<const BBitmap*, LayerRecipe> fRecipes;
 };
-
-#endif

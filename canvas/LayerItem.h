@@ -1,11 +1,11 @@
 // One layer's entry in the Layers menu: a submenu whose items move or delete that layer.
-#ifndef GYRELLE_LAYERITEM_H
-#define GYRELLE_LAYERITEM_H
+#pragma once
 
 #include <Menu.h>
 #include <MenuItem.h>
 
-class LayerItem : public BMenu {
+class LayerItem : public BMenu
+{
 public:
     LayerItem(const char* name, int position);
     virtual ~LayerItem();
@@ -25,5 +25,3 @@ private:
 
     bool fCounted;
 };
-
-#endif

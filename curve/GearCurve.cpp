@@ -43,4 +43,4 @@ int GearCurve::RollingRing() const
     return Offset() != 0.0 ? sub_R : main_R;
 }
 
-}  // namespace gear
+} // namespace gear

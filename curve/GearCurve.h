@@ -1,5 +1,4 @@
-#ifndef GYRELLE_CURVE_GEAR_CURVE_H
-#define GYRELLE_CURVE_GEAR_CURVE_H
+#pragma once
 
 #include <cmath>
 
@@ -24,7 +23,8 @@ int GCD(int a, int b);
 
 // One gear configuration as the drawing thread stores it after clamping.
 // cur_GCD must hold GCD(main_R, int_R) before EndAngle() is asked.
-struct GearCurve {
+struct GearCurve
+{
     int main_R = 250;
     int sub_R = 225;
     int int_R = 200;
@@ -35,8 +35,8 @@ struct GearCurve {
 
     // The curve of a ring main_R, a rolling gear int_R and a hole at hole_P, with its GCD
     // worked out; sub_R is the third gear, used when third_gear is on.
-    static GearCurve Of(int main_R, int int_R, int hole_P, bool fixed_angle, bool third_gear = false,
-        int sub_R = 225);
+    static GearCurve Of(
+        int main_R, int int_R, int hole_P, bool fixed_angle, bool third_gear = false, int sub_R = 225);
 
     // m_ang: the last ring angle (inclusive) of the curve, in radians. 500 with
     // the fixed angle, else int_R * 360 / cur_GCD (0 when both are 0).
@@ -50,6 +50,4 @@ struct GearCurve {
     int RollingRing() const;
 };
 
-}  // namespace gear
-
-#endif
+} // namespace gear

@@ -1,5 +1,4 @@
-#ifndef GYRELLE_CURVE_RANDOM_PEN_H
-#define GYRELLE_CURVE_RANDOM_PEN_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -18,9 +17,11 @@ namespace gear {
 // The table is built on first use, which reseeds the C library's generator; the
 // program draws from that generator only right after reseeding it, so nothing
 // observes this.
-class RandomPen {
+class RandomPen
+{
 public:
-    struct Channels {
+    struct Channels
+    {
         std::uint8_t red;
         std::uint8_t green;
         std::uint8_t blue;
@@ -43,7 +44,8 @@ public:
     // green, with the next draw r, the channel c becomes |c - 15 + r mod 30| mod
     // 256. Made once for the many points that share a seed, it is then three
     // lookups a point.
-    class Drifter {
+    class Drifter
+    {
     public:
         explicit Drifter(unsigned seed);
 
@@ -58,6 +60,4 @@ public:
     };
 };
 
-}  // namespace gear
-
-#endif
+} // namespace gear

@@ -6,16 +6,16 @@ namespace gear {
 
 namespace {
 
-constexpr double kAngleStep = 0.01;
-constexpr double kThirdGearStep = 0.1;
+    constexpr double kAngleStep = 0.01;
+    constexpr double kThirdGearStep = 0.1;
 
-}  // namespace
+} // namespace
 
 SegmentGenerator::SegmentGenerator(const GearCurve& curve)
-    : fFormula{curve.RollingRing(), curve.int_R, curve.hole_P, curve.Offset(), curve.Offset() != 0.0},
-      fEndAngleInt(curve.EndAngle()),
-      fEndAngle(static_cast<double>(fEndAngleInt)),
-      fVector(VectorTrig::Available())
+    : fFormula {curve.RollingRing(), curve.int_R, curve.hole_P, curve.Offset(), curve.Offset() != 0.0}
+    , fEndAngleInt(curve.EndAngle())
+    , fEndAngle(static_cast<double>(fEndAngleInt))
+    , fVector(VectorTrig::Available())
 {
 }
 
@@ -26,7 +26,8 @@ bool SegmentGenerator::Next(Segment& out)
 
 std::size_t SegmentGenerator::NextBatch(Segment* out, std::size_t capacity)
 {
-    return fFormula.thirdGear ? Walk<true>(out, capacity, UINT64_MAX) : Walk<false>(out, capacity, UINT64_MAX);
+    return fFormula.thirdGear ? Walk<true>(out, capacity, UINT64_MAX)
+                              : Walk<false>(out, capacity, UINT64_MAX);
 }
 
 std::size_t SegmentGenerator::NextPoints(Segment* out, std::size_t points)
@@ -53,7 +54,7 @@ void SegmentGenerator::Skip(std::uint64_t points)
 // on the vector road, and any of them it cannot settle on the scalar road. A point that is
 // not finite comes only from a rolling gear of radius 0, and then every point is, so the test
 // per point is perfectly predicted.
-template <bool kThirdGear>
+template<bool kThirdGear>
 std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint64_t limit)
 {
     double deg = fDeg;
@@ -74,7 +75,7 @@ std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint
             prevY = y;
         }
         if (finite && prevFinite) [[likely]]
-            out[count++] = Segment{prevX, prevY, x, y, points};
+            out[count++] = Segment {prevX, prevY, x, y, points};
         prevX = x;
         prevY = y;
         prevFinite = finite;
@@ -126,4 +127,4 @@ std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint
     return count;
 }
 
-}  // namespace gear
+} // namespace gear

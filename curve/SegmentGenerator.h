@@ -1,5 +1,4 @@
-#ifndef GYRELLE_CURVE_SEGMENT_GENERATOR_H
-#define GYRELLE_CURVE_SEGMENT_GENERATOR_H
+#pragma once
 
 #include "GearCurve.h"
 #include "VectorPoints.h"
@@ -11,7 +10,8 @@ namespace gear {
 
 // One straight piece of a curve in layer coordinates (the stroke shift already
 // applied), ending at point number `point` of the curve (0 for the first point).
-struct Segment {
+struct Segment
+{
     float x0, y0, x1, y1;
     std::uint64_t point;
 };
@@ -26,7 +26,8 @@ struct Segment {
 // after the last segment for every number below PointsVisited().
 //
 // Nothing is allocated; one generator is used by one thread.
-class SegmentGenerator {
+class SegmentGenerator
+{
 public:
     explicit SegmentGenerator(const GearCurve& curve);
 
@@ -54,8 +55,7 @@ public:
     int EndAngle() const { return fEndAngleInt; }
 
 private:
-    template <bool kThirdGear>
-    std::size_t Walk(Segment* out, std::size_t capacity, std::uint64_t limit);
+    template<bool kThirdGear> std::size_t Walk(Segment* out, std::size_t capacity, std::uint64_t limit);
 
     PointFormula fFormula;
     int fEndAngleInt;
@@ -71,6 +71,4 @@ private:
     std::uint64_t fPoints = 0;
 };
 
-}  // namespace gear
-
-#endif
+} // namespace gear

@@ -8,8 +8,7 @@
 // w - kMargin and w + kMargin round to the same float, every double within kMargin of w, the
 // scalar road's included, rounds to that float too. A point for which this does not hold for
 // both coordinates, or that is not finite, is left to the scalar road.
-#ifndef GYRELLE_CURVE_VECTOR_POINTS_H
-#define GYRELLE_CURVE_VECTOR_POINTS_H
+#pragma once
 
 #include <immintrin.h>
 
@@ -128,5 +127,3 @@ __attribute__((target("avx2"))) void VectorPoints(
 }
 
 } // namespace gear
-
-#endif

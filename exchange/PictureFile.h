@@ -1,8 +1,7 @@
 // A picture file about to be written into a folder through a translator. Its contents go to a
 // new file beside the target, which takes the target's name only once the translator has
 // succeeded, so a failed save or drop never destroys the file it replaces.
-#ifndef GYRELLE_PICTUREFILE_H
-#define GYRELLE_PICTUREFILE_H
+#pragma once
 
 #include <AtomicFile.h>
 #include <Bitmap.h>
@@ -10,7 +9,8 @@
 #include <EntryRef.h>
 #include <TranslationDefs.h>
 
-class PictureFile {
+class PictureFile
+{
 public:
     PictureFile(const entry_ref& directory, const char* name);
 
@@ -30,5 +30,3 @@ private:
     BDirectory fDirectory;
     BAtomicFile fFile;
 };
-
-#endif

@@ -23,7 +23,8 @@ void clsMainWindow::SetImage(BMessage* message)
         picture = BTranslationUtils::GetBitmapFile(
             path.Path(), uint32(shown.IntegerWidth() + 1), uint32(shown.IntegerHeight() + 1));
     if (picture == nullptr) {
-        (new BAlert(nullptr, "Could not load the image.", "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
+        (new BAlert(
+             nullptr, "Could not load the image.", "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
             ->Go();
         return;
     }
@@ -34,7 +35,8 @@ void clsMainWindow::SetImage(BMessage* message)
 void clsMainWindow::_RemoveBackgroundPicture()
 {
     if (!Drawing->LockLooper()) {
-        (new BAlert(nullptr, "Can't lock the drawing!", "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
+        (new BAlert(
+             nullptr, "Can't lock the drawing!", "Ok", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
             ->Go();
         return;
     }

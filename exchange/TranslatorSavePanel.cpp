@@ -18,13 +18,13 @@ TranslatorMenuItem::TranslatorMenuItem(const char* name, BMessage* message, tran
 {
 }
 
-TranslatorMenuItem::~TranslatorMenuItem() {}
+TranslatorMenuItem::~TranslatorMenuItem() { }
 
 TranslatorSavePanel::TranslatorSavePanel(const char* name, BMessenger* target, entry_ref* start_directory,
     uint32 node_flavors, bool allow_multiple_selection, BMessage* message, BRefFilter* filter, bool modal,
     bool hide_when_done)
-    : BFilePanel(B_SAVE_PANEL, target, start_directory, node_flavors, allow_multiple_selection, message, filter,
-        modal, hide_when_done)
+    : BFilePanel(B_SAVE_PANEL, target, start_directory, node_flavors, allow_multiple_selection, message,
+        filter, modal, hide_when_done)
     , BHandler(name)
     , configwindow(nullptr)
     , formatpopupmenu(nullptr)
@@ -98,7 +98,7 @@ TranslatorSavePanel::TranslatorSavePanel(const char* name, BMessenger* target, e
     window->Unlock();
 }
 
-TranslatorSavePanel::~TranslatorSavePanel() {}
+TranslatorSavePanel::~TranslatorSavePanel() { }
 
 void TranslatorSavePanel::MessageReceived(BMessage* message)
 {
@@ -139,8 +139,8 @@ void TranslatorSavePanel::BuildMenu()
         for (int32 f = 0; f < formatCount; f++) {
             if (formats[f].group != B_TRANSLATOR_BITMAP || formats[f].type == B_TRANSLATOR_BITMAP)
                 continue;
-            TranslatorMenuItem* item = new TranslatorMenuItem(formats[f].name, new BMessage(SAVE_FORMAT_CHOSEN),
-                translators[i], formats[f].type);
+            TranslatorMenuItem* item = new TranslatorMenuItem(
+                formats[f].name, new BMessage(SAVE_FORMAT_CHOSEN), translators[i], formats[f].type);
             item->SetTarget(this);
             formatpopupmenu->AddItem(item);
             break;
@@ -192,7 +192,8 @@ void TranslatorSavePanel::TranslatorSettings()
     BView* view = nullptr;
     status_t result = BTranslatorRoster::Default()->MakeConfigurationView(item->id, nullptr, &view, &rect);
     if (result != B_OK || view == nullptr) {
-        (new BAlert(nullptr, status_text(result), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
+        (new BAlert(nullptr, status_text(result), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT))
+            ->Go();
         return;
     }
 

@@ -1,7 +1,6 @@
 // The save panel turned into an image save panel: a "Format:" menu with one output format for
 // each translator that writes bitmaps, and a "Settings..." button for the chosen translator.
-#ifndef GYRELLE_TRANSLATORSAVEPANEL_H
-#define GYRELLE_TRANSLATORSAVEPANEL_H
+#pragma once
 
 #include <FilePanel.h>
 #include <Handler.h>
@@ -11,7 +10,8 @@
 #include <TranslationDefs.h>
 #include <Window.h>
 
-class TranslatorMenuItem : public BMenuItem {
+class TranslatorMenuItem : public BMenuItem
+{
 public:
     TranslatorMenuItem(const char* name, BMessage* message, translator_id id, uint32 format);
     virtual ~TranslatorMenuItem();
@@ -20,10 +20,12 @@ public:
     uint32 format;
 };
 
-class TranslatorSavePanel : public BFilePanel, public BHandler {
+class TranslatorSavePanel : public BFilePanel, public BHandler
+{
 public:
     TranslatorSavePanel(const char* name, BMessenger* target, entry_ref* start_directory, uint32 node_flavors,
-        bool allow_multiple_selection, BMessage* message, BRefFilter* filter, bool modal, bool hide_when_done);
+        bool allow_multiple_selection, BMessage* message, BRefFilter* filter, bool modal,
+        bool hide_when_done);
     virtual ~TranslatorSavePanel();
     virtual void MessageReceived(BMessage* message);
 
@@ -44,5 +46,3 @@ private:
     // Tells whether the last settings window still exists without touching it.
     BMessenger fConfigWindowMessenger;
 };
-
-#endif

@@ -1,7 +1,6 @@
 // What a layer was drawn from, kept beside its bitmap so that the layer can be drawn again at
 // any size or written as vectors: the clamped gears, the pen, and how far the drawing got.
-#ifndef GYRELLE_LAYERRECIPE_H
-#define GYRELLE_LAYERRECIPE_H
+#pragma once
 
 #include <cstdint>
 #include <ctime>
@@ -40,5 +39,3 @@ struct LayerRecipe
     // How many segments were stroked when the drawing was stopped; none for a whole curve.
     std::optional<std::uint64_t> segments;
 };
-
-#endif

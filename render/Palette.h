@@ -1,7 +1,6 @@
 // The named colours of the program's pens and backgrounds, by the names its controls and menus
 // show.
-#ifndef GYRELLE_PALETTE_H
-#define GYRELLE_PALETTE_H
+#pragma once
 
 #include <GraphicsDefs.h>
 
@@ -29,5 +28,3 @@ inline constexpr NamedColour kBackgroundColours[] = {
     {"Pink", {250, 170, 250, 255}},
     {"Grey", {216, 216, 216, 255}},
 };
-
-#endif

@@ -1,6 +1,5 @@
 // The colours of a recipe's segments, as the drawing thread gave them.
-#ifndef GYRELLE_RECIPEPEN_H
-#define GYRELLE_RECIPEPEN_H
+#pragma once
 
 #include "LayerRecipe.h"
 #include "RandomPen.h"
@@ -26,5 +25,3 @@ private:
     std::size_t fNextSwitch = 0;
     gear::RandomPen::Drifter fDrift;
 };
-
-#endif

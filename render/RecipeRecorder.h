@@ -2,8 +2,7 @@
 // the clock seconds the random pen's drift takes, any change of pen on the way, and how many
 // segments were stroked. The feed thread reports the pen; the drawing thread the rest, after
 // the feed has ended.
-#ifndef GYRELLE_RECIPERECORDER_H
-#define GYRELLE_RECIPERECORDER_H
+#pragma once
 
 #include "RecipePen.h"
 
@@ -54,5 +53,3 @@ private:
     bool fRandom = false;
     std::uint64_t fStroked = 0;
 };
-
-#endif

@@ -2,8 +2,7 @@
 // the kit's painter and the drawing thread's line rule, so that scale 1 gives the canvas's own
 // pixels. Each pixel of the canvas becomes a square of scale x scale pixels; the pen's width
 // grows by the same factor and every point keeps its place within its square.
-#ifndef GYRELLE_RECIPERENDERER_H
-#define GYRELLE_RECIPERENDERER_H
+#pragma once
 
 #include <vector>
 
@@ -47,5 +46,3 @@ BBitmap* Layer(const LayerRecipe& recipe, int scale = 1);
 BBitmap* Picture(const PictureRecipe& picture, int scale = 1);
 
 } // namespace recipe_renderer
-
-#endif

@@ -1,8 +1,7 @@
 // The picture as an SVG document: the canvas's size as its view box, the background colour or
 // picture, then each layer as a group of paths drawn from its recipe, in the canvas's order.
 // The document names Gyrelle as its maker and carries every layer's recipe in its metadata.
-#ifndef GYRELLE_SVGPICTURE_H
-#define GYRELLE_SVGPICTURE_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -37,5 +36,3 @@ status_t WriteSvg(const SvgPicture& picture, BDataIO* out);
 // Writes the document into `file` and puts it in place of the target only when all of it was
 // written; otherwise the file the target names stays as it was.
 status_t WriteSvgFile(const SvgPicture& picture, BAtomicFile* file);
-
-#endif

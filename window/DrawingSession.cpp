@@ -173,7 +173,8 @@ bool DrawingSession::_Stroke()
     rgb_color colour = fWindow->Colour.load();
     const bool random = fWindow->RandomPenOn();
     if (random) {
-        gear::RandomPen::Channels first = gear::RandomPen::FirstColour(gear::RandomPen::SeedOf(std::time(nullptr)));
+        gear::RandomPen::Channels first
+            = gear::RandomPen::FirstColour(gear::RandomPen::SeedOf(std::time(nullptr)));
         colour.red = first.red;
         colour.green = first.green;
         colour.blue = first.blue;
@@ -230,7 +231,8 @@ void DrawingSession::_DiscardLayer()
 
 const char* DrawingSession::_LayerName() const
 {
-    static const struct {
+    static const struct
+    {
         const char* view;
         const char* layer;
     } kNames[] = {

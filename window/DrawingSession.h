@@ -1,7 +1,6 @@
 // One drawing: the work of the thread "Drawer" that strokes one curve into a new layer, and
 // what the window needs to know of it while it runs.
-#ifndef GYRELLE_DRAWINGSESSION_H
-#define GYRELLE_DRAWINGSESSION_H
+#pragma once
 
 #include <atomic>
 
@@ -12,7 +11,8 @@
 
 class clsMainWindow;
 
-class DrawingSession {
+class DrawingSession
+{
 public:
     explicit DrawingSession(clsMainWindow* window);
 
@@ -54,5 +54,3 @@ private:
     RecipeRecorder fRecorder;
     bool fStopped = false;
 };
-
-#endif

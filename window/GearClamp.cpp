@@ -17,10 +17,10 @@ int Below(int value, int limit, int floor, int lowest)
 
 } // namespace
 
-GearValues ClampGears(const char* main_text, const char* sub_text, const char* int_text, const char* hole_text,
-    bool third_gear, int old_sub_R)
+GearValues ClampGears(const char* main_text, const char* sub_text, const char* int_text,
+    const char* hole_text, bool third_gear, int old_sub_R)
 {
-    GearValues values{};
+    GearValues values {};
     values.main_R = std::atoi(main_text);
     if (values.main_R > 250)
         values.main_R = 250;

@@ -1,9 +1,9 @@
 // Turns what the user typed into the four number fields into a gear configuration the curve
 // can be drawn from.
-#ifndef GYRELLE_GEARCLAMP_H
-#define GYRELLE_GEARCLAMP_H
+#pragma once
 
-struct GearValues {
+struct GearValues
+{
     int main_R;
     int sub_R;
     int int_R;
@@ -15,7 +15,5 @@ struct GearValues {
 // rolling gear below the third gear and the hole below the rolling gear; without it the rolling
 // gear below the ring and the hole below the gear. Without the third gear sub_R keeps
 // `old_sub_R` and its text is not read.
-GearValues ClampGears(const char* main_text, const char* sub_text, const char* int_text, const char* hole_text,
-    bool third_gear, int old_sub_R);
-
-#endif
+GearValues ClampGears(const char* main_text, const char* sub_text, const char* int_text,
+    const char* hole_text, bool third_gear, int old_sub_R);

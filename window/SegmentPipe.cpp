@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <thread>
 
-struct SegmentPipe::Worker {
+struct SegmentPipe::Worker
+{
     Worker(SegmentPipe* owner, const gear::GearCurve& curve, int index)
         : pipe(owner)
         , generator(curve)
@@ -84,7 +85,8 @@ void SegmentPipe::_Run(Worker& worker)
         // back from that core in the middle of the arithmetic, which halves its speed.
         const size_t count = worker.generator.NextPoints(worker.scratch.data(), kBatch);
         const bool last = worker.generator.Done();
-        std::copy(worker.scratch.begin(), worker.scratch.begin() + std::ptrdiff_t(count), slot.segments.begin());
+        std::copy(
+            worker.scratch.begin(), worker.scratch.begin() + std::ptrdiff_t(count), slot.segments.begin());
         {
             std::lock_guard<std::mutex> lock(fMutex);
             slot.count = count;

@@ -3,8 +3,7 @@
 // with k computing threads, thread i computes batches i, i + k, i + 2k ... and skips the others'
 // (the angles are only accumulated there), so the segments come out exactly as one generator
 // makes them, in order.
-#ifndef GYRELLE_SEGMENTPIPE_H
-#define GYRELLE_SEGMENTPIPE_H
+#pragma once
 
 #include <condition_variable>
 #include <memory>
@@ -15,7 +14,8 @@
 
 #include "SegmentGenerator.h"
 
-class SegmentPipe {
+class SegmentPipe
+{
 public:
     // Points a batch: as many as the view strokes at a time, so that the threads that share out
     // each stroke meet once per batch, which is long against the time a thread takes to wake.
@@ -37,11 +37,12 @@ public:
 
 private:
     struct Worker;
-    struct Slot {
+    struct Slot
+    {
         std::vector<gear::Segment> segments;
         size_t count = 0;
-        bool last = false;     // no batch follows this one
-        uint64 holds = 0;      // the number of the batch it holds, plus one; 0 while empty
+        bool last = false; // no batch follows this one
+        uint64 holds = 0; // the number of the batch it holds, plus one; 0 while empty
     };
 
     static int32 _Produce(void* data);
@@ -51,12 +52,10 @@ private:
     gear::SegmentGenerator fLocal;
     std::vector<std::unique_ptr<Worker>> fWorkers;
     Slot fSlots[kDepth];
-    uint64 fConsumed = 0;  // batches handed out and given back
-    bool fHeld = false;    // the batch fConsumed is being read
+    uint64 fConsumed = 0; // batches handed out and given back
+    bool fHeld = false; // the batch fConsumed is being read
     bool fFinished = false;
     bool fStop = false;
     std::mutex fMutex;
     std::condition_variable fChanged;
 };
-
-#endif

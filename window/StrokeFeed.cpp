@@ -5,8 +5,7 @@
 #include "RandomPen.h"
 
 StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen,
-    std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop,
-    RecipeRecorder& recorder)
+    std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop, RecipeRecorder& recorder)
     : fPipe(curve, SegmentPipe::ComputingThreads())
     , fRandomPen(randomPen)
     , fPen(pen)

@@ -1,8 +1,7 @@
 // Gets a curve's segments ready for the view on a thread of its own, between the threads that
 // compute them and the thread that strokes them, so that this work overlaps the stroking too:
 // each segment's ends as the view's points and its colour, the random pen's drift included.
-#ifndef GYRELLE_STROKEFEED_H
-#define GYRELLE_STROKEFEED_H
+#pragma once
 
 #include <atomic>
 #include <condition_variable>
@@ -18,23 +17,24 @@
 #include "RecipeRecorder.h"
 #include "SegmentPipe.h"
 
-class StrokeFeed {
+class StrokeFeed
+{
 public:
-    struct Batch {
-        std::vector<BPoint> ends;         // two a segment
-        std::vector<rgb_color> colours;   // one a segment
+    struct Batch
+    {
+        std::vector<BPoint> ends; // two a segment
+        std::vector<rgb_color> colours; // one a segment
         size_t count = 0;
-        rgb_color last = {0, 0, 0, 255};  // the pen's colour after the last point
-        bool uniform = true;              // every segment is in `last`
+        rgb_color last = {0, 0, 0, 255}; // the pen's colour after the last point
+        bool uniform = true; // every segment is in `last`
     };
 
     // Starts feeding the segments of `curve`, the first in `colour`. While `randomPen` is on,
     // the pen drifts from `pen` at every point and `pen` follows it; a pen command may set
     // `pen` meanwhile, and the drift goes on from there. `stop` ends the feed within one
     // segment once it is raised. The pen's steps are told to `recorder`.
-    StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen,
-        std::atomic<rgb_color>& pen, rgb_color colour, const std::atomic<bool>& stop,
-        RecipeRecorder& recorder);
+    StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen, std::atomic<rgb_color>& pen,
+        rgb_color colour, const std::atomic<bool>& stop, RecipeRecorder& recorder);
     // Ends the feed, wherever it is, and waits for its thread.
     ~StrokeFeed();
     StrokeFeed(const StrokeFeed&) = delete;
@@ -65,13 +65,11 @@ private:
     std::time_t fSecond;
     gear::RandomPen::Drifter fDrift;
     Batch fBatches[kDepth];
-    uint64 fMade = 0;      // batches made ready
-    uint64 fTaken = 0;     // batches handed out
-    bool fEnded = false;   // no batch follows the ones made
-    bool fQuit = false;    // the destructor asks the thread to end
+    uint64 fMade = 0; // batches made ready
+    uint64 fTaken = 0; // batches handed out
+    bool fEnded = false; // no batch follows the ones made
+    bool fQuit = false; // the destructor asks the thread to end
     std::mutex fMutex;
     std::condition_variable fChanged;
     thread_id fThread = -1;
 };
-
-#endif

@@ -21,7 +21,8 @@ namespace {
 const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 const uint32 kFollowTopLeft = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 
-struct PenButton {
+struct PenButton
+{
     const char* label;
     const char* name;
     uint32 command;
@@ -39,7 +40,8 @@ const PenButton kPenButtons[] = {
     {"Random", "random", PEN_RANDOM, BRect(3, 129, 95, 137)},
 };
 
-struct BackgroundItem {
+struct BackgroundItem
+{
     const char* label;
     uint32 command;
 };
@@ -72,7 +74,7 @@ clsMainWindow::clsMainWindow()
     , M_file(nullptr)
     , M_layers(nullptr)
     , M_backgr(nullptr)
-    , layers{}
+    , layers {}
     , MI_del(nullptr)
     , main_rad(nullptr)
     , sub_rad(nullptr)
@@ -90,7 +92,7 @@ clsMainWindow::clsMainWindow()
     , cur_GCD(0)
     , Drawing(nullptr)
     , im_bit(nullptr)
-    , Colour(rgb_color{216, 216, 216, 255})
+    , Colour(rgb_color {216, 216, 216, 255})
     , savepanel(nullptr)
     , openpanel(nullptr)
     , threadID(0)
@@ -166,8 +168,8 @@ clsMainWindow::clsMainWindow()
     MainView->AddChild(color);
 
     for (const PenButton& pen : kPenButtons) {
-        BRadioButton* button = new BRadioButton(pen.frame, pen.name, pen.label, new BMessage(pen.command),
-            kFollowTopLeft, kControlFlags);
+        BRadioButton* button = new BRadioButton(
+            pen.frame, pen.name, pen.label, new BMessage(pen.command), kFollowTopLeft, kControlFlags);
         if (pen.command == PEN_RANDOM)
             button->SetValue(0);
         button->SetTarget(this);
@@ -182,8 +184,8 @@ clsMainWindow::clsMainWindow()
     pen_width->SetPosition(0.0f);
     pen_width->SetLimitLabels("1", "10");
     pen_width->SetKeyIncrementValue(1);
-    pen_width->SetBarColor(rgb_color{0, 215, 185, 255});
-    rgb_color fill{255, 165, 185, 255};
+    pen_width->SetBarColor(rgb_color {0, 215, 185, 255});
+    rgb_color fill {255, 165, 185, 255};
     pen_width->UseFillColor(true, &fill);
     pen_width->SetHashMarkCount(10);
     pen_width->SetHashMarks(B_HASH_MARKS_BOTH);
@@ -201,14 +203,14 @@ clsMainWindow::clsMainWindow()
     hole_pos = MakeField(BRect(3, 295, 98, 20), "hole_pos", "Hole Position", hole_P);
     AddChild(hole_pos);
 
-    drawB = new BButton(BRect(20, 330, 80, 30), "draw", "Draw!", new BMessage(DRAW_BUTTON), kFollowTopLeft,
-        kControlFlags);
+    drawB = new BButton(
+        BRect(20, 330, 80, 30), "draw", "Draw!", new BMessage(DRAW_BUTTON), kFollowTopLeft, kControlFlags);
     drawB->SetTarget(this);
     AddChild(drawB);
     drawB->MakeDefault(true);
 
-    clearB = new BButton(BRect(20, 370, 80, 30), "clear", "Clear", new BMessage(MENU_FILE_CLEAR), kFollowTopLeft,
-        kControlFlags);
+    clearB = new BButton(BRect(20, 370, 80, 30), "clear", "Clear", new BMessage(MENU_FILE_CLEAR),
+        kFollowTopLeft, kControlFlags);
     clearB->SetTarget(this);
     AddChild(clearB);
 
@@ -263,8 +265,8 @@ clsMainWindow::clsMainWindow()
     // The panels keep copies of the messenger and the message they are given.
     BMessenger self(this);
     BMessage saved(SAVE_PANEL_DONE);
-    savepanel = new TranslatorSavePanel("TranslatorSavePanel", &self, nullptr, 0, false, &saved, nullptr, false,
-        true);
+    savepanel = new TranslatorSavePanel(
+        "TranslatorSavePanel", &self, nullptr, 0, false, &saved, nullptr, false, true);
     BMessage opened(OPEN_PANEL_DONE);
     openpanel = new BFilePanel(B_OPEN_PANEL, &self, nullptr, 0, false, &opened, nullptr, false, true);
 }

@@ -1,7 +1,6 @@
 // The main window: the menus, the column of controls, the canvas and the two file panels, and
 // the one handler through which every command of the program takes effect.
-#ifndef GYRELLE_CLSMAINWINDOW_H
-#define GYRELLE_CLSMAINWINDOW_H
+#pragma once
 
 #include <atomic>
 
@@ -24,7 +23,8 @@ class LayerItem;
 class TranslatorSavePanel;
 class DrawingSession;
 
-class clsMainWindow : public BWindow {
+class clsMainWindow : public BWindow
+{
 public:
     clsMainWindow();
     virtual ~clsMainWindow();
@@ -101,5 +101,3 @@ private:
 
 // The count of live layer entries, the Background entry included.
 extern int overall_number;
-
-#endif

@@ -61,6 +61,6 @@ void BM_Floor(benchmark::State& state)
 BENCHMARK(BM_Generator)->ArgName("longest")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->ArgName("longest")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -39,7 +39,7 @@ void FillLayer(BBitmap& layer, Content content)
     for (int32 step = 0; step <= 50000; step++) {
         double t = step * 2 * M_PI / 10000;
         BPoint point(float(250 + 50 * cos(t) + 100 * cos(t * 50 / 200)),
-                     float(251 + 50 * sin(t) - 100 * sin(t * 50 / 200)));
+            float(251 + 50 * sin(t) - 100 * sin(t * 50 / 200)));
         if (step > 0)
             pen->StrokeLine(previous, point);
         previous = point;
@@ -103,6 +103,6 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,6 @@
 // The groups of benchmarks of the running program, registered by main in the order they run:
 // the peak memory first, before any other benchmark has grown the process.
-#ifndef GYRELLE_BENCH_BENCHMARKS_H
-#define GYRELLE_BENCH_BENCHMARKS_H
+#pragma once
 
 // Peak memory with 20 layers drawn.
 void RegisterMemoryBenchmark();
@@ -14,5 +13,3 @@ void RegisterFeedBenchmarks();
 
 // Recomposition of 20 layers over a large background picture, against memcpy and a plain loop.
 void RegisterCanvasBenchmarks();
-
-#endif

@@ -40,7 +40,8 @@ BBitmap* MakePicture()
     for (int y = 0; y < 3000; y++, row += picture->BytesPerRow()) {
         uint32* pixel = reinterpret_cast<uint32*>(row);
         for (int x = 0; x < 4000; x++)
-            pixel[x] = 0xFF000000u | uint32(x * 255 / 3999) << 16 | uint32(y * 255 / 2999) << 8 | uint32((x ^ y) & 0xFF);
+            pixel[x] = 0xFF000000u | uint32(x * 255 / 3999) << 16 | uint32(y * 255 / 2999) << 8
+                | uint32((x ^ y) & 0xFF);
     }
     return picture;
 }
@@ -75,7 +76,7 @@ int64_t Bytes(const std::vector<Pixels>& layers)
 // Runs work(layers, image) once an iteration over the drawn layers and an image of their size,
 // first filled with the background grey. The seconds an iteration, or none, with the benchmark
 // marked as skipped, when the layers could not be drawn.
-template <typename Work>
+template<typename Work>
 std::optional<double> TimeOverLayers(benchmark::State& state, Pixels& image, Work work)
 {
     const std::vector<Pixels>& layers = DrawnLayers();
@@ -147,7 +148,8 @@ void StretchPicture(const BBitmap* picture, Pixels& image)
             double sum[4] = {0, 0, 0, 0};
             for (int j = int(top); j < std::min(sourceHeight, int(std::ceil(bottom))); j++) {
                 const double wy = std::min(j + 1.0, bottom) - std::max(double(j), top);
-                const uint32* row = reinterpret_cast<const uint32*>(bits + size_t(j) * picture->BytesPerRow());
+                const uint32* row
+                    = reinterpret_cast<const uint32*>(bits + size_t(j) * picture->BytesPerRow());
                 for (int i = int(left); i < std::min(sourceWidth, int(std::ceil(right))); i++) {
                     const double w = wy * (std::min(i + 1.0, right) - std::max(double(i), left));
                     for (int c = 0; c < 4; c++)
@@ -205,7 +207,8 @@ void BM_PlainRecompose(benchmark::State& state)
             int difference = 0;
             for (size_t i = 0; i < image.size(); i++) {
                 for (int c = 0; c < 32; c += 8)
-                    difference = std::max(difference, std::abs(int((drawn[i] >> c) & 0xFF) - int((image[i] >> c) & 0xFF)));
+                    difference = std::max(
+                        difference, std::abs(int((drawn[i] >> c) & 0xFF) - int((image[i] >> c) & 0xFF)));
             }
             return difference;
         });

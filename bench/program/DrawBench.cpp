@@ -140,8 +140,8 @@ void BM_CairoLongest(benchmark::State& state)
 {
     const int pen = int(state.range(0));
     const BRect bounds = DrawView::ImageBounds();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(bounds.Width()) + 1,
-        int(bounds.Height()) + 1);
+    cairo_surface_t* surface
+        = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(bounds.Width()) + 1, int(bounds.Height()) + 1);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(cr, double(pen));
@@ -202,7 +202,10 @@ void BM_DrawDefaults(benchmark::State& state)
 
 void RegisterDrawBenchmarks()
 {
-    benchmark::RegisterBenchmark("Floor/longest", BM_Floor)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Floor/longest", BM_Floor)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Generator/longest", BM_Generator)
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond)

@@ -46,7 +46,8 @@ void BM_PeakMemory(benchmark::State& state)
                 state.SkipWithError("the program did not draw its layers");
                 return;
             }
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             state.counters["peak_MB"] = StatusMegabytes("VmHWM");
             program.Locked([&] {
                 for (BBitmap* layer : program.Window()->Drawing->layers)

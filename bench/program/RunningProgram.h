@@ -1,7 +1,6 @@
 // The real application object started on the headless screen, driven the way the program tests
 // drive it: fields and controls set with the main window locked, commands posted to the window.
-#ifndef GYRELLE_BENCH_RUNNINGPROGRAM_H
-#define GYRELLE_BENCH_RUNNINGPROGRAM_H
+#pragma once
 
 #include <Autolock.h>
 
@@ -11,7 +10,8 @@
 #include "AppRunner.h"
 #include "clsMainWindow.h"
 
-class RunningProgram {
+class RunningProgram
+{
 public:
     // Starts the program and waits until it is idle; check IsRunning() afterwards.
     RunningProgram();
@@ -25,8 +25,7 @@ public:
     clsMainWindow* Window() const { return fWindow; }
 
     // Runs `f` with the main window locked and returns its result.
-    template<typename F>
-    auto Locked(F f)
+    template<typename F> auto Locked(F f)
     {
         BAutolock lock(fWindow);
         return f();
@@ -57,5 +56,3 @@ private:
     std::unique_ptr<harness::AppRunner> fRunner;
     clsMainWindow* fWindow;
 };
-
-#endif

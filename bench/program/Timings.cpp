@@ -21,7 +21,7 @@ std::map<std::string, std::vector<double>>& Runs()
 
 double Timings::ProcessCpuSeconds()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
@@ -44,15 +44,16 @@ double Timings::Median(const std::string& name)
     return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
-void Timings::AddRatio(benchmark::State& state, const char* counter, double seconds, const std::string& reference)
+void Timings::AddRatio(
+    benchmark::State& state, const char* counter, double seconds, const std::string& reference)
 {
     const double base = Median(reference);
     if (base > 0)
         state.counters[counter] = seconds / base;
 }
 
-void Timings::AddInverseRatio(benchmark::State& state, const char* counter, double seconds,
-    const std::string& reference)
+void Timings::AddInverseRatio(
+    benchmark::State& state, const char* counter, double seconds, const std::string& reference)
 {
     const double base = Median(reference);
     if (seconds > 0 && base > 0)

@@ -1,13 +1,13 @@
 // The seconds per iteration of every benchmark run so far in this process, by name, so that a
 // benchmark can show its ratio to one measured before it in the same run.
-#ifndef GYRELLE_BENCH_TIMINGS_H
-#define GYRELLE_BENCH_TIMINGS_H
+#pragma once
 
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-class Timings {
+class Timings
+{
 public:
     // The user and system time of the whole process so far, every thread included.
     static double ProcessCpuSeconds();
@@ -19,11 +19,10 @@ public:
     static double Median(const std::string& name);
 
     // Sets counter `counter` of `state` to `seconds` / Median(reference) when there is one.
-    static void AddRatio(benchmark::State& state, const char* counter, double seconds, const std::string& reference);
+    static void AddRatio(
+        benchmark::State& state, const char* counter, double seconds, const std::string& reference);
 
     // Sets counter `counter` of `state` to Median(reference) / `seconds` when there is one.
-    static void AddInverseRatio(benchmark::State& state, const char* counter, double seconds,
-        const std::string& reference);
+    static void AddInverseRatio(
+        benchmark::State& state, const char* counter, double seconds, const std::string& reference);
 };
-
-#endif

@@ -39,16 +39,18 @@ void PresentFrames(benchmark::State& state, DisplayServer& server)
     const uint32 id = server.CreateWindow(params);
     server.ShowWindow(id);
     const auto frames = Frames();
-    server.Present(id, reinterpret_cast<const uint8*>(frames[1].data()), kWidth, kHeight, kWidth * 4, nullptr, 0);
+    server.Present(
+        id, reinterpret_cast<const uint8*>(frames[1].data()), kWidth, kHeight, kWidth * 4, nullptr, 0);
     server.Sync();
     size_t frame = 0;
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         server.Present(id, reinterpret_cast<const uint8*>(frames[frame].data()), kWidth, kHeight, kWidth * 4,
-                       nullptr, 0);
+            nullptr, 0);
         server.Sync();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         frame ^= 1;
     }
     state.SetBytesProcessed(int64(state.iterations()) * kWidth * kHeight * 4);
@@ -77,7 +79,13 @@ void BM_PresentX11(benchmark::State& state)
     PresentFrames(state, server);
     state.SetLabel(x11->UsesShm() ? "MIT-SHM" : "XPutImage");
 }
-BENCHMARK(BM_PresentX11)->Arg(1)->Arg(0)->ArgName("shm")->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_PresentX11)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("shm")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(3);
 
 void BM_PresentHeadless(benchmark::State& state)
 {
@@ -86,6 +94,6 @@ void BM_PresentHeadless(benchmark::State& state)
 }
 BENCHMARK(BM_PresentHeadless)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

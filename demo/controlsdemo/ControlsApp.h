@@ -5,7 +5,8 @@
 
 class ControlsWindow;
 
-class ControlsApp : public BApplication {
+class ControlsApp : public BApplication
+{
 public:
     static constexpr const char* kSignature = "application/x-vnd.gyrelle-controlsdemo";
 

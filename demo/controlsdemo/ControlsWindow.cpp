@@ -37,7 +37,7 @@ std::string CodeText(uint32 what)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 ControlsWindow::ControlsWindow()
     : BWindow(DefaultFrame(), kTitle, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
@@ -55,10 +55,14 @@ void ControlsWindow::_BuildMenus()
 
     fileMenu = new BMenu("File");
     fileMenu->AddItem(new BMenuItem("New", new BMessage(kMsgNew), 'N'));
-    fileMenu->AddItem(new BMenuItem("Open" "\xE2\x80\xA6", new BMessage(kMsgOpen), 'O'));
+    fileMenu->AddItem(new BMenuItem("Open"
+                                    "\xE2\x80\xA6",
+        new BMessage(kMsgOpen), 'O'));
     fileMenu->AddSeparatorItem();
     fileMenu->AddItem(new BMenuItem("Save", new BMessage(kMsgSave), 'S'));
-    fileMenu->AddItem(new BMenuItem("Save as" "\xE2\x80\xA6", new BMessage(kMsgSaveAs), 'S', B_SHIFT_KEY));
+    fileMenu->AddItem(new BMenuItem("Save as"
+                                    "\xE2\x80\xA6",
+        new BMessage(kMsgSaveAs), 'S', B_SHIFT_KEY));
     BMenuItem* print = new BMenuItem("Print", new BMessage(kMsgPrint), 'P');
     print->SetEnabled(false);
     fileMenu->AddItem(print);
@@ -86,7 +90,9 @@ void ControlsWindow::_BuildMenus()
     menuBar->AddItem(layersMenu);
 
     helpMenu = new BMenu("Help");
-    helpMenu->AddItem(new BMenuItem("About" "\xE2\x80\xA6", new BMessage(kMsgAbout), 'I'));
+    helpMenu->AddItem(new BMenuItem("About"
+                                    "\xE2\x80\xA6",
+        new BMessage(kMsgAbout), 'I'));
     helpMenu->AddItem(new BMenuItem("About from a thread", new BMessage(kMsgAboutThread)));
     BMenuItem* fromApp = new BMenuItem("About from the application", new BMessage(ControlsApp::kMsgAppAlert));
     fromApp->SetTarget(be_app);
@@ -98,7 +104,7 @@ void ControlsWindow::_BuildMenus()
 
 void ControlsWindow::_BuildControls()
 {
-    BView* background = new BView(Bounds(), NULL, B_FOLLOW_ALL, 0);
+    BView* background = new BView(Bounds(), nullptr, B_FOLLOW_ALL, 0);
     background->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 
     BBox* pen = new BBox(BRect(8, 28, 150, 212), "pen");
@@ -114,8 +120,8 @@ void ControlsWindow::_BuildControls()
         pen->AddChild(button);
     }
 
-    widthSlider = new BSlider(BRect(6, 80, 136, 20), "width", "Width", new BMessage(kMsgWidth), 1, 10,
-                              B_TRIANGLE_THUMB);
+    widthSlider = new BSlider(
+        BRect(6, 80, 136, 20), "width", "Width", new BMessage(kMsgWidth), 1, 10, B_TRIANGLE_THUMB);
     widthSlider->SetModificationMessage(new BMessage(kMsgWidthChanging));
     widthSlider->SetLimitLabels("1", "10");
     widthSlider->SetKeyIncrementValue(1);
@@ -128,7 +134,7 @@ void ControlsWindow::_BuildControls()
     pen->AddChild(widthSlider);
 
     BBox* options = new BBox(BRect(8, 220, 150, 296), "options", B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                             B_WILL_DRAW | B_FRAME_EVENTS, B_PLAIN_BORDER);
+        B_WILL_DRAW | B_FRAME_EVENTS, B_PLAIN_BORDER);
     options->SetLabel("Options");
     background->AddChild(options);
     gridBox = new BCheckBox(BRect(8, 20, 130, 8), "grid", "Grid", new BMessage(kMsgGridBox));
@@ -146,7 +152,7 @@ void ControlsWindow::_BuildControls()
     nameField->SetTarget(this);
     AddChild(nameField);
 
-    lockedField = new BTextControl(BRect(160, 56, 450, 20), "locked", "Locked", "read only", NULL);
+    lockedField = new BTextControl(BRect(160, 56, 450, 20), "locked", "Locked", "read only", nullptr);
     lockedField->SetDivider(60);
     AddChild(lockedField);
     lockedField->SetEnabled(false);
@@ -166,12 +172,12 @@ void ControlsWindow::_BuildControls()
     AddChild(status);
 
     BBox* items = new BBox(BRect(160, 140, 450, 296), "items", B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                           B_WILL_DRAW | B_FRAME_EVENTS, B_NO_BORDER);
+        B_WILL_DRAW | B_FRAME_EVENTS, B_NO_BORDER);
     AddChild(items);
     list = new ItemListView(BRect(0, 0, 290 - B_V_SCROLL_BAR_WIDTH - 1, 156));
     items->AddChild(list);
     scrollBar = new BScrollBar(BRect(290 - B_V_SCROLL_BAR_WIDTH, 0, 290, 156), "scrollbar", list, 0,
-                               ItemListView::ContentHeight() - list->Bounds().Height() - 1, B_VERTICAL);
+        ItemListView::ContentHeight() - list->Bounds().Height() - 1, B_VERTICAL);
     scrollBar->SetProportion((list->Bounds().Height() + 1) / ItemListView::ContentHeight());
     scrollBar->SetSteps(ItemListView::kLineHeight, list->Bounds().Height() + 1 - ItemListView::kLineHeight);
     items->AddChild(scrollBar);
@@ -205,8 +211,9 @@ void ControlsWindow::_SetStatus(const std::string& text)
 
 void ControlsWindow::_DeleteLayer(BMessage* message)
 {
-    LayerMenu* layer = NULL;
-    if (message->FindPointer("sender", reinterpret_cast<void**>(&layer)) != B_OK || layersMenu->IndexOf(layer) < 0)
+    LayerMenu* layer = nullptr;
+    if (message->FindPointer("sender", reinterpret_cast<void**>(&layer)) != B_OK
+        || layersMenu->IndexOf(layer) < 0)
         return;
     // Taking the entry out keeps it alive; the window then destroys it itself.
     layersMenu->RemoveItem(layer);
@@ -216,7 +223,7 @@ void ControlsWindow::_DeleteLayer(BMessage* message)
 
 void ControlsWindow::_BringLayerToFront(BMessage* message)
 {
-    BMenu* layer = NULL;
+    BMenu* layer = nullptr;
     if (message->FindPointer("sender", reinterpret_cast<void**>(&layer)) != B_OK)
         return;
     const int32 index = layersMenu->IndexOf(layer);
@@ -232,8 +239,8 @@ int32 ControlsWindow::_AlertThread(void* data)
 {
     ControlsWindow* window = static_cast<ControlsWindow*>(data);
     BMessenger messenger(window);
-    BAlert* alert = new BAlert(NULL, "This alert was started by a thread of its own.", "Later", "Fine",
-                               NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+    BAlert* alert = new BAlert(nullptr, "This alert was started by a thread of its own.", "Later", "Fine",
+        nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
     alert->SetShortcut(0, B_ESCAPE);
     BMessage answer(kMsgAlertAnswer);
     answer.AddInt32("which", alert->Go());
@@ -245,105 +252,105 @@ void ControlsWindow::MessageReceived(BMessage* message)
 {
     const uint32 what = message->what;
     switch (what) {
-        case kMsgNew:
-        case kMsgOpen:
-        case kMsgSave:
-        case kMsgSaveAs:
-        case kMsgPrint:
-        case kMsgQuit:
-        case kMsgGrid:
-        case kMsgSize:
-        case kMsgAddLayer:
-        case kMsgLayerFront:
-        case kMsgLayerDelete:
-        case kMsgAbout:
-        case kMsgAboutThread:
-        case kMsgAlertAnswer:
-        case kMsgPenRed:
-        case kMsgPenGreen:
-        case kMsgPenBlue:
-        case kMsgWidth:
-        case kMsgWidthChanging:
-        case kMsgGridBox:
-        case kMsgSnapBox:
-        case kMsgName:
-        case kMsgNameChanged:
-        case kMsgShape:
-        case kMsgApply:
-        case kMsgReset:
-            break;
-        default:
-            BWindow::MessageReceived(message);
-            return;
+    case kMsgNew:
+    case kMsgOpen:
+    case kMsgSave:
+    case kMsgSaveAs:
+    case kMsgPrint:
+    case kMsgQuit:
+    case kMsgGrid:
+    case kMsgSize:
+    case kMsgAddLayer:
+    case kMsgLayerFront:
+    case kMsgLayerDelete:
+    case kMsgAbout:
+    case kMsgAboutThread:
+    case kMsgAlertAnswer:
+    case kMsgPenRed:
+    case kMsgPenGreen:
+    case kMsgPenBlue:
+    case kMsgWidth:
+    case kMsgWidthChanging:
+    case kMsgGridBox:
+    case kMsgSnapBox:
+    case kMsgName:
+    case kMsgNameChanged:
+    case kMsgShape:
+    case kMsgApply:
+    case kMsgReset:
+        break;
+    default:
+        BWindow::MessageReceived(message);
+        return;
     }
     fReceived.push_back(what);
     std::printf("command %s\n", CodeText(what).c_str());
     std::fflush(stdout);
 
     switch (what) {
-        case kMsgQuit:
-            be_app->PostMessage(B_QUIT_REQUESTED);
-            break;
-        case kMsgGrid: {
-            BMenuItem* item = optionsMenu->FindItem(kMsgGrid);
-            item->SetMarked(!item->IsMarked());
-            _SetStatus(item->IsMarked() ? "Grid shown" : "Grid hidden");
-            break;
-        }
-        case kMsgSize: {
-            BMenuItem* marked = optionsMenu->SubmenuAt(1)->FindMarked();
-            _SetStatus(std::string("Size ") + (marked != NULL ? marked->Label() : "?"));
-            break;
-        }
-        case kMsgAddLayer:
-            _AddLayer(kLayerNames[fLayersMade % 6]);
-            break;
-        case kMsgLayerFront:
-            _BringLayerToFront(message);
-            break;
-        case kMsgLayerDelete:
-            _DeleteLayer(message);
-            break;
-        case kMsgAbout: {
-            // Answered while this window's thread waits; the window keeps its picture.
-            BAlert* alert = new BAlert("About", "Controls Demo shows every control and menu of the kit.",
-                                       "Cancel", "OK");
-            alert->SetShortcut(0, B_ESCAPE);
-            fLastAnswer = alert->Go();
-            std::printf("answer %d\n", int(fLastAnswer));
-            std::fflush(stdout);
-            _SetStatus(fLastAnswer == 1 ? "About: OK" : "About: Cancel");
-            break;
-        }
-        case kMsgAboutThread: {
-            const thread_id thread = spawn_thread(_AlertThread, "alert starter", B_NORMAL_PRIORITY, this);
-            if (thread > 0)
-                resume_thread(thread);
-            break;
-        }
-        case kMsgAlertAnswer:
-            message->FindInt32("which", &fLastAnswer);
-            std::printf("answer %d\n", int(fLastAnswer));
-            std::fflush(stdout);
-            break;
-        case kMsgApply:
-            fApplied++;
-            _SetStatus("Applied " + std::string(nameField->Text()));
-            break;
-        case kMsgReset:
-            nameField->SetText("Gyrelle");
-            widthSlider->SetValue(1);
-            _SetStatus("Reset");
-            break;
-        case kMsgShape: {
-            BMenuItem* source = NULL;
-            message->FindPointer("source", reinterpret_cast<void**>(&source));
-            if (source != NULL)
-                _SetStatus(std::string("Shape ") + source->Label());
-            break;
-        }
-        default:
-            break;
+    case kMsgQuit:
+        be_app->PostMessage(B_QUIT_REQUESTED);
+        break;
+    case kMsgGrid: {
+        BMenuItem* item = optionsMenu->FindItem(kMsgGrid);
+        item->SetMarked(!item->IsMarked());
+        _SetStatus(item->IsMarked() ? "Grid shown" : "Grid hidden");
+        break;
+    }
+    case kMsgSize: {
+        BMenuItem* marked = optionsMenu->SubmenuAt(1)->FindMarked();
+        _SetStatus(std::string("Size ") + (marked != nullptr ? marked->Label() : "?"));
+        break;
+    }
+    case kMsgAddLayer:
+        _AddLayer(kLayerNames[fLayersMade % 6]);
+        break;
+    case kMsgLayerFront:
+        _BringLayerToFront(message);
+        break;
+    case kMsgLayerDelete:
+        _DeleteLayer(message);
+        break;
+    case kMsgAbout: {
+        // Answered while this window's thread waits; the window keeps its picture.
+        BAlert* alert
+            = new BAlert("About", "Controls Demo shows every control and menu of the kit.", "Cancel", "OK");
+        alert->SetShortcut(0, B_ESCAPE);
+        fLastAnswer = alert->Go();
+        std::printf("answer %d\n", int(fLastAnswer));
+        std::fflush(stdout);
+        _SetStatus(fLastAnswer == 1 ? "About: OK" : "About: Cancel");
+        break;
+    }
+    case kMsgAboutThread: {
+        const thread_id thread = spawn_thread(_AlertThread, "alert starter", B_NORMAL_PRIORITY, this);
+        if (thread > 0)
+            resume_thread(thread);
+        break;
+    }
+    case kMsgAlertAnswer:
+        message->FindInt32("which", &fLastAnswer);
+        std::printf("answer %d\n", int(fLastAnswer));
+        std::fflush(stdout);
+        break;
+    case kMsgApply:
+        fApplied++;
+        _SetStatus("Applied " + std::string(nameField->Text()));
+        break;
+    case kMsgReset:
+        nameField->SetText("Gyrelle");
+        widthSlider->SetValue(1);
+        _SetStatus("Reset");
+        break;
+    case kMsgShape: {
+        BMenuItem* source = nullptr;
+        message->FindPointer("source", reinterpret_cast<void**>(&source));
+        if (source != nullptr)
+            _SetStatus(std::string("Shape ") + source->Label());
+        break;
+    }
+    default:
+        break;
     }
 }
 

@@ -19,7 +19,8 @@ class BStringView;
 class BTextControl;
 class ItemListView;
 
-class ControlsWindow : public BWindow {
+class ControlsWindow : public BWindow
+{
 public:
     static constexpr const char* kTitle = "Controls Demo";
 

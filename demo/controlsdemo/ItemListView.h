@@ -3,7 +3,8 @@
 
 #include <View.h>
 
-class ItemListView : public BView {
+class ItemListView : public BView
+{
 public:
     static constexpr int32 kLineCount = 40;
     static constexpr float kLineHeight = 16;

@@ -5,7 +5,7 @@
 #include <MenuItem.h>
 #include <Message.h>
 
-std::atomic<int32> LayerMenu::sLive{0};
+std::atomic<int32> LayerMenu::sLive {0};
 
 LayerMenu::LayerMenu(const char* name)
     : BMenu(name, B_ITEMS_IN_COLUMN)

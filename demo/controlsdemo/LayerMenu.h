@@ -8,7 +8,8 @@
 
 class BMenuItem;
 
-class LayerMenu : public BMenu {
+class LayerMenu : public BMenu
+{
 public:
     explicit LayerMenu(const char* name);
     virtual ~LayerMenu();

@@ -5,7 +5,8 @@
 
 class DemoWindow;
 
-class DemoApp : public BApplication {
+class DemoApp : public BApplication
+{
 public:
     static constexpr const char* kSignature = "application/x-vnd.gyrelle-kitdemo";
 

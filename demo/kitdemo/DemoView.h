@@ -10,7 +10,8 @@
 
 class BBitmap;
 
-class DemoView : public BView {
+class DemoView : public BView
+{
 public:
     // Where the parts lie, for tests that check the picture.
     static constexpr float kBitmapLeft = 250;
@@ -18,9 +19,9 @@ public:
     static constexpr int32 kBitmapSize = 64;
     static constexpr float kTextBaseline = 270;
     static constexpr float kDotRadius = 3;
-    static const rgb_color kDotColor;       // 0, 0, 255
-    static const rgb_color kBackground;     // 255, 255, 255
-    static const rgb_color kTextColor;      // 0, 0, 0
+    static const rgb_color kDotColor; // 0, 0, 255
+    static const rgb_color kBackground; // 255, 255, 255
+    static const rgb_color kTextColor; // 0, 0, 0
 
     explicit DemoView(BRect frame);
     ~DemoView() override;

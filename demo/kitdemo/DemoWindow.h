@@ -5,7 +5,8 @@
 
 class DemoView;
 
-class DemoWindow : public BWindow {
+class DemoWindow : public BWindow
+{
 public:
     static constexpr const char* kTitle = "Kit Demo";
     // Content 400 x 300 pixels at 100, 100.

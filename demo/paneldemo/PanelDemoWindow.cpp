@@ -18,7 +18,7 @@ enum : uint32 {
     kMsgSaved = 'pdSD',
 };
 
-}  // namespace
+} // namespace
 
 PanelDemoWindow::PanelDemoWindow()
     : BWindow(BRect(80, 80, 80 + 499, 80 + 99), "Panel demo", B_TITLED_WINDOW, B_QUIT_ON_WINDOW_CLOSE)
@@ -43,34 +43,34 @@ PanelDemoWindow::~PanelDemoWindow() = default;
 void PanelDemoWindow::MessageReceived(BMessage* message)
 {
     switch (message->what) {
-        case kMsgShowOpen:
-            fOpenPanel->Show();
-            break;
-        case kMsgShowSave:
-            fSavePanel->Show();
-            break;
-        case kMsgOpened: {
-            std::string text = "Open:";
-            entry_ref ref;
-            for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
-                text += " " + ref.name;
-            fResult->SetText(text.c_str());
-            break;
-        }
-        case kMsgSaved: {
-            entry_ref directory;
-            std::string folder;
-            const char* name = NULL;
-            if (message->FindRef("directory", &directory) == B_OK && kit::PathFromRef(&directory, &folder) == B_OK &&
-                message->FindString("name", &name) == B_OK)
-                fResult->SetText(("Save: " + kit::JoinPath(folder, name)).c_str());
-            break;
-        }
-        case B_CANCEL:
-            fResult->SetText("Cancelled.");
-            break;
-        default:
-            BWindow::MessageReceived(message);
-            break;
+    case kMsgShowOpen:
+        fOpenPanel->Show();
+        break;
+    case kMsgShowSave:
+        fSavePanel->Show();
+        break;
+    case kMsgOpened: {
+        std::string text = "Open:";
+        entry_ref ref;
+        for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
+            text += " " + ref.name;
+        fResult->SetText(text.c_str());
+        break;
+    }
+    case kMsgSaved: {
+        entry_ref directory;
+        std::string folder;
+        const char* name = nullptr;
+        if (message->FindRef("directory", &directory) == B_OK && kit::PathFromRef(&directory, &folder) == B_OK
+            && message->FindString("name", &name) == B_OK)
+            fResult->SetText(("Save: " + kit::JoinPath(folder, name)).c_str());
+        break;
+    }
+    case B_CANCEL:
+        fResult->SetText("Cancelled.");
+        break;
+    default:
+        BWindow::MessageReceived(message);
+        break;
     }
 }

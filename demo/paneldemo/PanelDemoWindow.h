@@ -8,7 +8,8 @@
 class BFilePanel;
 class BStringView;
 
-class PanelDemoWindow : public BWindow {
+class PanelDemoWindow : public BWindow
+{
 public:
     PanelDemoWindow();
     ~PanelDemoWindow() override;

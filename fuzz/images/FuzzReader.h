@@ -24,7 +24,7 @@ int FuzzReader(const uint8_t* data, size_t size, uint32 outType = B_TRANSLATOR_B
     static Translator* sTranslator = new Translator;
     BMemoryIO source(static_cast<const void*>(data), size);
     translator_info info;
-    if (sTranslator->Identify(&source, NULL, NULL, &info, outType) != B_OK || source.Position() != 0)
+    if (sTranslator->Identify(&source, nullptr, nullptr, &info, outType) != B_OK || source.Position() != 0)
         return 0;
     if (outType == B_TRANSLATOR_BITMAP && size > 0) {
         BMessage fit;
@@ -35,19 +35,19 @@ int FuzzReader(const uint8_t* data, size_t size, uint32 outType = B_TRANSLATOR_B
         source.Seek(0, SEEK_SET);
     }
     BMallocIO destination;
-    if (sTranslator->Translate(&source, &info, NULL, outType, &destination) != B_OK
+    if (sTranslator->Translate(&source, &info, nullptr, outType, &destination) != B_OK
         || outType != B_TRANSLATOR_BITMAP)
         return 0;
     const uint8* written = static_cast<const uint8*>(destination.Buffer());
     TranslatorBitmap header;
     if (destination.BufferLength() < B_TRANSLATOR_BITMAP_HEADER_SIZE
-        || kit::BaselineImage::ParseHeader(written, &header, NULL, NULL) != B_OK
+        || kit::BaselineImage::ParseHeader(written, &header, nullptr, nullptr) != B_OK
         || destination.BufferLength() != B_TRANSLATOR_BITMAP_HEADER_SIZE + header.dataSize)
         abort();
     int32 count = 0;
     uint32 ownType = sTranslator->OutputFormats(&count)[0].type;
     BMemoryIO picture(destination.Buffer(), destination.BufferLength());
     BMallocIO encoded;
-    sTranslator->Translate(&picture, NULL, NULL, ownType, &encoded);
+    sTranslator->Translate(&picture, nullptr, nullptr, ownType, &encoded);
     return 0;
 }

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Check(message.FindMessage(name, item, &nested) == B_OK);
             } else if (type == B_STRING_TYPE) {
                 const char* text;
-                Check(message.FindString(name, item, &text) == B_OK && std::strlen(text) + 1 == size_t(itemSize));
+                Check(message.FindString(name, item, &text) == B_OK
+                    && std::strlen(text) + 1 == size_t(itemSize));
             } else if (type == B_REF_TYPE) {
                 entry_ref ref;
                 Check(message.FindRef(name, item, &ref) == B_OK);

@@ -23,7 +23,7 @@ void CheckLocalPath(const std::string& path)
     Check(back.kind == server::FileUrl::Kind::Local && back.path == path);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,6 @@
 // Message codes of the kit, and the keyboard and mouse constants shared by the display server
 // and the views (the server cannot depend on the interface kit, so they live here).
-#ifndef GYRELLE_APP_DEFS_H
-#define GYRELLE_APP_DEFS_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -10,20 +9,20 @@
 // ---------------------------------------------------------------------------------------------
 enum : uint32 {
     // Application and loopers
-    B_QUIT_REQUESTED = '_QRQ',      // asks a looper (window, application) to quit; see BLooper
-    B_READY_TO_RUN = '_RTR',        // the application's loop starts (ReadyToRun)
-    B_ABOUT_REQUESTED = '_ABR',     // the application's AboutRequested
-    B_ARGV_RECEIVED = '_ARG',       // "argv" strings, "argc" int32
-    B_REFS_RECEIVED = '_RRC',       // "refs" entry_ref, one item per file
-    B_PULSE = '_PUL',               // periodic, at the pulse rate of the application or window
+    B_QUIT_REQUESTED = '_QRQ', // asks a looper (window, application) to quit; see BLooper
+    B_READY_TO_RUN = '_RTR', // the application's loop starts (ReadyToRun)
+    B_ABOUT_REQUESTED = '_ABR', // the application's AboutRequested
+    B_ARGV_RECEIVED = '_ARG', // "argv" strings, "argc" int32
+    B_REFS_RECEIVED = '_RRC', // "refs" entry_ref, one item per file
+    B_PULSE = '_PUL', // periodic, at the pulse rate of the application or window
     B_MESSAGE_NOT_UNDERSTOOD = '_MNU',
-    B_NO_REPLY = '_NRP',            // the reply a synchronous sender gets when none was sent
-    B_CANCEL = '_CNC',              // a panel was closed without a choice
+    B_NO_REPLY = '_NRP', // the reply a synchronous sender gets when none was sent
+    B_CANCEL = '_CNC', // a panel was closed without a choice
 
     // Drag and drop
-    B_SIMPLE_DATA = 'DATA',         // a drop; "refs" entry_ref when files are dropped
+    B_SIMPLE_DATA = 'DATA', // a drop; "refs" entry_ref when files are dropped
     B_MIME_DATA = 'MIME',
-    B_COPY_TARGET = 'DDCP',         // the drop target asks for a copy: "directory" entry_ref, "name" string
+    B_COPY_TARGET = 'DDCP', // the drop target asks for a copy: "directory" entry_ref, "name" string
     B_MOVE_TARGET = 'DDMV',
     B_LINK_TARGET = 'DDLN',
     B_TRASH_TARGET = 'DDRM',
@@ -52,9 +51,9 @@ enum : uint32 {
     B_MODIFIERS_CHANGED = '_MCH',
 
     // Windows, posted by the display server
-    B_WINDOW_ACTIVATED = '_ACT',    // "active" bool
-    B_WINDOW_MOVED = '_WMV',        // "where" BPoint (the new left-top of the content, screen coordinates)
-    B_WINDOW_RESIZED = '_WRS',      // "width" float, "height" float (the new Bounds() width and height)
+    B_WINDOW_ACTIVATED = '_ACT', // "active" bool
+    B_WINDOW_MOVED = '_WMV', // "where" BPoint (the new left-top of the content, screen coordinates)
+    B_WINDOW_RESIZED = '_WRS', // "width" float, "height" float (the new Bounds() width and height)
 
     // Editing commands
     B_CUT = 'CCUT',
@@ -100,7 +99,7 @@ enum : uint8 {
     B_RETURN = 0x0a,
     B_PAGE_UP = 0x0b,
     B_PAGE_DOWN = 0x0c,
-    B_FUNCTION_KEY = 0x10,   // F1..F12, Print, Scroll Lock, Pause: the key code tells which
+    B_FUNCTION_KEY = 0x10, // F1..F12, Print, Scroll Lock, Pause: the key code tells which
     B_ESCAPE = 0x1b,
     B_LEFT_ARROW = 0x1c,
     B_RIGHT_ARROW = 0x1d,
@@ -145,5 +144,3 @@ enum : uint32 {
     B_EXITED_VIEW = 2,
     B_OUTSIDE_VIEW = 3,
 };
-
-#endif

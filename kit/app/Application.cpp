@@ -20,12 +20,14 @@ using kit::LooperRegistry;
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
 
-BApplication::BApplication(const char* signature) : BLooper("application", B_NORMAL_PRIORITY)
+BApplication::BApplication(const char* signature)
+    : BLooper("application", B_NORMAL_PRIORITY)
 {
     _Init(signature, nullptr);
 }
 
-BApplication::BApplication(const char* signature, status_t* error) : BLooper("application", B_NORMAL_PRIORITY)
+BApplication::BApplication(const char* signature, status_t* error)
+    : BLooper("application", B_NORMAL_PRIORITY)
 {
     _Init(signature, error);
 }
@@ -50,7 +52,8 @@ void BApplication::_Init(const char* signature, status_t* error)
 
 BApplication::IconPixels BApplication::_ExecutableIcons()
 {
-    static const struct {
+    static const struct
+    {
         type_code type;
         int32 id;
         uint32 size;
@@ -102,19 +105,20 @@ thread_id BApplication::Run()
 {
     if (fInLoop)
         return B_ALREADY_RUNNING;
-    thread_id me = find_thread(NULL);
+    thread_id me = find_thread(nullptr);
     fInLoop = true;
     fTerminating = false;
     fThread.store(me, std::memory_order_release);
     {
         // ReadyToRun comes before everything queued so far.
         std::lock_guard lock(fQueueMutex);
-        fQueue.push_front(QueuedMessage{new BMessage(B_READY_TO_RUN), kit::HandlerAccess::Token(this), false});
+        fQueue.push_front(
+            QueuedMessage {new BMessage(B_READY_TO_RUN), kit::HandlerAccess::Token(this), false});
         fQueueChanged.notify_one();
     }
     _SetRunning(true);
 
-    _Loop();  // returns with the application locked
+    _Loop(); // returns with the application locked
     delete fPulseRunner;
     fPulseRunner = nullptr;
     Unlock();
@@ -129,7 +133,7 @@ thread_id BApplication::Run()
 
 void BApplication::Quit()
 {
-    if (Thread() == find_thread(NULL) && fInLoop) {
+    if (Thread() == find_thread(nullptr) && fInLoop) {
         fTerminating = true;
         return;
     }
@@ -149,7 +153,7 @@ void BApplication::_QuitAllWindows(bool ask, bool* refused)
     for (auto [token, window] : registry.Windows()) {
         BMessenger messenger = kit::MessengerAccess::Make(token, 0);
         if (!messenger.LockTarget())
-            continue;  // it has quit meanwhile
+            continue; // it has quit meanwhile
         BLooper* looper = registry.LooperOf(token);
         if (ask && !looper->QuitRequested()) {
             looper->Unlock();
@@ -160,15 +164,15 @@ void BApplication::_QuitAllWindows(bool ask, bool* refused)
     }
 }
 
-void BApplication::ReadyToRun() {}
+void BApplication::ReadyToRun() { }
 
-void BApplication::Pulse() {}
+void BApplication::Pulse() { }
 
-void BApplication::RefsReceived(BMessage*) {}
+void BApplication::RefsReceived(BMessage*) { }
 
-void BApplication::ArgvReceived(int32, char**) {}
+void BApplication::ArgvReceived(int32, char**) { }
 
-void BApplication::AboutRequested() {}
+void BApplication::AboutRequested() { }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 {

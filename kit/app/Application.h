@@ -1,6 +1,5 @@
 // BApplication: the process's one application object and the main thread's message loop.
-#ifndef GYRELLE_APPLICATION_H
-#define GYRELLE_APPLICATION_H
+#pragma once
 
 #include <Looper.h>
 #include <Messenger.h>
@@ -31,7 +30,8 @@ class BWindow;
 // Quit() from the loop's own thread ends the loop after the current dispatch; from another
 // thread it queues the order to end the loop (after the messages already queued) and returns
 // at once. The application object is not deleted by Quit(): main() deletes it after Run().
-class BApplication : public BLooper {
+class BApplication : public BLooper
+{
 public:
     // `signature` is a MIME type such as "application/x-vnd.tolvan-Gyrelle"; one that does not
     // start with "application/" makes InitCheck B_BAD_VALUE (the object still works).
@@ -90,7 +90,7 @@ private:
     std::string fSignature;
     status_t fInitStatus = B_OK;
     bigtime_t fPulseRate = 0;
-    BMessageRunner* fPulseRunner = NULL;
+    BMessageRunner* fPulseRunner = nullptr;
     bool fLaunching = true;
     bool fInLoop = false;
     bool fOwnsGlobal = false;
@@ -98,9 +98,7 @@ private:
     IconPixels fIcons;
 };
 
-// The application object, or NULL.
+// The application object, or nullptr.
 extern BApplication* be_app;
 // A messenger to be_app (invalid while there is none).
 extern BMessenger be_app_messenger;
-
-#endif

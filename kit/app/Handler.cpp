@@ -2,6 +2,7 @@
 
 #include "LooperRegistry.h"
 
+#include <Check.h>
 #include <Looper.h>
 #include <Message.h>
 #include <MessageFilter.h>
@@ -10,7 +11,8 @@
 
 using kit::LooperRegistry;
 
-BHandler::BHandler(const char* name) : fToken(LooperRegistry::Get().NewToken())
+BHandler::BHandler(const char* name)
+    : fToken(LooperRegistry::Get().NewToken())
 {
     SetName(name);
     LooperRegistry::Get().AddHandler(fToken, this);
@@ -46,7 +48,9 @@ void BHandler::SetNextHandler(BHandler* handler)
 {
     if (handler == this)
         return;
-    if (handler != nullptr && handler->Looper() != Looper())
+    if (!KIT_CHECK(handler == nullptr || handler->Looper() == Looper(),
+            "BHandler::SetNextHandler: \"%s\" and its next handler \"%s\" belong to different loopers",
+            kit::CheckName(Name()), kit::CheckName(handler->Name())))
         return;
     fNextHandler = handler;
 }

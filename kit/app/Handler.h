@@ -1,6 +1,5 @@
 // BHandler: an object that receives messages in a looper.
-#ifndef GYRELLE_HANDLER_H
-#define GYRELLE_HANDLER_H
+#pragma once
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -19,7 +18,8 @@ namespace kit {
 // a BBitmap that accepts views is the lock owner of the views drawn into it. A handler with a
 // lock owner and no looper locks the owner in LockLooper(). The owner outlives the attachment
 // (it detaches its handlers before it goes).
-class LockOwner {
+class LockOwner
+{
 public:
     // B_OK once the calling thread holds the owner's lock; B_TIMED_OUT after `timeout`
     // microseconds (B_INFINITE_TIMEOUT waits as long as it takes).
@@ -32,14 +32,15 @@ protected:
 
 class HandlerAccess;
 
-}  // namespace kit
+} // namespace kit
 
 // A handler has a name, belongs to at most one looper (BLooper::AddHandler), and passes the
 // messages it does not handle to its next handler. A handler added to a looper has the
 // looper as its next handler unless SetNextHandler says otherwise.
-class BHandler {
+class BHandler
+{
 public:
-    explicit BHandler(const char* name = NULL);
+    explicit BHandler(const char* name = nullptr);
     // Removes the handler from its looper (which must be locked by the caller) and deletes
     // its filters.
     virtual ~BHandler();
@@ -51,15 +52,15 @@ public:
     // unhandled message is dropped (a synchronous sender then gets B_NO_REPLY).
     virtual void MessageReceived(BMessage* message);
 
-    // NULL when the handler has no name.
+    // nullptr when the handler has no name.
     const char* Name() const;
     void SetName(const char* name);
 
-    // The looper the handler belongs to, or NULL.
+    // The looper the handler belongs to, or nullptr.
     BLooper* Looper() const { return fLooper.load(std::memory_order_acquire); }
 
     // The handler's looper must be locked to change the chain; the next handler must belong
-    // to the same looper (or be NULL).
+    // to the same looper (or be nullptr).
     void SetNextHandler(BHandler* handler);
     BHandler* NextHandler() const { return fNextHandler; }
 
@@ -91,10 +92,8 @@ private:
     std::string fName;
     bool fHasName = false;
     int64 fToken;
-    std::atomic<BLooper*> fLooper{NULL};
-    std::atomic<kit::LockOwner*> fLockOwner{NULL};
-    BHandler* fNextHandler = NULL;
+    std::atomic<BLooper*> fLooper {nullptr};
+    std::atomic<kit::LockOwner*> fLockOwner {nullptr};
+    BHandler* fNextHandler = nullptr;
     std::vector<BMessageFilter*> fFilters;
 };
-
-#endif

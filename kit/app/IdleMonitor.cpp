@@ -24,4 +24,4 @@ status_t IdleMonitor::WaitForIdle(bigtime_t timeout)
     return WaitUntil(fChanged, lock, DeadlineAfter(timeout), [this] { return fBusy <= 0; });
 }
 
-}  // namespace kit
+} // namespace kit

@@ -1,7 +1,6 @@
 // Kit-internal: counts the messages that running loopers have queued or are dispatching, so
 // that a test harness can wait until every looper is idle.
-#ifndef GYRELLE_IDLE_MONITOR_H
-#define GYRELLE_IDLE_MONITOR_H
+#pragma once
 
 #include <OS.h>
 
@@ -10,7 +9,8 @@
 
 namespace kit {
 
-class IdleMonitor {
+class IdleMonitor
+{
 public:
     static IdleMonitor& Get();
 
@@ -26,6 +26,4 @@ private:
     int64 fBusy = 0;
 };
 
-}  // namespace kit
-
-#endif
+} // namespace kit

@@ -4,12 +4,17 @@
 
 BInvoker::BInvoker() = default;
 
-BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper) : fMessage(message)
+BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
+    : fMessage(message)
 {
     SetTarget(handler, looper);
 }
 
-BInvoker::BInvoker(BMessage* message, BMessenger target) : fMessage(message), fMessenger(target) {}
+BInvoker::BInvoker(BMessage* message, BMessenger target)
+    : fMessage(message)
+    , fMessenger(target)
+{
+}
 
 BInvoker::~BInvoker()
 {

@@ -1,6 +1,5 @@
 // BInvoker: a message and a target, sent together on Invoke (the base of controls and items).
-#ifndef GYRELLE_INVOKER_H
-#define GYRELLE_INVOKER_H
+#pragma once
 
 #include <Messenger.h>
 #include <SupportDefs.h>
@@ -9,11 +8,12 @@ class BHandler;
 class BLooper;
 class BMessage;
 
-class BInvoker {
+class BInvoker
+{
 public:
     BInvoker();
-    // Takes ownership of `message` (may be NULL).
-    BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = NULL);
+    // Takes ownership of `message` (may be nullptr).
+    BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = nullptr);
     BInvoker(BMessage* message, BMessenger target);
     virtual ~BInvoker();
 
@@ -27,24 +27,22 @@ public:
     uint32 Command() const;
 
     // Result as for the BMessenger constructor.
-    virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = NULL);
+    virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
     virtual status_t SetTarget(BMessenger messenger);
     bool IsTargetLocal() const { return fMessenger.IsTargetLocal(); }
-    BHandler* Target(BLooper** looper = NULL) const { return fMessenger.Target(looper); }
+    BHandler* Target(BLooper** looper = nullptr) const { return fMessenger.Target(looper); }
     BMessenger Messenger() const { return fMessenger; }
 
-    // Where replies to the invoked messages go (NULL: the application).
+    // Where replies to the invoked messages go (nullptr: the application).
     status_t SetHandlerForReply(BHandler* handler);
     BHandler* HandlerForReply() const { return fReplyTo; }
 
-    // Sends a copy of `message`, or of Message() when it is NULL, to the target. B_BAD_VALUE
+    // Sends a copy of `message`, or of Message() when it is nullptr, to the target. B_BAD_VALUE
     // when there is no message, B_BAD_PORT_ID when the target is gone or was never set.
-    virtual status_t Invoke(BMessage* message = NULL);
+    virtual status_t Invoke(BMessage* message = nullptr);
 
 private:
-    BMessage* fMessage = NULL;
+    BMessage* fMessage = nullptr;
     BMessenger fMessenger;
-    BHandler* fReplyTo = NULL;
+    BHandler* fReplyTo = nullptr;
 };
-
-#endif

@@ -8,6 +8,7 @@
 #include "MessengerPrivate.h"
 
 #include <AppDefs.h>
+#include <Check.h>
 #include <Message.h>
 #include <MessageFilter.h>
 
@@ -33,13 +34,13 @@ bool RunFilters(std::vector<BMessageFilter*> filters, BMessage* message, BHandle
     return true;
 }
 
-}  // namespace
+} // namespace
 
 BLooper::BLooper(const char* name, int32 priority)
-    : BHandler(name),
-      fPriority(priority),
-      fLock(std::make_shared<kit::LooperLock>()),
-      fLooperToken(LooperRegistry::Get().NewToken())
+    : BHandler(name)
+    , fPriority(priority)
+    , fLock(std::make_shared<kit::LooperLock>())
+    , fLooperToken(LooperRegistry::Get().NewToken())
 {
     LooperRegistry::Get().AddLooper(this, fLooperToken, kit::HandlerAccess::Token(this), fLock);
     AddHandler(this);
@@ -75,7 +76,7 @@ BLooper::~BLooper()
 status_t BLooper::_Post(BMessage* copy, int64 handlerToken, bool quitOrder)
 {
     std::lock_guard lock(fQueueMutex);
-    fQueue.push_back(QueuedMessage{copy, handlerToken, quitOrder});
+    fQueue.push_back(QueuedMessage {copy, handlerToken, quitOrder});
     if (fRunning)
         IdleMonitor::Get().Add(1);
     fQueueChanged.notify_one();
@@ -103,7 +104,10 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 {
     if (message == nullptr)
         return B_BAD_VALUE;
-    if (handler != nullptr && handler->Looper() != this)
+    if (!KIT_CHECK(handler == nullptr || handler->Looper() == this,
+            "BLooper::PostMessage: handler \"%s\" is not a handler of looper \"%s\"; "
+            "post to it through its own looper or a BMessenger",
+            kit::CheckName(handler->Name()), kit::CheckName(Name())))
         return B_MISMATCHED_VALUES;
     BMessage* copy = new BMessage(*message);
     kit::MessageAccess::PrepareForPost(copy, kit::MessengerAccess::ReturnAddressFor(replyTo), false);
@@ -225,7 +229,10 @@ void BLooper::_DeleteQueue()
 
 void BLooper::AddHandler(BHandler* handler)
 {
-    if (handler == nullptr || handler->Looper() != nullptr)
+    if (handler == nullptr
+        || !KIT_CHECK(handler->Looper() == nullptr,
+            "BLooper::AddHandler: handler \"%s\" already belongs to a looper",
+            kit::CheckName(handler->Name())))
         return;
     handler->fLooper.store(this, std::memory_order_release);
     LooperRegistry::Get().SetHandlerLooper(kit::HandlerAccess::Token(handler), this);
@@ -297,7 +304,8 @@ thread_id BLooper::Run()
 {
     if (Thread() >= 0)
         return B_ALREADY_RUNNING;
-    thread_id thread = spawn_thread(&BLooper::_LoopEntry, Name() != nullptr ? Name() : "looper", fPriority, this);
+    thread_id thread
+        = spawn_thread(&BLooper::_LoopEntry, Name() != nullptr ? Name() : "looper", fPriority, this);
     if (thread < 0)
         return thread;
     fThread.store(thread, std::memory_order_release);
@@ -316,7 +324,7 @@ thread_id BLooper::Run()
 void BLooper::Quit()
 {
     thread_id thread = Thread();
-    if (thread >= 0 && thread == find_thread(NULL)) {
+    if (thread >= 0 && thread == find_thread(nullptr)) {
         // Code in the kit (an alert answering its caller) relies on this returning.
         fTerminating = true;
         return;

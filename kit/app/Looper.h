@@ -1,6 +1,5 @@
 // BLooper: a handler with its own thread and message queue.
-#ifndef GYRELLE_LOOPER_H
-#define GYRELLE_LOOPER_H
+#pragma once
 
 #include <Handler.h>
 #include <OS.h>
@@ -51,20 +50,21 @@ struct LooperLock;
 // Deleting a looper directly is allowed only for one that never ran, with no other thread
 // using it. Queued messages are deleted with the looper (waiting synchronous senders get
 // B_NO_REPLY).
-class BLooper : public BHandler {
+class BLooper : public BHandler
+{
 public:
-    explicit BLooper(const char* name = NULL, int32 priority = B_NORMAL_PRIORITY);
+    explicit BLooper(const char* name = nullptr, int32 priority = B_NORMAL_PRIORITY);
     virtual ~BLooper();
 
     // ---- Posting (from any thread)
     // To the looper itself.
     status_t PostMessage(uint32 command);
     status_t PostMessage(BMessage* message);
-    // To `handler` (which must belong to this looper; NULL means the preferred handler).
-    // Replies go to `replyTo`. B_MISMATCHED_VALUES when the handler belongs elsewhere,
-    // B_BAD_VALUE for a NULL message.
-    status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = NULL);
-    status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = NULL);
+    // To `handler` (which must belong to this looper; nullptr means the preferred handler).
+    // Replies go to `replyTo`. B_MISMATCHED_VALUES when the handler belongs elsewhere (a
+    // checked build reports it, see Check.h), B_BAD_VALUE for a nullptr message.
+    status_t PostMessage(uint32 command, BHandler* handler, BHandler* replyTo = nullptr);
+    status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = nullptr);
 
     // ---- Dispatching (on the looper's thread, locked)
     // Default: B_QUIT_REQUESTED addressed to the looper itself calls QuitRequested() and, when
@@ -72,7 +72,7 @@ public:
     // override it to route input; they call the base for what they do not handle.
     virtual void DispatchMessage(BMessage* message, BHandler* handler);
     virtual void MessageReceived(BMessage* message) override;
-    // The message being dispatched, or NULL (valid during DispatchMessage only).
+    // The message being dispatched, or nullptr (valid during DispatchMessage only).
     BMessage* CurrentMessage() const { return fCurrentMessage; }
     // Takes the current message from the looper: the caller then owns and must delete it.
     BMessage* DetachCurrentMessage();
@@ -86,7 +86,7 @@ public:
     int32 CountHandlers() const;
     BHandler* HandlerAt(int32 index) const;
     int32 IndexOf(BHandler* handler) const;
-    // The target of messages posted to "the preferred handler" (NULL: the looper itself).
+    // The target of messages posted to "the preferred handler" (nullptr: the looper itself).
     BHandler* PreferredHandler() const { return fPreferred; }
     void SetPreferredHandler(BHandler* handler);
 
@@ -121,7 +121,7 @@ public:
     thread_id LockingThread() const;
     int32 CountLocks() const;
 
-    // The looper whose thread is `thread`, or NULL.
+    // The looper whose thread is `thread`, or nullptr.
     static BLooper* LooperForThread(thread_id thread);
 
 protected:
@@ -133,10 +133,11 @@ private:
     friend class BApplication;
     friend class kit::LooperAccess;
 
-    struct QueuedMessage {
+    struct QueuedMessage
+    {
         BMessage* message;
-        int64 handlerToken;  // 0: the preferred handler
-        bool quitOrder;      // the kit's order to end the loop (from Quit on another thread)
+        int64 handlerToken; // 0: the preferred handler
+        bool quitOrder; // the kit's order to end the loop (from Quit on another thread)
     };
 
     status_t _Post(BMessage* copy, int64 handlerToken, bool quitOrder = false);
@@ -149,20 +150,18 @@ private:
     void _DeleteQueue();
 
     int32 fPriority;
-    std::atomic<thread_id> fThread{B_ERROR};
+    std::atomic<thread_id> fThread {B_ERROR};
     std::shared_ptr<kit::LooperLock> fLock;
     int64 fLooperToken;
 
     std::mutex fQueueMutex;
     std::condition_variable_any fQueueChanged;
     std::deque<QueuedMessage> fQueue;
-    bool fRunning = false;  // counted by the idle monitor while true
+    bool fRunning = false; // counted by the idle monitor while true
 
     std::vector<BHandler*> fHandlers;
-    BHandler* fPreferred = NULL;
+    BHandler* fPreferred = nullptr;
     std::vector<BMessageFilter*> fCommonFilters;
-    BMessage* fCurrentMessage = NULL;
+    BMessage* fCurrentMessage = nullptr;
     bool fTerminating = false;
 };
-
-#endif

@@ -6,7 +6,8 @@
 namespace kit {
 
 // The registry's way into a looper's queue.
-class LooperAccess {
+class LooperAccess
+{
 public:
     static status_t Post(BLooper* looper, BMessage* message, int64 handlerToken)
     {
@@ -35,7 +36,8 @@ LooperRegistry& LooperRegistry::Get()
     return *registry;
 }
 
-void LooperRegistry::AddLooper(BLooper* looper, int64 token, int64 handlerToken, std::shared_ptr<LooperLock> lock)
+void LooperRegistry::AddLooper(
+    BLooper* looper, int64 token, int64 handlerToken, std::shared_ptr<LooperLock> lock)
 {
     std::lock_guard guard(fMutex);
     Target& target = fTargets[token];
@@ -133,7 +135,7 @@ std::vector<std::pair<int64, BWindow*>> LooperRegistry::Windows()
 void LooperRegistry::AddHandler(int64 token, BHandler* handler)
 {
     std::lock_guard guard(fMutex);
-    fHandlers[token] = HandlerEntry{handler, nullptr};
+    fHandlers[token] = HandlerEntry {handler, nullptr};
 }
 
 void LooperRegistry::RemoveHandler(int64 token)
@@ -208,4 +210,4 @@ status_t LooperRegistry::Deliver(int64 targetToken, int64 handlerToken, BMessage
     return B_OK;
 }
 
-}  // namespace kit
+} // namespace kit

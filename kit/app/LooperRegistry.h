@@ -4,8 +4,7 @@
 // goes through this registry under its mutex, so a looper that has been deleted is simply not
 // found. A looper's lock lives in a shared LooperLock that outlives the looper, so a thread
 // that waits for the lock of a looper being deleted wakes up safely and sees it is gone.
-#ifndef GYRELLE_LOOPER_REGISTRY_H
-#define GYRELLE_LOOPER_REGISTRY_H
+#pragma once
 
 #include <Locker.h>
 #include <OS.h>
@@ -26,16 +25,18 @@ class BWindow;
 
 namespace kit {
 
-struct LooperLock {
-    BLocker locker{"looper lock"};
-    std::atomic<bool> alive{true};
+struct LooperLock
+{
+    BLocker locker {"looper lock"};
+    std::atomic<bool> alive {true};
 
     // Locks it if the looper is alive: B_OK, B_TIMED_OUT, or `goneCode`.
     status_t Lock(bigtime_t timeout, status_t goneCode);
 };
 
 // Where a synchronous sender waits for its reply.
-struct ReplyPort {
+struct ReplyPort
+{
     std::mutex mutex;
     std::condition_variable_any arrived;
     std::unique_ptr<BMessage> reply;
@@ -44,7 +45,8 @@ struct ReplyPort {
     std::function<void()> onArrival;
 };
 
-class LooperRegistry {
+class LooperRegistry
+{
 public:
     static LooperRegistry& Get();
 
@@ -55,9 +57,9 @@ public:
     void RemoveLooper(int64 token);
     void SetWindow(int64 token, BWindow* window);
     std::shared_ptr<LooperLock> LockOf(int64 token);
-    // By address, without touching the looper: NULL when no live looper has that address.
+    // By address, without touching the looper: nullptr when no live looper has that address.
     std::shared_ptr<LooperLock> LockOf(const BLooper* looper);
-    // The looper of a token, or NULL. Safe to use only while the caller holds its lock.
+    // The looper of a token, or nullptr. Safe to use only while the caller holds its lock.
     BLooper* LooperOf(int64 token);
     int64 TokenOf(const BLooper* looper);
     BLooper* LooperForThread(thread_id thread);
@@ -70,7 +72,7 @@ public:
     void AddHandler(int64 token, BHandler* handler);
     void RemoveHandler(int64 token);
     void SetHandlerLooper(int64 token, BLooper* looper);
-    // The handler of `token` if it belongs to `looper`, else NULL.
+    // The handler of `token` if it belongs to `looper`, else nullptr.
     BHandler* HandlerOf(int64 token, const BLooper* looper);
     // The looper that the handler of `token` belongs to, or 0.
     int64 LooperTokenOfHandler(int64 token);
@@ -89,26 +91,26 @@ public:
 private:
     LooperRegistry() = default;
 
-    struct Target {
+    struct Target
+    {
         BLooper* looper = nullptr;
         int64 handlerToken = 0;
         BWindow* window = nullptr;
         std::shared_ptr<LooperLock> lock;
         std::shared_ptr<ReplyPort> port;
     };
-    struct HandlerEntry {
+    struct HandlerEntry
+    {
         BHandler* handler;
         BLooper* looper;
     };
 
-    std::atomic<int64> fNextToken{1};
-    std::atomic<int64> fApplication{0};
+    std::atomic<int64> fNextToken {1};
+    std::atomic<int64> fApplication {0};
     std::mutex fMutex;
-    std::map<int64, Target> fTargets;  // ordered by token: the order of creation
+    std::map<int64, Target> fTargets; // ordered by token: the order of creation
     std::unordered_map<const BLooper*, int64> fByAddress;
     std::unordered_map<int64, HandlerEntry> fHandlers;
 };
 
-}  // namespace kit
-
-#endif
+} // namespace kit

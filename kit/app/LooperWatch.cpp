@@ -24,4 +24,4 @@ std::vector<BMessenger> LiveLoopers()
     return loopers;
 }
 
-}  // namespace kit
+} // namespace kit

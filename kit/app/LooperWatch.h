@@ -1,6 +1,5 @@
 // Kit-internal views of the running loopers, for the test harness and the display server.
-#ifndef GYRELLE_LOOPERWATCH_H
-#define GYRELLE_LOOPERWATCH_H
+#pragma once
 
 #include <Messenger.h>
 #include <OS.h>
@@ -26,6 +25,4 @@ void AddBusy(int64 delta);
 // Messengers to every live looper, in the order they were made.
 std::vector<BMessenger> LiveLoopers();
 
-}  // namespace kit
-
-#endif
+} // namespace kit

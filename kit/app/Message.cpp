@@ -107,23 +107,29 @@ template<typename T> T Read(const std::string& item)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-BMessage::BMessage() : what(0) {}
+BMessage::BMessage()
+    : what(0)
+{
+}
 
-BMessage::BMessage(uint32 command) : what(command) {}
+BMessage::BMessage(uint32 command)
+    : what(command)
+{
+}
 
 BMessage::BMessage(const BMessage& other)
-    : what(other.what),
-      fFields(other.fFields),
-      fReturnAddress(other.fReturnAddress),
-      fHasReturnAddress(other.fHasReturnAddress),
-      fIsReply(other.fIsReply),
-      fWasDelivered(other.fWasDelivered),
-      fSourceRemote(other.fSourceRemote),
-      fWasDropped(other.fWasDropped),
-      fDropPoint(other.fDropPoint),
-      fDropOffset(other.fDropOffset)
+    : what(other.what)
+    , fFields(other.fFields)
+    , fReturnAddress(other.fReturnAddress)
+    , fHasReturnAddress(other.fHasReturnAddress)
+    , fIsReply(other.fIsReply)
+    , fWasDelivered(other.fWasDelivered)
+    , fSourceRemote(other.fSourceRemote)
+    , fWasDropped(other.fWasDropped)
+    , fDropPoint(other.fDropPoint)
+    , fDropOffset(other.fDropOffset)
 {
 }
 
@@ -185,7 +191,7 @@ status_t BMessage::_Add(const char* name, type_code type, const void* data, size
 
     Field* field = _FindField(name);
     if (field == nullptr) {
-        fFields.push_back(Field{name, type, fixedSize, {std::move(item)}});
+        fFields.push_back(Field {name, type, fixedSize, {std::move(item)}});
         return B_OK;
     }
     if (field->type != type)
@@ -238,7 +244,8 @@ template<typename T> status_t BMessage::_AddValue(const char* name, type_code ty
     return _Add(name, type, &value, sizeof(T), true);
 }
 
-template<typename T> status_t BMessage::_FindValue(const char* name, type_code type, int32 index, T* value) const
+template<typename T>
+status_t BMessage::_FindValue(const char* name, type_code type, int32 index, T* value) const
 {
     if (value == nullptr)
         return B_BAD_VALUE;
@@ -254,8 +261,8 @@ template<typename T> status_t BMessage::_ReplaceValue(const char* name, type_cod
     return _Replace(name, type, index, &value, sizeof(T));
 }
 
-status_t BMessage::GetInfo(type_code type, int32 index, const char** nameFound, type_code* typeFound,
-                           int32* countFound) const
+status_t BMessage::GetInfo(
+    type_code type, int32 index, const char** nameFound, type_code* typeFound, int32* countFound) const
 {
     int32 matching = 0;
     for (const Field& field : fFields) {
@@ -431,7 +438,7 @@ void BMessage::_Print(std::string& out, int depth) const
             case B_RECT_TYPE: {
                 BRect r = Read<BRect>(item);
                 Appendf(out, "BRect(%g, %g, %g, %g)", double(r.left), double(r.top), double(r.right),
-                        double(r.bottom));
+                    double(r.bottom));
                 break;
             }
             case B_STRING_TYPE:
@@ -449,17 +456,17 @@ void BMessage::_Print(std::string& out, int depth) const
             }
             case B_MESSENGER_TYPE:
                 Appendf(out, "BMessenger(looper %" PRId64 ", handler %" PRId64 ")", Read<int64>(item),
-                        Read<int64>(item.substr(8)));
+                    Read<int64>(item.substr(8)));
                 break;
             case B_RGB_COLOR_TYPE:
                 Appendf(out, "rgb_color(%u, %u, %u, %u)", unsigned(uint8(item[0])), unsigned(uint8(item[1])),
-                        unsigned(uint8(item[2])), unsigned(uint8(item[3])));
+                    unsigned(uint8(item[2])), unsigned(uint8(item[3])));
                 break;
             case B_MESSAGE_TYPE: {
                 BMessage nested;
                 if (MessageCodec::Unflatten(item.data(), item.size(), 0, &nested) == B_OK) {
                     nested._Print(out, depth + 1);
-                    continue;  // the nested dump ends its own line
+                    continue; // the nested dump ends its own line
                 }
                 out += "(unreadable message)";
                 break;
@@ -610,46 +617,6 @@ status_t BMessage::AddBool(const char* name, bool value)
 {
     return _AddValue<uint8>(name, B_BOOL_TYPE, value ? 1 : 0);
 }
-status_t BMessage::AddInt8(const char* name, int8 value)
-{
-    return _AddValue(name, B_INT8_TYPE, value);
-}
-status_t BMessage::AddInt16(const char* name, int16 value)
-{
-    return _AddValue(name, B_INT16_TYPE, value);
-}
-status_t BMessage::AddInt32(const char* name, int32 value)
-{
-    return _AddValue(name, B_INT32_TYPE, value);
-}
-status_t BMessage::AddInt64(const char* name, int64 value)
-{
-    return _AddValue(name, B_INT64_TYPE, value);
-}
-status_t BMessage::AddUInt8(const char* name, uint8 value)
-{
-    return _AddValue(name, B_UINT8_TYPE, value);
-}
-status_t BMessage::AddUInt16(const char* name, uint16 value)
-{
-    return _AddValue(name, B_UINT16_TYPE, value);
-}
-status_t BMessage::AddUInt32(const char* name, uint32 value)
-{
-    return _AddValue(name, B_UINT32_TYPE, value);
-}
-status_t BMessage::AddUInt64(const char* name, uint64 value)
-{
-    return _AddValue(name, B_UINT64_TYPE, value);
-}
-status_t BMessage::AddFloat(const char* name, float value)
-{
-    return _AddValue(name, B_FLOAT_TYPE, value);
-}
-status_t BMessage::AddDouble(const char* name, double value)
-{
-    return _AddValue(name, B_DOUBLE_TYPE, value);
-}
 status_t BMessage::AddString(const char* name, const char* string)
 {
     return AddString(name, std::string(string != nullptr ? string : ""));
@@ -661,14 +628,6 @@ status_t BMessage::AddString(const char* name, const std::string& string)
 status_t BMessage::AddPointer(const char* name, const void* pointer)
 {
     return _AddValue<uint64>(name, B_POINTER_TYPE, uint64(uintptr_t(pointer)));
-}
-status_t BMessage::AddPoint(const char* name, BPoint point)
-{
-    return _AddValue(name, B_POINT_TYPE, point);
-}
-status_t BMessage::AddRect(const char* name, BRect rect)
-{
-    return _AddValue(name, B_RECT_TYPE, rect);
 }
 status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 {
@@ -687,11 +646,12 @@ status_t BMessage::AddMessage(const char* name, const BMessage* message)
 }
 status_t BMessage::AddMessenger(const char* name, BMessenger messenger)
 {
-    int64 tokens[2] = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
+    int64 tokens[2]
+        = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
     return _Add(name, B_MESSENGER_TYPE, tokens, sizeof(tokens), true);
 }
-status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes, bool fixedSize,
-                           int32 numItems)
+status_t BMessage::AddData(
+    const char* name, type_code type, const void* data, ssize_t numBytes, bool fixedSize, int32 numItems)
 {
     if (numBytes < 0)
         return B_BAD_VALUE;
@@ -702,37 +662,42 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
     return status;
 }
 
-#define GY_FIND_VALUE(Name, T, Type)                                                                 \
-    status_t BMessage::Find##Name(const char* name, T* value) const                                  \
-    {                                                                                                \
-        return _FindValue(name, Type, 0, value);                                                     \
-    }                                                                                                \
-    status_t BMessage::Find##Name(const char* name, int32 index, T* value) const                     \
-    {                                                                                                \
-        return _FindValue(name, Type, index, value);                                                 \
-    }                                                                                                \
-    status_t BMessage::Replace##Name(const char* name, T value)                                      \
-    {                                                                                                \
-        return _ReplaceValue(name, Type, 0, value);                                                  \
-    }                                                                                                \
-    status_t BMessage::Replace##Name(const char* name, int32 index, T value)                         \
-    {                                                                                                \
-        return _ReplaceValue(name, Type, index, value);                                              \
+// Adding, finding and replacing items of the types held by value, one set per type.
+#define GY_VALUE_TYPE(Name, T, Type)                                                                         \
+    status_t BMessage::Add##Name(const char* name, T value)                                                  \
+    {                                                                                                        \
+        return _AddValue(name, Type, value);                                                                 \
+    }                                                                                                        \
+    status_t BMessage::Find##Name(const char* name, T* value) const                                          \
+    {                                                                                                        \
+        return _FindValue(name, Type, 0, value);                                                             \
+    }                                                                                                        \
+    status_t BMessage::Find##Name(const char* name, int32 index, T* value) const                             \
+    {                                                                                                        \
+        return _FindValue(name, Type, index, value);                                                         \
+    }                                                                                                        \
+    status_t BMessage::Replace##Name(const char* name, T value)                                              \
+    {                                                                                                        \
+        return _ReplaceValue(name, Type, 0, value);                                                          \
+    }                                                                                                        \
+    status_t BMessage::Replace##Name(const char* name, int32 index, T value)                                 \
+    {                                                                                                        \
+        return _ReplaceValue(name, Type, index, value);                                                      \
     }
 
-GY_FIND_VALUE(Int8, int8, B_INT8_TYPE)
-GY_FIND_VALUE(Int16, int16, B_INT16_TYPE)
-GY_FIND_VALUE(Int32, int32, B_INT32_TYPE)
-GY_FIND_VALUE(Int64, int64, B_INT64_TYPE)
-GY_FIND_VALUE(UInt8, uint8, B_UINT8_TYPE)
-GY_FIND_VALUE(UInt16, uint16, B_UINT16_TYPE)
-GY_FIND_VALUE(UInt32, uint32, B_UINT32_TYPE)
-GY_FIND_VALUE(UInt64, uint64, B_UINT64_TYPE)
-GY_FIND_VALUE(Float, float, B_FLOAT_TYPE)
-GY_FIND_VALUE(Double, double, B_DOUBLE_TYPE)
-GY_FIND_VALUE(Point, BPoint, B_POINT_TYPE)
-GY_FIND_VALUE(Rect, BRect, B_RECT_TYPE)
-#undef GY_FIND_VALUE
+GY_VALUE_TYPE(Int8, int8, B_INT8_TYPE)
+GY_VALUE_TYPE(Int16, int16, B_INT16_TYPE)
+GY_VALUE_TYPE(Int32, int32, B_INT32_TYPE)
+GY_VALUE_TYPE(Int64, int64, B_INT64_TYPE)
+GY_VALUE_TYPE(UInt8, uint8, B_UINT8_TYPE)
+GY_VALUE_TYPE(UInt16, uint16, B_UINT16_TYPE)
+GY_VALUE_TYPE(UInt32, uint32, B_UINT32_TYPE)
+GY_VALUE_TYPE(UInt64, uint64, B_UINT64_TYPE)
+GY_VALUE_TYPE(Float, float, B_FLOAT_TYPE)
+GY_VALUE_TYPE(Double, double, B_DOUBLE_TYPE)
+GY_VALUE_TYPE(Point, BPoint, B_POINT_TYPE)
+GY_VALUE_TYPE(Rect, BRect, B_RECT_TYPE)
+#undef GY_VALUE_TYPE
 
 status_t BMessage::FindBool(const char* name, bool* value) const
 {
@@ -897,7 +862,8 @@ status_t BMessage::ReplaceMessenger(const char* name, BMessenger messenger)
 }
 status_t BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger messenger)
 {
-    int64 tokens[2] = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
+    int64 tokens[2]
+        = {kit::MessengerAccess::LooperToken(messenger), kit::MessengerAccess::HandlerToken(messenger)};
     return _Replace(name, B_MESSENGER_TYPE, index, tokens, sizeof(tokens));
 }
 
@@ -905,8 +871,8 @@ status_t BMessage::FindData(const char* name, type_code type, const void** data,
 {
     return FindData(name, type, 0, data, numBytes);
 }
-status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
-                            ssize_t* numBytes) const
+status_t BMessage::FindData(
+    const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const
 {
     if (data == nullptr)
         return B_BAD_VALUE;
@@ -923,7 +889,8 @@ status_t BMessage::ReplaceData(const char* name, type_code type, const void* dat
 {
     return ReplaceData(name, type, 0, data, numBytes);
 }
-status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, const void* data, ssize_t numBytes)
+status_t BMessage::ReplaceData(
+    const char* name, type_code type, int32 index, const void* data, ssize_t numBytes)
 {
     if (numBytes < 0)
         return B_BAD_VALUE;

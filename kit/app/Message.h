@@ -1,6 +1,5 @@
 // BMessage: a command code plus named, typed fields; what loopers queue and handlers receive.
-#ifndef GYRELLE_MESSAGE_H
-#define GYRELLE_MESSAGE_H
+#pragma once
 
 #include <EntryRef.h>
 #include <Messenger.h>
@@ -28,7 +27,7 @@ class MessageCodec;
 //
 // Results: B_OK; B_NAME_NOT_FOUND when no field has the name; B_BAD_TYPE when the field exists
 // with another type (adding to it included); B_BAD_INDEX when the field has no item at that
-// index; B_BAD_VALUE for a NULL or empty name, a NULL output pointer or an item of the wrong
+// index; B_BAD_VALUE for a nullptr or empty name, a nullptr output pointer or an item of the wrong
 // size. Pointers returned by FindString and FindData point into the message and stay valid
 // until the message is changed or destroyed.
 //
@@ -57,7 +56,8 @@ class MessageCodec;
 // checks all of it (sizes, counts, duplicate names, item sizes of known types) and rejects
 // anything malformed with B_BAD_DATA, leaving the message empty. Delivery information is not
 // flattened.
-class BMessage {
+class BMessage
+{
 public:
     uint32 what;
 
@@ -72,9 +72,9 @@ public:
     // its name, type and item count. B_BAD_INDEX past the end, B_BAD_TYPE when no field has
     // the type.
     status_t GetInfo(type_code type, int32 index, const char** nameFound, type_code* typeFound,
-                     int32* countFound = NULL) const;
-    // A field's type and item count (either output may be NULL).
-    status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = NULL) const;
+        int32* countFound = nullptr) const;
+    // A field's type and item count (either output may be nullptr).
+    status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = nullptr) const;
     status_t GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const;
     // Number of fields of `type` (B_ANY_TYPE: all).
     int32 CountNames(type_code type) const;
@@ -113,19 +113,19 @@ public:
     // Sends a copy of `reply` to the return address, marked as a reply, with `replyTo` as its
     // own return address. B_BAD_PORT_ID when there is no return address or it is gone;
     // B_DUPLICATE_REPLY when a synchronous sender has had its reply already.
-    status_t SendReply(BMessage* reply, BHandler* replyTo = NULL);
+    status_t SendReply(BMessage* reply, BHandler* replyTo = nullptr);
     status_t SendReply(BMessage* reply, BMessenger replyTo);
-    status_t SendReply(uint32 command, BHandler* replyTo = NULL);
+    status_t SendReply(uint32 command, BHandler* replyTo = nullptr);
 
     // True for a message delivered by a drop (drag and drop).
     bool WasDropped() const;
-    // Where it was dropped, in screen coordinates, and (if `offset` is not NULL) the offset of
+    // Where it was dropped, in screen coordinates, and (if `offset` is not nullptr) the offset of
     // the pointer inside the dragged image. B_ORIGIN for messages that were not dropped.
-    BPoint DropPoint(BPoint* offset = NULL) const;
+    BPoint DropPoint(BPoint* offset = nullptr) const;
 
     // ---- Flattening (format above)
     ssize_t FlattenedSize() const;
-    // B_BAD_VALUE when `buffer` is NULL or `size` is less than FlattenedSize().
+    // B_BAD_VALUE when `buffer` is nullptr or `size` is less than FlattenedSize().
     status_t Flatten(char* buffer, ssize_t size) const;
     // Replaces code and fields with those of the flattened message at `data`, which holds
     // `size` bytes (outside input: checked entirely; bytes after the message's own size are
@@ -144,7 +144,7 @@ public:
     status_t AddUInt64(const char* name, uint64 value);
     status_t AddFloat(const char* name, float value);
     status_t AddDouble(const char* name, double value);
-    // NULL adds an empty string.
+    // nullptr adds an empty string.
     status_t AddString(const char* name, const char* string);
     status_t AddString(const char* name, const std::string& string);
     status_t AddPointer(const char* name, const void* pointer);
@@ -157,7 +157,7 @@ public:
     // An item of any type. `fixedSize` applies when the call creates the field; `numItems` is
     // a hint of how many items will follow.
     status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
-                     bool fixedSize = true, int32 numItems = 1);
+        bool fixedSize = true, int32 numItems = 1);
 
     // ---- Finding (the first item, or the index-th)
     status_t FindBool(const char* name, bool* value) const;
@@ -200,8 +200,8 @@ public:
     status_t FindMessenger(const char* name, int32 index, BMessenger* messenger) const;
     // `type` B_ANY_TYPE matches a field of any type.
     status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
-    status_t FindData(const char* name, type_code type, int32 index, const void** data,
-                      ssize_t* numBytes) const;
+    status_t FindData(
+        const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const;
 
     // ---- Replacing an existing item (the first, or the index-th)
     status_t ReplaceBool(const char* name, bool value);
@@ -265,11 +265,12 @@ private:
     friend class kit::MessageAccess;
     friend class kit::MessageCodec;
 
-    struct Field {
+    struct Field
+    {
         std::string name;
         type_code type;
         bool fixedSize;
-        std::vector<std::string> items;  // the flattened bytes of each item
+        std::vector<std::string> items; // the flattened bytes of each item
     };
 
     Field* _FindField(const char* name);
@@ -289,12 +290,10 @@ private:
     bool fHasReturnAddress = false;
     bool fIsReply = false;
     bool fWasDelivered = false;
-    bool fSourceWaiting = false;  // only the delivered original, never a copy
+    bool fSourceWaiting = false; // only the delivered original, never a copy
     bool fReplied = false;
     bool fSourceRemote = false;
     bool fWasDropped = false;
     BPoint fDropPoint;
     BPoint fDropOffset;
 };
-
-#endif

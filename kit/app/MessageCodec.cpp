@@ -12,61 +12,66 @@ namespace kit {
 
 namespace {
 
-constexpr char kMagic[4] = {'G', 'Y', 'M', '1'};
-constexpr size_t kHeaderSize = 16;
-constexpr uint8 kFixedSizeFlag = 0x01;
+    constexpr char kMagic[4] = {'G', 'Y', 'M', '1'};
+    constexpr size_t kHeaderSize = 16;
+    constexpr uint8 kFixedSizeFlag = 0x01;
 
-void Put32(char*& out, uint32 value)
-{
-    std::memcpy(out, &value, 4);
-    out += 4;
-}
-
-void PutBytes(char*& out, const void* data, size_t size)
-{
-    std::memcpy(out, data, size);
-    out += size;
-}
-
-// Reads from a bounded range; every read fails (and leaves the reader failed) past the end.
-class Reader {
-public:
-    Reader(const char* data, size_t size) : fData(data), fLeft(size) {}
-
-    bool Get32(uint32* value) { return Take(value, 4); }
-    bool Get8(uint8* value) { return Take(value, 1); }
-    bool Bytes(size_t size, const char** where)
+    void Put32(char*& out, uint32 value)
     {
-        if (size > fLeft)
-            return false;
-        *where = fData;
-        fData += size;
-        fLeft -= size;
-        return true;
-    }
-    size_t Left() const { return fLeft; }
-
-private:
-    bool Take(void* value, size_t size)
-    {
-        const char* where;
-        if (!Bytes(size, &where))
-            return false;
-        std::memcpy(value, where, size);
-        return true;
+        std::memcpy(out, &value, 4);
+        out += 4;
     }
 
-    const char* fData;
-    size_t fLeft;
-};
+    void PutBytes(char*& out, const void* data, size_t size)
+    {
+        std::memcpy(out, data, size);
+        out += size;
+    }
 
-// A string item: its bytes end with the only zero byte.
-bool IsCString(std::string_view bytes)
-{
-    return !bytes.empty() && bytes.back() == '\0' && bytes.find('\0') == bytes.size() - 1;
-}
+    // Reads from a bounded range; every read fails (and leaves the reader failed) past the end.
+    class Reader
+    {
+    public:
+        Reader(const char* data, size_t size)
+            : fData(data)
+            , fLeft(size)
+        {
+        }
 
-}  // namespace
+        bool Get32(uint32* value) { return Take(value, 4); }
+        bool Get8(uint8* value) { return Take(value, 1); }
+        bool Bytes(size_t size, const char** where)
+        {
+            if (size > fLeft)
+                return false;
+            *where = fData;
+            fData += size;
+            fLeft -= size;
+            return true;
+        }
+        size_t Left() const { return fLeft; }
+
+    private:
+        bool Take(void* value, size_t size)
+        {
+            const char* where;
+            if (!Bytes(size, &where))
+                return false;
+            std::memcpy(value, where, size);
+            return true;
+        }
+
+        const char* fData;
+        size_t fLeft;
+    };
+
+    // A string item: its bytes end with the only zero byte.
+    bool IsCString(std::string_view bytes)
+    {
+        return !bytes.empty() && bytes.back() == '\0' && bytes.find('\0') == bytes.size() - 1;
+    }
+
+} // namespace
 
 ssize_t MessageCodec::ItemSize(type_code type)
 {
@@ -200,7 +205,7 @@ status_t MessageCodec::Unflatten(const char* data, size_t size, int depth, BMess
         if ((known == 0 && fixedSize) || (known > 0 && !fixedSize))
             return B_BAD_DATA;
 
-        BMessage::Field field{std::string(nameView), type, fixedSize, {}};
+        BMessage::Field field {std::string(nameView), type, fixedSize, {}};
         uint32 itemSize = 0;
         if (fixedSize) {
             if (!reader.Get32(&itemSize) || itemSize == 0 || (known > 0 && itemSize != uint32(known))
@@ -235,4 +240,4 @@ status_t MessageCodec::Unflatten(const char* data, size_t size, int depth, BMess
     return B_OK;
 }
 
-}  // namespace kit
+} // namespace kit

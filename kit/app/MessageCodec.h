@@ -1,6 +1,5 @@
 // Kit-internal: the flattened form of BMessage (the format is described in Message.h).
-#ifndef GYRELLE_MESSAGE_CODEC_H
-#define GYRELLE_MESSAGE_CODEC_H
+#pragma once
 
 #include <Message.h>
 
@@ -8,7 +7,8 @@
 
 namespace kit {
 
-class MessageCodec {
+class MessageCodec
+{
 public:
     static constexpr int kMaxDepth = 64;
 
@@ -20,11 +20,9 @@ public:
 
     static size_t FlattenedSize(const BMessage& message);
     static void Flatten(const BMessage& message, char* buffer);
-    // Parses `size` bytes; fills `out` (when not NULL) only if all of it is well formed.
+    // Parses `size` bytes; fills `out` (when not nullptr) only if all of it is well formed.
     // Trailing bytes after the message's own size are ignored at depth 0 and rejected below.
     static status_t Unflatten(const char* data, size_t size, int depth, BMessage* out);
 };
 
-}  // namespace kit
-
-#endif
+} // namespace kit

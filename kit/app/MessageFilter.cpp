@@ -3,27 +3,37 @@
 #include <Handler.h>
 #include <Message.h>
 
-BMessageFilter::BMessageFilter(uint32 command, filter_hook hook) : fCommand(command), fAnyCommand(false), fHook(hook)
+BMessageFilter::BMessageFilter(uint32 command, filter_hook hook)
+    : fCommand(command)
+    , fAnyCommand(false)
+    , fHook(hook)
 {
 }
 
 BMessageFilter::BMessageFilter(message_delivery delivery, message_source source, filter_hook hook)
-    : fAnyCommand(true), fDelivery(delivery), fSource(source), fHook(hook)
+    : fAnyCommand(true)
+    , fDelivery(delivery)
+    , fSource(source)
+    , fHook(hook)
 {
 }
 
-BMessageFilter::BMessageFilter(message_delivery delivery, message_source source, uint32 command,
-                               filter_hook hook)
-    : fCommand(command), fAnyCommand(false), fDelivery(delivery), fSource(source), fHook(hook)
+BMessageFilter::BMessageFilter(
+    message_delivery delivery, message_source source, uint32 command, filter_hook hook)
+    : fCommand(command)
+    , fAnyCommand(false)
+    , fDelivery(delivery)
+    , fSource(source)
+    , fHook(hook)
 {
 }
 
 BMessageFilter::BMessageFilter(const BMessageFilter& other)
-    : fCommand(other.fCommand),
-      fAnyCommand(other.fAnyCommand),
-      fDelivery(other.fDelivery),
-      fSource(other.fSource),
-      fHook(other.fHook)
+    : fCommand(other.fCommand)
+    , fAnyCommand(other.fAnyCommand)
+    , fDelivery(other.fDelivery)
+    , fSource(other.fSource)
+    , fHook(other.fHook)
 {
 }
 

@@ -1,6 +1,5 @@
 // BMessageFilter: looks at a message before it is dispatched and may drop or redirect it.
-#ifndef GYRELLE_MESSAGE_FILTER_H
-#define GYRELLE_MESSAGE_FILTER_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -10,20 +9,20 @@ class BMessage;
 class BMessageFilter;
 
 enum filter_result {
-    B_SKIP_MESSAGE,      // drop the message
-    B_DISPATCH_MESSAGE,  // go on (to the next filter, then to the target)
+    B_SKIP_MESSAGE, // drop the message
+    B_DISPATCH_MESSAGE, // go on (to the next filter, then to the target)
 };
 
 enum message_delivery {
     B_ANY_DELIVERY,
-    B_DROPPED_DELIVERY,     // only messages that were dropped (BMessage::WasDropped)
-    B_PROGRAMMED_DELIVERY,  // only messages that were not
+    B_DROPPED_DELIVERY, // only messages that were dropped (BMessage::WasDropped)
+    B_PROGRAMMED_DELIVERY, // only messages that were not
 };
 
 enum message_source {
     B_ANY_SOURCE,
-    B_REMOTE_SOURCE,  // only messages from another process
-    B_LOCAL_SOURCE,   // only messages from this one
+    B_REMOTE_SOURCE, // only messages from another process
+    B_LOCAL_SOURCE, // only messages from this one
 };
 
 // The function form of a filter: same contract as BMessageFilter::Filter.
@@ -35,11 +34,13 @@ typedef filter_result (*filter_hook)(BMessage* message, BHandler** target, BMess
 // message then goes there; that handler's own filters also apply) or return B_SKIP_MESSAGE.
 // A looper's common filters run first, then the target handler's filters, in the order added.
 // The handler or looper a filter is added to owns it and deletes it.
-class BMessageFilter {
+class BMessageFilter
+{
 public:
-    explicit BMessageFilter(uint32 command, filter_hook hook = NULL);
-    BMessageFilter(message_delivery delivery, message_source source, filter_hook hook = NULL);
-    BMessageFilter(message_delivery delivery, message_source source, uint32 command, filter_hook hook = NULL);
+    explicit BMessageFilter(uint32 command, filter_hook hook = nullptr);
+    BMessageFilter(message_delivery delivery, message_source source, filter_hook hook = nullptr);
+    BMessageFilter(
+        message_delivery delivery, message_source source, uint32 command, filter_hook hook = nullptr);
     BMessageFilter(const BMessageFilter& other);
     BMessageFilter& operator=(const BMessageFilter& other) = delete;
     virtual ~BMessageFilter();
@@ -55,7 +56,7 @@ public:
     uint32 Command() const { return fCommand; }
     bool FiltersAnyCommand() const { return fAnyCommand; }
     filter_hook FilterFunction() const { return fHook; }
-    // The looper of the handler the filter is attached to, or NULL.
+    // The looper of the handler the filter is attached to, or nullptr.
     BLooper* Looper() const;
 
 private:
@@ -67,7 +68,5 @@ private:
     message_delivery fDelivery = B_ANY_DELIVERY;
     message_source fSource = B_ANY_SOURCE;
     filter_hook fHook;
-    BHandler* fOwner = NULL;
+    BHandler* fOwner = nullptr;
 };
-
-#endif

@@ -1,13 +1,13 @@
 // Kit-internal access to a message's delivery information, for loopers, messengers and the
 // display server (which marks drops).
-#ifndef GYRELLE_MESSAGE_PRIVATE_H
-#define GYRELLE_MESSAGE_PRIVATE_H
+#pragma once
 
 #include <Message.h>
 
 namespace kit {
 
-class MessageAccess {
+class MessageAccess
+{
 public:
     // Prepares a copy that is about to be posted: clears what belonged to an earlier delivery
     // (delivered, reply state) and sets the return address (an invalid messenger for none).
@@ -21,6 +21,4 @@ public:
     static void SetSourceRemote(BMessage* message, bool remote) { message->fSourceRemote = remote; }
 };
 
-}  // namespace kit
-
-#endif
+} // namespace kit

@@ -16,7 +16,7 @@ bool ValidSettings(bigtime_t interval, int32 count)
     return count == 1 ? interval >= 0 : interval > 0;
 }
 
-}  // namespace
+} // namespace
 
 BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count)
 {
@@ -28,14 +28,14 @@ BMessageRunner::BMessageRunner(BMessenger target, const BMessage& message, bigti
     _Init(target, &message, interval, count, BMessenger(), false);
 }
 
-BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
-                               BMessenger replyTo)
+BMessageRunner::BMessageRunner(
+    BMessenger target, const BMessage* message, bigtime_t interval, int32 count, BMessenger replyTo)
 {
     _Init(target, message, interval, count, replyTo, true);
 }
 
 void BMessageRunner::_Init(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
-                           BMessenger replyTo, bool hasReplyTo)
+    BMessenger replyTo, bool hasReplyTo)
 {
     if (message == nullptr || !ValidSettings(interval, count)) {
         fInitStatus = B_BAD_VALUE;

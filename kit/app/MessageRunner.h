@@ -1,6 +1,5 @@
 // BMessageRunner: sends a message to a target after a delay, once or repeatedly.
-#ifndef GYRELLE_MESSAGE_RUNNER_H
-#define GYRELLE_MESSAGE_RUNNER_H
+#pragma once
 
 #include <Messenger.h>
 #include <SupportDefs.h>
@@ -18,19 +17,20 @@ struct RunnerEntry;
 // The kit's timer thread does the sending; each delivery is a post, so nothing waits for the
 // target. Deleting the runner cancels what is left: no delivery happens once the destructor
 // has returned. A runner whose target has gone stops.
-class BMessageRunner {
+class BMessageRunner
+{
 public:
     BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count = -1);
     BMessageRunner(BMessenger target, const BMessage& message, bigtime_t interval, int32 count = -1);
     // Replies to the delivered messages go to `replyTo`.
-    BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
-                   BMessenger replyTo);
+    BMessageRunner(
+        BMessenger target, const BMessage* message, bigtime_t interval, int32 count, BMessenger replyTo);
     ~BMessageRunner();
 
     BMessageRunner(const BMessageRunner&) = delete;
     BMessageRunner& operator=(const BMessageRunner&) = delete;
 
-    // B_OK; B_BAD_VALUE for a NULL message, a count of 0 or below -1, or an interval <= 0 for
+    // B_OK; B_BAD_VALUE for a nullptr message, a count of 0 or below -1, or an interval <= 0 for
     // a runner that sends more than once (a negative interval for one that sends once).
     status_t InitCheck() const { return fInitStatus; }
 
@@ -43,11 +43,9 @@ public:
     status_t GetInfo(bigtime_t* interval, int32* count) const;
 
 private:
-    void _Init(BMessenger target, const BMessage* message, bigtime_t interval, int32 count, BMessenger replyTo,
-               bool hasReplyTo);
+    void _Init(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
+        BMessenger replyTo, bool hasReplyTo);
 
     std::shared_ptr<kit::RunnerEntry> fEntry;
     status_t fInitStatus = B_NO_INIT;
 };
-
-#endif

@@ -60,7 +60,7 @@ BHandler* BMessenger::Target(BLooper** looper) const
     if (target == nullptr)
         return nullptr;
     if (fHandlerToken == 0)
-        return nullptr;  // the preferred handler: decided at dispatch
+        return nullptr; // the preferred handler: decided at dispatch
     return registry.HandlerOf(fHandlerToken, target);
 }
 
@@ -108,14 +108,15 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t, 
     if (message == nullptr || reply == nullptr)
         return B_BAD_VALUE;
     LooperRegistry& registry = LooperRegistry::Get();
-    if (registry.ThreadOf(fLooperToken) == find_thread(NULL))
+    if (registry.ThreadOf(fLooperToken) == find_thread(nullptr))
         return B_WOULD_BLOCK;
 
     auto port = std::make_shared<kit::ReplyPort>();
-    struct PortGuard {
+    struct PortGuard
+    {
         int64 token;
         ~PortGuard() { LooperRegistry::Get().RemovePort(token); }
-    } guard{registry.AddPort(port)};
+    } guard {registry.AddPort(port)};
 
     BMessage* copy = new BMessage(*message);
     kit::MessageAccess::PrepareForPost(copy, kit::MessengerAccess::Make(guard.token, 0), true);
@@ -124,8 +125,8 @@ status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t, 
         return status;
 
     std::unique_lock lock(port->mutex);
-    status = kit::WaitUntil(port->arrived, lock, kit::DeadlineAfter(replyTimeout),
-                            [&] { return port->reply != nullptr; });
+    status = kit::WaitUntil(
+        port->arrived, lock, kit::DeadlineAfter(replyTimeout), [&] { return port->reply != nullptr; });
     if (status == B_OK)
         *reply = *port->reply;
     return status;

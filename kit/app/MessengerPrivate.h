@@ -1,6 +1,5 @@
 // Kit-internal access to a messenger's tokens, and delivery to a token.
-#ifndef GYRELLE_MESSENGER_PRIVATE_H
-#define GYRELLE_MESSENGER_PRIVATE_H
+#pragma once
 
 #include <Messenger.h>
 
@@ -8,7 +7,8 @@ class BHandler;
 
 namespace kit {
 
-class MessengerAccess {
+class MessengerAccess
+{
 public:
     static BMessenger Make(int64 looperToken, int64 handlerToken)
     {
@@ -27,6 +27,4 @@ public:
     static BMessenger ReturnAddressFor(const BHandler* replyTo);
 };
 
-}  // namespace kit
-
-#endif
+} // namespace kit

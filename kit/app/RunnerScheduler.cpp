@@ -25,7 +25,8 @@ void RunnerScheduler::Schedule(const std::shared_ptr<RunnerEntry>& entry, bigtim
     fGeneration++;
     fChanged.notify_all();
     if (!fThreadStarted) {
-        thread_id thread = spawn_thread(&RunnerScheduler::_ThreadEntry, "message runner", B_URGENT_DISPLAY_PRIORITY, this);
+        thread_id thread
+            = spawn_thread(&RunnerScheduler::_ThreadEntry, "message runner", B_URGENT_DISPLAY_PRIORITY, this);
         if (thread >= 0 && resume_thread(thread) == B_OK)
             fThreadStarted = true;
     }
@@ -33,7 +34,8 @@ void RunnerScheduler::Schedule(const std::shared_ptr<RunnerEntry>& entry, bigtim
 
 void RunnerScheduler::_Remove(const RunnerEntry* entry)
 {
-    auto it = std::find_if(fEntries.begin(), fEntries.end(), [entry](const auto& e) { return e.get() == entry; });
+    auto it
+        = std::find_if(fEntries.begin(), fEntries.end(), [entry](const auto& e) { return e.get() == entry; });
     if (it != fEntries.end())
         fEntries.erase(it);
 }
@@ -47,8 +49,8 @@ void RunnerScheduler::Cancel(const std::shared_ptr<RunnerEntry>& entry)
     fChanged.notify_all();
 }
 
-status_t RunnerScheduler::Change(const std::shared_ptr<RunnerEntry>& entry, const bigtime_t* interval,
-                                 const int32* count)
+status_t RunnerScheduler::Change(
+    const std::shared_ptr<RunnerEntry>& entry, const bigtime_t* interval, const int32* count)
 {
     std::lock_guard lock(fMutex);
     if (entry->count == 0)
@@ -102,7 +104,7 @@ void RunnerScheduler::_Run()
         MessageAccess::PrepareForPost(copy, due->replyTo, false);
         status_t status = MessengerAccess::Deliver(due->target, copy);
         if (status == B_BAD_PORT_ID)
-            due->count = 0;  // the target has gone for good
+            due->count = 0; // the target has gone for good
         else if (due->count > 0)
             due->count--;
         if (due->count == 0) {
@@ -116,4 +118,4 @@ void RunnerScheduler::_Run()
     }
 }
 
-}  // namespace kit
+} // namespace kit

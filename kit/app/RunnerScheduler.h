@@ -1,6 +1,5 @@
 // Kit-internal: the timer thread behind BMessageRunner.
-#ifndef GYRELLE_RUNNER_SCHEDULER_H
-#define GYRELLE_RUNNER_SCHEDULER_H
+#pragma once
 
 #include <Message.h>
 #include <Messenger.h>
@@ -12,19 +11,21 @@
 
 namespace kit {
 
-struct RunnerEntry {
+struct RunnerEntry
+{
     BMessenger target;
     BMessage message;
     BMessenger replyTo;
     // Guarded by the scheduler's mutex.
     bigtime_t interval = 0;
-    int32 count = 0;  // deliveries left; -1: unlimited; 0: finished
+    int32 count = 0; // deliveries left; -1: unlimited; 0: finished
     bigtime_t next = 0;
 };
 
 // One kit thread sends every runner's message when it is due. Deliveries happen with the
 // scheduler's mutex held, so once Cancel() has returned the entry is never delivered again.
-class RunnerScheduler {
+class RunnerScheduler
+{
 public:
     static RunnerScheduler& Get();
 
@@ -49,6 +50,4 @@ private:
     bool fThreadStarted = false;
 };
 
-}  // namespace kit
-
-#endif
+} // namespace kit

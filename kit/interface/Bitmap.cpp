@@ -1,6 +1,10 @@
 #include <Bitmap.h>
 
+#include <Check.h>
 #include <View.h>
+
+#include "DrawingTarget.h"
+#include "ViewRoot.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +15,39 @@ namespace {
 // file must not be able to make the kit ask for gigabytes.
 constexpr int64 kMaxBitmapBytes = int64(1) << 30;
 
-}  // namespace
+} // namespace
+
+namespace kit {
+
+// A bitmap's pixels as its views draw into them: one device pixel a view pixel, drawn at
+// once, with nothing to present and nothing painted on its own.
+class BitmapTarget final : public DrawingTarget
+{
+public:
+    explicit BitmapTarget(const BBitmap& bitmap)
+        : fBitmap(bitmap)
+    {
+    }
+
+    raster::Surface Surface() const override
+    {
+        BRect bounds = fBitmap.Bounds();
+        return raster::Surface::Wrap(
+            fBitmap.Bits(), bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1, fBitmap.BytesPerRow());
+    }
+    int32 Scale() const override { return 1; }
+    bool KeepsAlpha() const override { return fBitmap.ColorSpace() != B_RGB32; }
+    bool IsLockedByCaller() const override { return fBitmap.IsLocked(); }
+    std::string LockName() const override { return "its bitmap"; }
+    bool TracksChanges() const override { return false; }
+    void PixelsChanged(const raster::IntRect&) override { }
+    void Invalidate(BRect) override { }
+
+private:
+    const BBitmap& fBitmap;
+};
+
+} // namespace kit
 
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
     : fLock("bitmap")
@@ -22,7 +58,8 @@ BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytes
 BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool needsContiguous)
     : fLock("bitmap")
 {
-    uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) | (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
+    uint32 flags
+        = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0) | (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
     _Init(bounds, flags, colorSpace, B_ANY_BYTES_PER_ROW);
 }
 
@@ -64,96 +101,91 @@ void BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 by
     memset(fBits.get(), (flags & B_BITMAP_CLEAR_TO_WHITE) != 0 ? 0xFF : 0x00, size_t(fBitsLength));
     fBounds = BRect(0, 0, float(w - 1), float(h - 1));
     if ((flags & B_BITMAP_ACCEPTS_VIEWS) != 0) {
-        fRootView = new BView(fBounds, NULL, B_FOLLOW_NONE, 0);
+        fTarget = std::make_unique<kit::BitmapTarget>(*this);
+        fRootView = new kit::ViewRoot(fBounds, *this, *fTarget, *this);
         fRootView->SetViewColor(B_TRANSPARENT_COLOR);
-        fRootView->fIsRoot = true;
-        fRootView->_Attach(NULL, this);
     }
     fInitStatus = B_OK;
 }
 
 BBitmap::~BBitmap()
 {
-    if (fRootView != NULL) {
+    if (fRootView != nullptr) {
         while (fRootView->CountChildren() > 0)
             fRootView->RemoveChild(fRootView->ChildAt(0));
-        fRootView->_Detach(false);
         delete fRootView;
     }
 }
 
 void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space colorSpace)
 {
-    if (data == NULL || length < 0 || offset < 0 || offset >= fBitsLength || !fBits)
+    if (data == nullptr || length < 0 || offset < 0 || offset >= fBitsLength || !fBits)
         return;
     const uint8* source = static_cast<const uint8*>(data);
     uint8* target = fBits.get() + offset;
     int32 room = fBitsLength - offset;
     switch (colorSpace) {
-        case B_RGB32:
-        case B_RGBA32:
-            memcpy(target, source, size_t(std::min(length, room)));
-            break;
-        case B_RGB24: {
-            int32 pixels = std::min(length / 3, room / 4);
-            for (int32 i = 0; i < pixels; i++) {
-                target[4 * i + 0] = source[3 * i + 0];
-                target[4 * i + 1] = source[3 * i + 1];
-                target[4 * i + 2] = source[3 * i + 2];
-                target[4 * i + 3] = 255;
-            }
-            break;
+    case B_RGB32:
+    case B_RGBA32:
+        memcpy(target, source, size_t(std::min(length, room)));
+        break;
+    case B_RGB24: {
+        int32 pixels = std::min(length / 3, room / 4);
+        for (int32 i = 0; i < pixels; i++) {
+            target[4 * i + 0] = source[3 * i + 0];
+            target[4 * i + 1] = source[3 * i + 1];
+            target[4 * i + 2] = source[3 * i + 2];
+            target[4 * i + 3] = 255;
         }
-        case B_GRAY8: {
-            int32 pixels = std::min(length, room / 4);
-            for (int32 i = 0; i < pixels; i++) {
-                target[4 * i + 0] = target[4 * i + 1] = target[4 * i + 2] = source[i];
-                target[4 * i + 3] = 255;
-            }
-            break;
+        break;
+    }
+    case B_GRAY8: {
+        int32 pixels = std::min(length, room / 4);
+        for (int32 i = 0; i < pixels; i++) {
+            target[4 * i + 0] = target[4 * i + 1] = target[4 * i + 2] = source[i];
+            target[4 * i + 3] = 255;
         }
-        default:
-            break;
+        break;
+    }
+    default:
+        break;
     }
 }
 
 void BBitmap::AddChild(BView* view)
 {
-    if (fRootView != NULL)
+    if (KIT_CHECK(
+            fRootView != nullptr, "BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"))
         fRootView->AddChild(view);
 }
 
 bool BBitmap::RemoveChild(BView* view)
 {
-    return fRootView != NULL && fRootView->RemoveChild(view);
+    return fRootView != nullptr && fRootView->RemoveChild(view);
 }
 
 int32 BBitmap::CountChildren() const
 {
-    return fRootView != NULL ? fRootView->CountChildren() : 0;
+    return fRootView != nullptr ? fRootView->CountChildren() : 0;
 }
 
 BView* BBitmap::ChildAt(int32 index) const
 {
-    return fRootView != NULL ? fRootView->ChildAt(index) : NULL;
+    return fRootView != nullptr ? fRootView->ChildAt(index) : nullptr;
 }
 
 BView* BBitmap::FindView(const char* name) const
 {
-    if (fRootView == NULL || name == NULL)
-        return NULL;
-    for (BView* child : fRootView->fChildren) {
-        if (BView* found = child->FindView(name))
-            return found;
-    }
-    return NULL;
+    if (fRootView == nullptr || name == nullptr)
+        return nullptr;
+    return fRootView->FindView(name);
 }
 
 BView* BBitmap::FindView(BPoint point) const
 {
-    if (fRootView == NULL)
-        return NULL;
-    return BView::_TopViewAt(fRootView, point);
+    if (fRootView == nullptr)
+        return nullptr;
+    return fRootView->ViewAt(point);
 }
 
 bool BBitmap::Lock()

@@ -11,6 +11,11 @@
 
 class BView;
 
+namespace kit {
+class ViewRoot;
+class BitmapTarget;
+}
+
 // Bitmap flags.
 const uint32 B_BITMAP_CLEAR_TO_WHITE = 0x00000001;
 const uint32 B_BITMAP_ACCEPTS_VIEWS = 0x00000002;
@@ -43,7 +48,8 @@ const int32 B_ANY_BYTES_PER_ROW = -1;
 // or writes the pixels while another thread may draw holds it; BView::DrawBitmap
 // takes the source bitmap's lock for the copy unless the calling thread holds it
 // already. Lock order: a window's lock before any bitmap's lock.
-class BBitmap : private kit::LockOwner {
+class BBitmap : private kit::LockOwner
+{
 public:
     BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow = B_ANY_BYTES_PER_ROW);
     BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews = false, bool needsContiguous = false);
@@ -70,7 +76,7 @@ public:
     // B_RGB24 data (blue, green, red) and B_GRAY8 data are expanded to 4 bytes a
     // pixel with alpha 255, `offset` still counting bytes of this bitmap. Whatever
     // would fall outside the pixels is cut off; other colour spaces, a negative
-    // offset or length, or a NULL data pointer write nothing.
+    // offset or length, or a nullptr data pointer write nothing.
     void SetBits(const void* data, int32 length, int32 offset, color_space colorSpace);
 
     // Attached views (B_BITMAP_ACCEPTS_VIEWS only; otherwise AddChild does
@@ -79,17 +85,15 @@ public:
     bool RemoveChild(BView* view);
     int32 CountChildren() const;
     BView* ChildAt(int32 index) const;
-    BView* FindView(const char* name) const;  // searches the attached trees
-    BView* FindView(BPoint point) const;      // the top-most view at a point
+    BView* FindView(const char* name) const; // searches the attached trees
+    BView* FindView(BPoint point) const; // the top-most view at a point
 
     bool Lock();
     void Unlock();
-    bool IsLocked() const;  // true when the calling thread holds the lock
+    bool IsLocked() const; // true when the calling thread holds the lock
     BLocker* Locker() const { return &fLock; }
 
 private:
-    friend class BView;
-
     status_t LockOwnerWithTimeout(bigtime_t timeout) override;
     void UnlockOwner() override;
     void _Init(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow);
@@ -101,6 +105,7 @@ private:
     int32 fBytesPerRow = 0;
     int32 fBitsLength = 0;
     std::unique_ptr<uint8[]> fBits;
-    BView* fRootView = NULL;  // the parent of the attached views; frame = bounds
+    std::unique_ptr<kit::BitmapTarget> fTarget; // what the attached views draw into
+    kit::ViewRoot* fRootView = nullptr; // the parent of the attached views; frame = bounds
     mutable BLocker fLock;
 };

@@ -6,21 +6,21 @@ namespace kit {
 
 namespace {
 
-// True when the rectangles overlap or share an edge, so that merging them into
-// their bounding box adds no pixel that is far from either.
-bool Touch(const raster::IntRect& a, const raster::IntRect& b)
-{
-    return int64_t(a.left) <= int64_t(b.right) + 1 && int64_t(b.left) <= int64_t(a.right) + 1
-        && int64_t(a.top) <= int64_t(b.bottom) + 1 && int64_t(b.top) <= int64_t(a.bottom) + 1;
-}
+    // True when the rectangles overlap or share an edge, so that merging them into
+    // their bounding box adds no pixel that is far from either.
+    bool Touch(const raster::IntRect& a, const raster::IntRect& b)
+    {
+        return int64_t(a.left) <= int64_t(b.right) + 1 && int64_t(b.left) <= int64_t(a.right) + 1
+            && int64_t(a.top) <= int64_t(b.bottom) + 1 && int64_t(b.top) <= int64_t(a.bottom) + 1;
+    }
 
-raster::IntRect Join(const raster::IntRect& a, const raster::IntRect& b)
-{
-    return raster::IntRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                           std::max(a.bottom, b.bottom)};
-}
+    raster::IntRect Join(const raster::IntRect& a, const raster::IntRect& b)
+    {
+        return raster::IntRect {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+    }
 
-}  // namespace
+} // namespace
 
 void DirtyRegion::Include(const raster::IntRect& rect)
 {
@@ -51,11 +51,11 @@ void DirtyRegion::Include(const raster::IntRect& rect)
 raster::IntRect DirtyRegion::Bounds() const
 {
     if (fRects.empty())
-        return raster::IntRect{};
+        return raster::IntRect {};
     raster::IntRect all = fRects.front();
     for (const raster::IntRect& r : fRects)
         all = Join(all, r);
     return all;
 }
 
-}  // namespace kit
+} // namespace kit

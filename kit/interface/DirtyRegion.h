@@ -11,7 +11,8 @@ namespace kit {
 // overlap or touch are merged into their bounding box, so the set stays short and
 // its rectangles never overlap; past kMaxRects everything becomes one bounding
 // box. The region may thus grow a little beyond what was included, never shrink.
-class DirtyRegion {
+class DirtyRegion
+{
 public:
     static constexpr size_t kMaxRects = 16;
 
@@ -25,4 +26,4 @@ private:
     std::vector<raster::IntRect> fRects;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -22,21 +22,21 @@ BFont MakeFont(bool bold)
 const BFont sPlainFont = MakeFont(false);
 const BFont sBoldFont = MakeFont(true);
 
-}  // namespace
+} // namespace
 
 const BFont* be_plain_font = &sPlainFont;
 const BFont* be_bold_font = &sBoldFont;
 const BFont* be_fixed_font = &sPlainFont;
 
 BFont::BFont()
-    : fBold(false),
-      fSize(kDefaultSize)
+    : fBold(false)
+    , fSize(kDefaultSize)
 {
 }
 
 void BFont::SetSize(float size)
 {
-    if (!(size >= 1.0f))  // NaN too
+    if (!(size >= 1.0f)) // NaN too
         size = 1.0f;
     fSize = size;
 }
@@ -58,7 +58,7 @@ raster::FontFace* BFont::RenderFace() const
 
 float BFont::StringWidth(const char* string) const
 {
-    if (string == NULL)
+    if (string == nullptr)
         return 0;
     return StringWidth(string, int32(strlen(string)));
 }
@@ -66,22 +66,22 @@ float BFont::StringWidth(const char* string) const
 float BFont::StringWidth(const char* string, int32 length) const
 {
     raster::FontFace* face = RenderFace();
-    if (face == NULL || string == NULL || length <= 0)
+    if (face == nullptr || string == nullptr || length <= 0)
         return 0;
     return face->StringWidth(std::string_view(string, size_t(length)), fSize);
 }
 
 void BFont::GetHeight(font_height* height) const
 {
-    if (height == NULL)
+    if (height == nullptr)
         return;
     raster::FontFace* face = RenderFace();
-    if (face == NULL) {
-        *height = font_height{0, 0, 0};
+    if (face == nullptr) {
+        *height = font_height {0, 0, 0};
         return;
     }
     raster::FontMetrics metrics = face->Metrics(fSize);
-    *height = font_height{metrics.ascent, metrics.descent, metrics.leading};
+    *height = font_height {metrics.ascent, metrics.descent, metrics.leading};
 }
 
 bool BFont::operator==(const BFont& other) const

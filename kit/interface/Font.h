@@ -7,10 +7,11 @@ namespace raster {
 class FontFace;
 }
 
-struct font_height {
-    float ascent;   // baseline to the top of the tallest glyphs
-    float descent;  // baseline to the bottom of the lowest glyphs
-    float leading;  // extra space between two lines
+struct font_height
+{
+    float ascent; // baseline to the top of the tallest glyphs
+    float descent; // baseline to the bottom of the lowest glyphs
+    float leading; // extra space between two lines
 };
 
 // Face flags for SetFace / Face.
@@ -20,27 +21,28 @@ const uint16 B_BOLD_FACE = 0x0020;
 // A font is a small value: a face (regular or bold DejaVu Sans, or the best sans
 // fontconfig offers) and a size in pixels. Copies are cheap and independent. All
 // methods are safe from any thread; the faces are shared and guarded by the renderer.
-class BFont {
+class BFont
+{
 public:
-    BFont();  // the plain font
+    BFont(); // the plain font
     BFont(const BFont& font) = default;
     BFont& operator=(const BFont& font) = default;
 
-    void SetSize(float size);  // pixels; values below 1 become 1
+    void SetSize(float size); // pixels; values below 1 become 1
     float Size() const { return fSize; }
 
     // B_BOLD_FACE chooses the bold face, anything else the regular one.
     void SetFace(uint16 face);
     uint16 Face() const;
 
-    float StringWidth(const char* string) const;  // UTF-8, NULL-terminated
-    float StringWidth(const char* string, int32 length) const;  // the first `length` bytes
+    float StringWidth(const char* string) const; // UTF-8, nullptr-terminated
+    float StringWidth(const char* string, int32 length) const; // the first `length` bytes
     void GetHeight(font_height* height) const;
 
     bool operator==(const BFont& other) const;
     bool operator!=(const BFont& other) const { return !(*this == other); }
 
-    // Kit-internal: the renderer's face, NULL when no font file exists at all
+    // Kit-internal: the renderer's face, nullptr when no font file exists at all
     // (then widths are 0 and nothing is drawn).
     raster::FontFace* RenderFace() const;
 

@@ -5,7 +5,8 @@
 
 // A colour as four bytes. In a 32-bit pixel (B_RGB32, B_RGBA32) the bytes lie in
 // memory in the order blue, green, red, alpha.
-struct rgb_color {
+struct rgb_color
+{
     uint8 red;
     uint8 green;
     uint8 blue;
@@ -28,7 +29,7 @@ struct rgb_color {
 
 inline rgb_color make_color(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255)
 {
-    return rgb_color{red, green, blue, alpha};
+    return rgb_color {red, green, blue, alpha};
 }
 
 // The transparent pixel value of 32-bit bitmaps: blue 0xFF, green 0x00, red 0xFF,
@@ -48,8 +49,8 @@ const rgb_color B_TRANSPARENT_32_BIT = B_TRANSPARENT_COLOR;
 // for another space is not valid (InitCheck() returns B_BAD_VALUE).
 enum color_space {
     B_NO_COLOR_SPACE = 0x0000,
-    B_RGB32 = 0x0008,   // blue, green, red, unused (pens write 255 there)
-    B_RGBA32 = 0x2008,  // blue, green, red, alpha
+    B_RGB32 = 0x0008, // blue, green, red, unused (pens write 255 there)
+    B_RGBA32 = 0x2008, // blue, green, red, alpha
     B_RGB24 = 0x0003,
     B_RGB16 = 0x0005,
     B_RGB15 = 0x0010,
@@ -79,7 +80,8 @@ enum drawing_mode {
 
 // Eight rows of eight bits. The painter draws solid colours only: a pattern whose
 // bits are all clear draws the low colour, any other pattern the high colour.
-struct pattern {
+struct pattern
+{
     uint8 data[8];
 };
 
@@ -89,7 +91,8 @@ const pattern B_SOLID_LOW = {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
 // An 8-bit palette: the colour of each index, the index of each colour's opposite, and the
 // index of the nearest colour for every 15-bit colour, looked up as
 // index_map[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)].
-struct color_map {
+struct color_map
+{
     int32 id;
     rgb_color color_list[256];
     uint8 inversion_map[256];

@@ -60,7 +60,7 @@ rgb_color tint_color(rgb_color color, float tint);
 // is resized. Four bits per edge: top edge in bits 12-15, left edge 8-11, bottom
 // edge 4-7, right edge 0-3; each holds which side of the parent the edge keeps its
 // distance to (1 top, 2 left, 3 bottom, 4 right, 5 the centre).
-#define _rule(top, left, bottom, right) \
+#define _rule(top, left, bottom, right)                                                                      \
     (((uint32)(top) << 12) | ((uint32)(left) << 8) | ((uint32)(bottom) << 4) | (uint32)(right))
 enum {
     _VIEW_TOP_ = 1,
@@ -70,7 +70,7 @@ enum {
     _VIEW_CENTER_ = 5,
 };
 
-const uint32 B_FOLLOW_NONE = 0;  // behaves as B_FOLLOW_LEFT | B_FOLLOW_TOP
+const uint32 B_FOLLOW_NONE = 0; // behaves as B_FOLLOW_LEFT | B_FOLLOW_TOP
 const uint32 B_FOLLOW_ALL_SIDES = _rule(_VIEW_TOP_, _VIEW_LEFT_, _VIEW_BOTTOM_, _VIEW_RIGHT_);
 const uint32 B_FOLLOW_ALL = B_FOLLOW_ALL_SIDES;
 const uint32 B_FOLLOW_LEFT = _rule(0, _VIEW_LEFT_, 0, _VIEW_LEFT_);

@@ -1,10 +1,13 @@
 #include <View.h>
 
 #include <Bitmap.h>
+#include <Check.h>
 #include <DisplayServer.h>
 #include <Message.h>
 #include <Window.h>
 
+#include "DrawingTarget.h"
+#include "WindowPort.h"
 #include "raster/FontFace.h"
 #include "raster/Painter.h"
 
@@ -24,10 +27,10 @@ namespace {
 raster::IntRect CoveredPixels(BRect rect)
 {
     if (!rect.IsValid())
-        return raster::IntRect{};
+        return raster::IntRect {};
     auto clamp = [](double v) { return int32(std::clamp(v, -1e9, 1e9)); };
-    return raster::IntRect{clamp(std::ceil(rect.left)), clamp(std::ceil(rect.top)), clamp(std::floor(rect.right)),
-                           clamp(std::floor(rect.bottom))};
+    return raster::IntRect {clamp(std::ceil(rect.left)), clamp(std::ceil(rect.top)),
+        clamp(std::floor(rect.right)), clamp(std::floor(rect.bottom))};
 }
 
 // The pixel rectangle of a bitmap area or a destination: edges rounded to the
@@ -35,7 +38,7 @@ raster::IntRect CoveredPixels(BRect rect)
 raster::IntRect RoundedPixels(BRect rect)
 {
     auto round = [](double v) { return int32(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
-    return raster::IntRect{round(rect.left), round(rect.top), round(rect.right), round(rect.bottom)};
+    return raster::IntRect {round(rect.left), round(rect.top), round(rect.right), round(rect.bottom)};
 }
 
 BRect ToBRect(const raster::IntRect& r)
@@ -46,13 +49,13 @@ BRect ToBRect(const raster::IntRect& r)
 raster::BlitMode BlitModeOf(drawing_mode mode)
 {
     switch (mode) {
-        case B_OP_OVER:
-            return raster::BlitMode::kOver;
-        case B_OP_BLEND:
-        case B_OP_ALPHA:
-            return raster::BlitMode::kBlend;
-        default:
-            return raster::BlitMode::kCopy;
+    case B_OP_OVER:
+        return raster::BlitMode::kOver;
+    case B_OP_BLEND:
+    case B_OP_ALPHA:
+        return raster::BlitMode::kBlend;
+    default:
+        return raster::BlitMode::kCopy;
     }
 }
 
@@ -67,13 +70,14 @@ bool IsLowPattern(const pattern& p)
 
 // The allocation-failure test hook: the ordinals named by the environment
 // variable, parsed once.
-class FailingAllocations {
+class FailingAllocations
+{
 public:
     FailingAllocations()
     {
         const char* ordinals = getenv("GYRELLE_TEST_FAIL_VIEW_ALLOC");
-        while (ordinals != NULL && *ordinals != '\0') {
-            char* end = NULL;
+        while (ordinals != nullptr && *ordinals != '\0') {
+            char* end = nullptr;
             long ordinal = strtol(ordinals, &end, 10);
             if (end == ordinals)
                 break;
@@ -93,15 +97,39 @@ public:
 
 private:
     std::vector<long> fOrdinals;
-    std::atomic<long> fCount{0};
+    std::atomic<long> fCount {0};
 };
+
+// A pen of size 1 or less is the thin line; at a finer scale it is as wide as the view pixels
+// the thin line covers.
+float DevicePenSize(float penSize, int32 scale)
+{
+    return scale == 1 ? penSize : std::max(penSize, 1.0f) * float(scale);
+}
+
+// The part `visible` of the device rectangle `target` that `source` of `from` fills at
+// `scale`, each source pixel a scale x scale block.
+std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRect& source,
+    const raster::IntRect& target, const raster::IntRect& visible, int32 scale)
+{
+    const int32 width = int32(visible.Width());
+    std::vector<uint32> blocks(size_t(width) * size_t(visible.Height()));
+    for (int32 y = visible.top; y <= visible.bottom; y++) {
+        const uint32_t* row = from.Row(source.top + (y - target.top) / scale);
+        uint32* out = blocks.data() + size_t(y - visible.top) * size_t(width);
+        for (int32 x = visible.left; x <= visible.right; x++)
+            *out++ = row[source.left + (x - target.left) / scale];
+    }
+    return blocks;
+}
 
 // Segments are handed to the painter this many at a time: enough for its bands to share out,
 // few enough that a chunk stays in the caches.
 constexpr int32 kSegmentChunk = 16384;
 
 // The segments and colours of one chunk in the painter's form.
-struct SegmentChunk {
+struct SegmentChunk
+{
     raster::Segment segments[kSegmentChunk];
     uint32 colors[kSegmentChunk];
 };
@@ -114,16 +142,27 @@ SegmentChunk* ThreadChunks()
     return chunks.get();
 }
 
-}  // namespace
+} // namespace
 
-// Where a drawing call paints: the target surface clipped to what the view may
-// touch, and the offset from the view's coordinates to the target's.
-struct BView::DrawSetup {
+// Where a drawing call paints: the target's device pixels clipped to what the view may
+// touch, and the map from the view's coordinates to device pixels: offset by (dx, dy) into
+// the target's view units, then `scale` device pixels a unit, the centre of view pixel x
+// landing on the centre of the device pixels it covers.
+struct BView::DrawSetup
+{
     raster::Surface surface;
+    kit::DrawingTarget* target = nullptr;
     float dx = 0;
     float dy = 0;
-    BWindow* window = NULL;
-    bool rgb32 = true;
+    int32 scale = 1;
+    bool keepAlpha = false;
+
+    float X(float x) const { return (x + dx) * float(scale) + float(scale - 1) / 2; }
+    float Y(float y) const { return (y + dy) * float(scale) + float(scale - 1) / 2; }
+    // The device pixels of a rectangle of the view's coordinates, by the pixels whose
+    // centres it holds (rounded: by its rounded edges).
+    raster::IntRect Covered(BRect rect) const;
+    raster::IntRect Rounded(BRect rect) const;
 };
 
 // #pragma mark - allocation
@@ -137,7 +176,7 @@ void* BView::operator new(size_t size, const std::nothrow_t&) noexcept
 {
     static FailingAllocations failing;
     if (failing.NextFails())
-        return NULL;
+        return nullptr;
     return ::operator new(size, std::nothrow);
 }
 
@@ -154,20 +193,20 @@ void BView::operator delete(void* pointer, const std::nothrow_t&) noexcept
 // #pragma mark - life
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-    : BHandler(name),
-      fFrame(frame),
-      fResizingMode(resizingMode),
-      fFlags(flags),
-      fViewColor(make_color(255, 255, 255)),
-      fHighColor(make_color(0, 0, 0)),
-      fLowColor(make_color(255, 255, 255)),
-      fFont(*be_plain_font)
+    : BHandler(name)
+    , fFrame(frame)
+    , fResizingMode(resizingMode)
+    , fFlags(flags)
+    , fViewColor(make_color(255, 255, 255))
+    , fHighColor(make_color(0, 0, 0))
+    , fLowColor(make_color(255, 255, 255))
+    , fFont(*be_plain_font)
 {
 }
 
 BView::~BView()
 {
-    if (fParent != NULL)
+    if (fParent != nullptr)
         fParent->RemoveChild(this);
     while (!fChildren.empty()) {
         BView* child = fChildren.back();
@@ -178,21 +217,21 @@ BView::~BView()
 
 // #pragma mark - hooks
 
-void BView::AttachedToWindow() {}
-void BView::AllAttached() {}
-void BView::DetachedFromWindow() {}
-void BView::AllDetached() {}
-void BView::Draw(BRect) {}
-void BView::DrawAfterChildren(BRect) {}
-void BView::MouseDown(BPoint) {}
-void BView::MouseUp(BPoint) {}
-void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
-void BView::KeyDown(const char*, int32) {}
-void BView::KeyUp(const char*, int32) {}
-void BView::FrameMoved(BPoint) {}
-void BView::FrameResized(float, float) {}
-void BView::Pulse() {}
-void BView::WindowActivated(bool) {}
+void BView::AttachedToWindow() { }
+void BView::AllAttached() { }
+void BView::DetachedFromWindow() { }
+void BView::AllDetached() { }
+void BView::Draw(BRect) { }
+void BView::DrawAfterChildren(BRect) { }
+void BView::MouseDown(BPoint) { }
+void BView::MouseUp(BPoint) { }
+void BView::MouseMoved(BPoint, uint32, const BMessage*) { }
+void BView::KeyDown(const char*, int32) { }
+void BView::KeyUp(const char*, int32) { }
+void BView::FrameMoved(BPoint) { }
+void BView::FrameResized(float, float) { }
+void BView::Pulse() { }
+void BView::WindowActivated(bool) { }
 
 void BView::MessageReceived(BMessage* message)
 {
@@ -201,24 +240,24 @@ void BView::MessageReceived(BMessage* message)
 
 void BView::MakeFocus(bool focus)
 {
-    if (fWindow == NULL)
+    if (fWindow == nullptr)
         return;
     if (focus) {
-        if (fWindow->fFocus == this)
+        if (fPort->Focus() == this)
             return;
-        if (BView* previous = fWindow->fFocus)
+        if (BView* previous = fPort->Focus())
             previous->MakeFocus(false);
-        fWindow->fFocus = this;
-    } else if (fWindow->fFocus == this) {
-        fWindow->fFocus = NULL;
+        fPort->SetFocus(this);
+    } else if (fPort->Focus() == this) {
+        fPort->SetFocus(nullptr);
     }
 }
 
 void BView::GetPreferredSize(float* width, float* height)
 {
-    if (width != NULL)
+    if (width != nullptr)
         *width = fFrame.Width();
-    if (height != NULL)
+    if (height != nullptr)
         *height = fFrame.Height();
 }
 
@@ -238,8 +277,8 @@ void BView::SetFlags(uint32 flags)
     fFlags = flags;
     if ((changed & B_WILL_DRAW) != 0)
         _InvalidateAll();
-    if ((changed & B_PULSE_NEEDED) != 0 && fWindow != NULL)
-        fWindow->_UpdatePulse();
+    if ((changed & B_PULSE_NEEDED) != 0 && fPort != nullptr)
+        fPort->PulseWantsChanged();
 }
 
 void BView::SetResizingMode(uint32 mode)
@@ -251,99 +290,114 @@ void BView::SetResizingMode(uint32 mode)
 
 BView* BView::Parent() const
 {
-    if (fParent == NULL || fParent->fIsRoot)
-        return NULL;
+    if (fParent == nullptr || fParent->fIsRoot)
+        return nullptr;
     return fParent;
 }
 
 BView* BView::ChildAt(int32 index) const
 {
     if (index < 0 || index >= CountChildren())
-        return NULL;
+        return nullptr;
     return fChildren[size_t(index)];
 }
 
 BView* BView::NextSibling() const
 {
-    if (fParent == NULL)
-        return NULL;
+    if (fParent == nullptr)
+        return nullptr;
     const std::vector<BView*>& siblings = fParent->fChildren;
     auto it = std::find(siblings.begin(), siblings.end(), this);
-    return it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : NULL;
+    return it != siblings.end() && it + 1 != siblings.end() ? *(it + 1) : nullptr;
 }
 
 BView* BView::PreviousSibling() const
 {
-    if (fParent == NULL)
-        return NULL;
+    if (fParent == nullptr)
+        return nullptr;
     const std::vector<BView*>& siblings = fParent->fChildren;
     auto it = std::find(siblings.begin(), siblings.end(), this);
-    return it != siblings.end() && it != siblings.begin() ? *(it - 1) : NULL;
+    return it != siblings.end() && it != siblings.begin() ? *(it - 1) : nullptr;
 }
 
 BView* BView::FindView(const char* name) const
 {
-    if (name == NULL)
-        return NULL;
-    if (Name() != NULL && strcmp(Name(), name) == 0)
+    if (name == nullptr)
+        return nullptr;
+    if (Name() != nullptr && strcmp(Name(), name) == 0)
         return const_cast<BView*>(this);
     for (BView* child : fChildren) {
         if (BView* found = child->FindView(name))
             return found;
     }
-    return NULL;
+    return nullptr;
 }
 
 void BView::AddChild(BView* child, BView* before)
 {
-    if (child == NULL || child == this || child->fParent != NULL || child->fWindow != NULL
-        || child->fBitmap != NULL || child->fIsRoot)
+    if (!KIT_CHECK(child != nullptr && child != this, "BView::AddChild: \"%s\" was given %s to add",
+            kit::CheckName(Name()), child == nullptr ? "no view" : "itself"))
+        return;
+    if (!KIT_CHECK(child->fParent == nullptr && child->fTarget == nullptr && !child->fIsRoot,
+            "BView::AddChild: view \"%s\" already has a parent; remove it from there first",
+            kit::CheckName(child->Name())))
+        return;
+    // Joining a running window changes its looper's handlers, which only its lock's holder may.
+    if (!KIT_CHECK(fWindow == nullptr || fWindow->Thread() < 0 || fWindow->IsLocked(),
+            "BView::AddChild: view \"%s\" is added to the window \"%s\", which the calling thread has "
+            "not locked",
+            kit::CheckName(child->Name()), kit::CheckName(fWindow->Name())))
         return;
     auto at = std::find(fChildren.begin(), fChildren.end(), before);
+    // A `before` that is no child of this view adds at the end, as nullptr does.
+    (void)KIT_CHECK(before == nullptr || at != fChildren.end(),
+        "BView::AddChild: the view to add \"%s\" before is not a child of \"%s\"",
+        kit::CheckName(child->Name()), kit::CheckName(Name()));
     fChildren.insert(at, child);
     child->fParent = this;
-    if (fWindow != NULL || fBitmap != NULL)
-        child->_Attach(fWindow, fBitmap);
+    if (fTarget != nullptr)
+        child->_Attach(Attachment {fWindow, fBitmap, fTarget, fPort, GetLockOwner()});
     child->_LinkHandlers();
-    if (fWindow != NULL || fBitmap != NULL) {
-        if (fWindow != NULL) {
+    if (fWindow != nullptr || fBitmap != nullptr) {
+        if (fWindow != nullptr) {
             child->_CallAttached();
             child->_InvalidateAll();
-            fWindow->_UpdatePulse();
+            fPort->PulseWantsChanged();
         }
     }
 }
 
 bool BView::RemoveChild(BView* child)
 {
-    if (child == NULL || child->fParent != this)
+    if (child == nullptr || child->fParent != this)
         return false;
-    if (child->fWindow != NULL) {
+    if (child->fWindow != nullptr) {
         child->_InvalidateAll();
-        child->fWindow->_ViewRemoved(child);
+        child->fPort->ViewRemoved(child);
     }
     child->_Detach(true);
     fChildren.erase(std::find(fChildren.begin(), fChildren.end(), child));
-    child->fParent = NULL;
+    child->fParent = nullptr;
     child->_LinkHandlers();
     return true;
 }
 
 bool BView::RemoveSelf()
 {
-    return fParent != NULL && fParent->RemoveChild(this);
+    return fParent != nullptr && fParent->RemoveChild(this);
 }
 
-void BView::_Attach(BWindow* window, BBitmap* bitmap)
+void BView::_Attach(const Attachment& to)
 {
-    fWindow = window;
-    fBitmap = bitmap;
-    if (window != NULL)
-        window->AddHandler(this);
-    if (bitmap != NULL)
-        SetLockOwner(bitmap);
+    fWindow = to.window;
+    fBitmap = to.bitmap;
+    fTarget = to.target;
+    fPort = to.port;
+    if (fWindow != nullptr)
+        fWindow->AddHandler(this);
+    SetLockOwner(to.lockOwner);
     for (BView* child : fChildren)
-        child->_Attach(window, bitmap);
+        child->_Attach(to);
 }
 
 // A view passes what it does not handle to its parent; a top view of a window
@@ -351,8 +405,8 @@ void BView::_Attach(BWindow* window, BBitmap* bitmap)
 // joining a looper resets a handler's next handler.
 void BView::_LinkHandlers()
 {
-    if (fParent == NULL)
-        SetNextHandler(NULL);
+    if (fParent == nullptr)
+        SetNextHandler(nullptr);
     else if (fParent->fIsRoot)
         SetNextHandler(fWindow);
     else
@@ -373,7 +427,7 @@ void BView::_CallAttached()
 
 void BView::_Detach(bool callHooks)
 {
-    if (callHooks && fWindow != NULL) {
+    if (callHooks && fWindow != nullptr) {
         DetachedFromWindow();
         for (BView* child : fChildren)
             child->_Detach(true);
@@ -382,13 +436,15 @@ void BView::_Detach(bool callHooks)
         for (BView* child : fChildren)
             child->_Detach(callHooks);
     }
-    if (fWindow != NULL) {
-        SetNextHandler(NULL);
+    if (fWindow != nullptr) {
+        SetNextHandler(nullptr);
         fWindow->RemoveHandler(this);
     }
-    SetLockOwner(NULL);
-    fWindow = NULL;
-    fBitmap = NULL;
+    SetLockOwner(nullptr);
+    fWindow = nullptr;
+    fBitmap = nullptr;
+    fTarget = nullptr;
+    fPort = nullptr;
 }
 
 // #pragma mark - geometry
@@ -396,7 +452,7 @@ void BView::_Detach(bool callHooks)
 BRect BView::Bounds() const
 {
     return BRect(fBoundsOrigin.x, fBoundsOrigin.y, fBoundsOrigin.x + fFrame.Width(),
-                 fBoundsOrigin.y + fFrame.Height());
+        fBoundsOrigin.y + fFrame.Height());
 }
 
 void BView::MoveBy(float dx, float dy)
@@ -411,7 +467,7 @@ void BView::MoveTo(BPoint where)
     _InvalidateAll();
     fFrame.OffsetTo(where);
     _InvalidateAll();
-    if (fWindow != NULL && (fFlags & B_FRAME_EVENTS) != 0)
+    if (fWindow != nullptr && (fFlags & B_FRAME_EVENTS) != 0)
         FrameMoved(where);
 }
 
@@ -432,7 +488,7 @@ void BView::ResizeTo(float width, float height)
     for (size_t i = 0; i < fChildren.size(); i++)
         fChildren[i]->_ParentResized(dx, dy);
     _InvalidateAll();
-    if (fWindow != NULL && (fFlags & B_FRAME_EVENTS) != 0)
+    if (fWindow != nullptr && (fFlags & B_FRAME_EVENTS) != 0)
         FrameResized(width, height);
 }
 
@@ -443,13 +499,13 @@ void BView::_ParentResized(float dx, float dy)
 {
     auto shift = [](uint32 rule, float delta) {
         switch (rule) {
-            case _VIEW_RIGHT_:
-            case _VIEW_BOTTOM_:
-                return delta;
-            case _VIEW_CENTER_:
-                return delta / 2;
-            default:
-                return 0.0f;
+        case _VIEW_RIGHT_:
+        case _VIEW_BOTTOM_:
+            return delta;
+        case _VIEW_CENTER_:
+            return delta / 2;
+        default:
+            return 0.0f;
         }
     };
     uint32 mode = fResizingMode;
@@ -480,8 +536,8 @@ void BView::Hide()
         return;
     _InvalidateAll();
     fHidden = true;
-    if (fWindow != NULL)
-        fWindow->_ViewHidden(this);
+    if (fWindow != nullptr)
+        fPort->ViewHidden(this);
 }
 
 void BView::Show()
@@ -494,7 +550,7 @@ void BView::Show()
 
 bool BView::IsHidden() const
 {
-    for (const BView* view = this; view != NULL; view = view->fParent) {
+    for (const BView* view = this; view != nullptr; view = view->fParent) {
         if (view->fHidden)
             return true;
     }
@@ -503,7 +559,7 @@ bool BView::IsHidden() const
 
 bool BView::IsFocus() const
 {
-    return fWindow != NULL && fWindow->fFocus == this;
+    return fPort != nullptr && fPort->Focus() == this;
 }
 
 // #pragma mark - coordinates
@@ -551,7 +607,7 @@ void BView::ConvertFromParent(BRect* rect) const
 BPoint BView::_OffsetInTarget() const
 {
     BPoint offset;
-    for (const BView* view = this; view != NULL; view = view->fParent)
+    for (const BView* view = this; view != nullptr; view = view->fParent)
         offset = view->ConvertToParent(offset);
     return offset;
 }
@@ -569,7 +625,7 @@ BPoint BView::ConvertFromWindow(BPoint point) const
 BPoint BView::ConvertToScreen(BPoint point) const
 {
     BPoint inWindow = ConvertToWindow(point);
-    return fWindow != NULL ? fWindow->ConvertToScreen(inWindow) : inWindow;
+    return fWindow != nullptr ? fWindow->ConvertToScreen(inWindow) : inWindow;
 }
 
 void BView::ConvertToScreen(BPoint* point) const
@@ -579,7 +635,7 @@ void BView::ConvertToScreen(BPoint* point) const
 
 BPoint BView::ConvertFromScreen(BPoint point) const
 {
-    BPoint inWindow = fWindow != NULL ? fWindow->ConvertFromScreen(point) : point;
+    BPoint inWindow = fWindow != nullptr ? fWindow->ConvertFromScreen(point) : point;
     return ConvertFromWindow(inWindow);
 }
 
@@ -612,7 +668,7 @@ void BView::ConvertFromScreen(BRect* rect) const
 BRect BView::_VisibleRectInTarget() const
 {
     BRect visible = Bounds();
-    for (const BView* view = this; view != NULL; view = view->fParent) {
+    for (const BView* view = this; view != nullptr; view = view->fParent) {
         visible = visible & view->Bounds();
         if (!visible.IsValid())
             return visible;
@@ -639,7 +695,7 @@ BView* BView::_TopViewAt(const BView* parent, BPoint where)
         if (!child->fHidden && (child->fFlags & B_WILL_DRAW) == 0 && child->fFrame.Contains(where))
             return child;
     }
-    return NULL;
+    return nullptr;
 }
 
 // #pragma mark - drawing state
@@ -659,7 +715,7 @@ void BView::MovePenBy(float dx, float dy)
 
 void BView::SetFont(const BFont* font, uint32 mask)
 {
-    if (font == NULL)
+    if (font == nullptr)
         return;
     if ((mask & B_FONT_SIZE) != 0)
         fFont.SetSize(font->Size());
@@ -669,7 +725,7 @@ void BView::SetFont(const BFont* font, uint32 mask)
 
 void BView::GetFont(BFont* font) const
 {
-    if (font != NULL)
+    if (font != nullptr)
         *font = fFont;
 }
 
@@ -695,67 +751,67 @@ void BView::GetFontHeight(font_height* height) const
 
 // #pragma mark - drawing
 
-bool BView::_PrepareDraw(DrawSetup& setup) const
+raster::IntRect BView::DrawSetup::Covered(BRect rect) const
 {
-    if (fWindow != NULL) {
-        if (!fWindow->fBackBuffer)
-            return false;
-        setup.surface = raster::Surface::Wrap(fWindow->fBackBuffer.get(), fWindow->fBackWidth,
-                                              fWindow->fBackHeight, fWindow->fBackWidth * 4);
-        setup.window = fWindow;
-        setup.rgb32 = true;
-    } else if (fBitmap != NULL) {
-        setup.surface = raster::Surface::Wrap(fBitmap->Bits(), int32(fBitmap->Bounds().IntegerWidth()) + 1,
-                                              int32(fBitmap->Bounds().IntegerHeight()) + 1,
-                                              fBitmap->BytesPerRow());
-        setup.rgb32 = fBitmap->ColorSpace() == B_RGB32;
-    } else {
+    return kit::DevicePixels(CoveredPixels(rect.OffsetByCopy(dx, dy)), scale);
+}
+
+raster::IntRect BView::DrawSetup::Rounded(BRect rect) const
+{
+    return kit::DevicePixels(RoundedPixels(rect.OffsetByCopy(dx, dy)), scale);
+}
+
+bool BView::_PrepareDraw(DrawSetup& setup, const char* call) const
+{
+    if (fTarget == nullptr || IsHidden())
         return false;
-    }
-    if (IsHidden())
+    // Drawing unlocked races whoever else draws into or reads the same pixels.
+    (void)KIT_CHECK(fTarget->IsLockedByCaller(),
+        "BView::%s: view \"%s\" draws while %s is not locked by the calling thread", call,
+        kit::CheckName(Name()), fTarget->LockName().c_str());
+    setup.target = fTarget;
+    setup.surface = fTarget->Surface();
+    if (setup.surface.bits == nullptr)
         return false;
-    raster::IntRect clip = CoveredPixels(_VisibleRectInTarget());
-    if (setup.window != NULL && setup.window->fInUpdate)
-        clip = clip.Intersect(CoveredPixels(setup.window->fUpdateClip));
-    setup.surface.clip = clip.Intersect(setup.surface.Bounds());
-    if (!setup.surface.clip.IsValid())
-        return false;
+    setup.scale = fTarget->Scale();
+    setup.keepAlpha = fTarget->KeepsAlpha();
     BPoint offset = _OffsetInTarget();
     setup.dx = offset.x;
     setup.dy = offset.y;
-    return true;
+    raster::IntRect visible = kit::DevicePixels(CoveredPixels(_VisibleRectInTarget()), setup.scale);
+    setup.surface.clip = setup.surface.DrawableRect().Intersect(visible);
+    return setup.surface.clip.IsValid();
 }
 
-// Tells the window which pixels of its back buffer changed outside an update,
-// so that it presents them.
-void BView::_FinishDraw(const DrawSetup& setup, BRect surfaceRect) const
+// Tells the target which device pixels (those `deviceRect` reaches, within the clip) changed.
+void BView::_FinishDraw(const DrawSetup& setup, BRect deviceRect) const
 {
-    if (setup.window == NULL || setup.window->fInUpdate)
-        return;
-    raster::IntRect changed = CoveredPixels(surfaceRect).Intersect(setup.surface.clip);
+    raster::IntRect changed = CoveredPixels(deviceRect).Intersect(setup.surface.clip);
     if (changed.IsValid())
-        setup.window->_MarkChanged(ToBRect(changed));
+        setup.target->PixelsChanged(changed);
 }
 
-uint32 BView::_PenColor(pattern p, bool rgb32) const
+uint32 BView::_PenColor(pattern p, bool keepAlpha) const
 {
     const rgb_color& color = IsLowPattern(p) ? fLowColor : fHighColor;
-    return raster::PackColor(color.red, color.green, color.blue, rgb32 ? 255 : color.alpha);
+    return raster::PackColor(color.red, color.green, color.blue, keepAlpha ? color.alpha : 255);
 }
 
 void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 {
     fPenLocation = end;
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "StrokeLine"))
         return;
-    raster::PointF from{start.x + setup.dx, start.y + setup.dy};
-    raster::PointF to{end.x + setup.dx, end.y + setup.dy};
-    raster::Painter(setup.surface).StrokeLine(from, to, fPenSize, _PenColor(p, setup.rgb32));
-    if (setup.window != NULL) {
-        float reach = std::max(fPenSize, 1.0f) / 2 + 1;
-        _FinishDraw(setup, BRect(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
-                                 std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach));
+    raster::PointF from {setup.X(start.x), setup.Y(start.y)};
+    raster::PointF to {setup.X(end.x), setup.Y(end.y)};
+    const float pen = DevicePenSize(fPenSize, setup.scale);
+    raster::Painter(setup.surface).StrokeLine(from, to, pen, _PenColor(p, setup.keepAlpha));
+    if (setup.target->TracksChanges()) {
+        float reach = std::max(pen, 1.0f) / 2 + 1;
+        _FinishDraw(setup,
+            BRect(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+                std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach));
     }
 }
 
@@ -766,22 +822,22 @@ void BView::StrokeLine(BPoint end, pattern p)
 
 void BView::StrokeLines(const BPoint* points, int32 count, pattern p)
 {
-    if (points == NULL || count <= 0)
+    if (points == nullptr || count <= 0)
         return;
     static_assert(sizeof(BPoint) == 2 * sizeof(float));
-    _StrokeSegments(&points->x, NULL, count, p);
+    _StrokeSegments(&points->x, nullptr, count, p);
 }
 
 void BView::StrokeLines(const float* coordinates, int32 count, pattern p)
 {
-    if (coordinates == NULL || count <= 0)
+    if (coordinates == nullptr || count <= 0)
         return;
-    _StrokeSegments(coordinates, NULL, count, p);
+    _StrokeSegments(coordinates, nullptr, count, p);
 }
 
 void BView::StrokeLines(const BPoint* points, const rgb_color* colors, int32 count)
 {
-    if (points == NULL || colors == NULL || count <= 0)
+    if (points == nullptr || colors == nullptr || count <= 0)
         return;
     _StrokeSegments(&points->x, colors, count, B_SOLID_HIGH);
 }
@@ -794,11 +850,13 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
 {
     fPenLocation = BPoint(values[4 * (count - 1) + 2], values[4 * (count - 1) + 3]);
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "StrokeLines"))
         return;
     raster::Painter painter(setup.surface);
-    const uint32 color = _PenColor(p, setup.rgb32);
-    const bool inPlace = setup.dx == 0 && setup.dy == 0;
+    const uint32 color = _PenColor(p, setup.keepAlpha);
+    const float pen = DevicePenSize(fPenSize, setup.scale);
+    const bool inPlace = setup.dx == 0 && setup.dy == 0 && setup.scale == 1;
+    const bool tracked = setup.target->TracksChanges();
     SegmentChunk* chunks = ThreadChunks();
     float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
     // Gets the segments from `first` on ready in chunk `into`; returns how many.
@@ -807,12 +865,12 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         const float* v = values + 4 * size_t(first);
         if (!inPlace) {
             for (int32 i = 0; i < n; i++) {
-                into.segments[i] = raster::Segment{{v[4 * i] + setup.dx, v[4 * i + 1] + setup.dy},
-                    {v[4 * i + 2] + setup.dx, v[4 * i + 3] + setup.dy}};
+                into.segments[i] = raster::Segment {{setup.X(v[4 * i]), setup.Y(v[4 * i + 1])},
+                    {setup.X(v[4 * i + 2]), setup.Y(v[4 * i + 3])}};
             }
             v = &into.segments[0].from.x;
         }
-        if (setup.window != NULL) {
+        if (tracked) {
             for (int32 i = 0; i < 4 * n; i += 2) {
                 minX = std::min(minX, v[i]);
                 maxX = std::max(maxX, v[i]);
@@ -820,10 +878,10 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
                 maxY = std::max(maxY, v[i + 1]);
             }
         }
-        if (colors != NULL) {
+        if (colors != nullptr) {
             for (int32 i = 0; i < n; i++) {
                 const rgb_color& c = colors[first + i];
-                into.colors[i] = raster::PackColor(c.red, c.green, c.blue, setup.rgb32 ? 255 : c.alpha);
+                into.colors[i] = raster::PackColor(c.red, c.green, c.blue, setup.keepAlpha ? c.alpha : 255);
             }
         }
         return n;
@@ -838,13 +896,13 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         };
         const SegmentChunk& chunk = chunks[current];
         const float* coordinates = inPlace ? values + 4 * size_t(first) : &chunk.segments[0].from.x;
-        painter.StrokeLines(coordinates, colors != NULL ? chunk.colors : NULL, color, size_t(n), fPenSize,
+        painter.StrokeLines(coordinates, colors != nullptr ? chunk.colors : nullptr, color, size_t(n), pen,
             &raster::BandPool::Shared(), prepareNext);
         first = following;
         n = next;
     }
-    if (setup.window != NULL) {
-        float reach = std::max(fPenSize, 1.0f) / 2 + 1;
+    if (tracked) {
+        float reach = std::max(pen, 1.0f) / 2 + 1;
         _FinishDraw(setup, BRect(minX - reach, minY - reach, maxX + reach, maxY + reach));
     }
 }
@@ -852,11 +910,12 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
 void BView::FillRect(BRect rect, pattern p)
 {
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "FillRect"))
         return;
-    BRect target = rect.OffsetByCopy(setup.dx, setup.dy);
-    raster::Painter(setup.surface).FillRect(CoveredPixels(target), _PenColor(p, setup.rgb32), &raster::BandPool::Shared());
-    _FinishDraw(setup, target);
+    raster::IntRect pixels = setup.Covered(rect);
+    raster::Painter(setup.surface)
+        .FillRect(pixels, _PenColor(p, setup.keepAlpha), &raster::BandPool::Shared());
+    _FinishDraw(setup, ToBRect(pixels));
 }
 
 void BView::StrokeRect(BRect rect, pattern p)
@@ -878,7 +937,7 @@ void BView::StrokeRect(BRect rect, pattern p)
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 {
-    if (bitmap == NULL)
+    if (bitmap == nullptr)
         return;
     BRect bounds = bitmap->Bounds();
     DrawBitmap(bitmap, bounds, bounds.OffsetToCopy(where.x, where.y));
@@ -891,33 +950,43 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 
 void BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
 {
-    if (bitmap == NULL)
+    if (bitmap == nullptr)
         return;
     DrawBitmap(bitmap, bitmap->Bounds(), destination);
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 {
-    if (bitmap == NULL || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid())
+    if (bitmap == nullptr || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid())
         return;
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "DrawBitmap"))
         return;
     raster::Surface from = raster::Surface::Wrap(bitmap->Bits(), int32(bitmap->Bounds().IntegerWidth()) + 1,
-                                                 int32(bitmap->Bounds().IntegerHeight()) + 1,
-                                                 bitmap->BytesPerRow());
+        int32(bitmap->Bounds().IntegerHeight()) + 1, bitmap->BytesPerRow());
     raster::IntRect sourcePixels = RoundedPixels(source);
-    BRect target = destination.OffsetByCopy(setup.dx, setup.dy);
-    raster::IntRect targetPixels = RoundedPixels(target);
+    raster::IntRect targetPixels = setup.Rounded(destination);
     raster::Painter painter(setup.surface);
     raster::BlitMode mode = BlitModeOf(fDrawingMode);
+    const int32 scale = setup.scale;
 
     // Another thread may be drawing into the source: copy under its lock. A
     // caller that holds it (a view drawing its own bitmap) keeps it.
     bool locked = !bitmap->IsLocked() && const_cast<BBitmap*>(bitmap)->Lock();
     if (sourcePixels.Width() == targetPixels.Width() && sourcePixels.Height() == targetPixels.Height()) {
-        painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode, B_TRANSPARENT_MAGIC_RGBA32,
-                     &raster::BandPool::Shared());
+        painter.Blit(from, sourcePixels, targetPixels.left, targetPixels.top, mode,
+            B_TRANSPARENT_MAGIC_RGBA32, &raster::BandPool::Shared());
+    } else if (sourcePixels.Width() * scale == targetPixels.Width()
+        && sourcePixels.Height() * scale == targetPixels.Height()) {
+        // Drawn at its own size on a finer target: each pixel becomes a block, unsmoothed.
+        raster::IntRect visible = targetPixels.Intersect(setup.surface.DrawableRect());
+        if (visible.IsValid()) {
+            std::vector<uint32> blocks = Replicated(from, sourcePixels, targetPixels, visible, scale);
+            raster::Surface replicated = raster::Surface::Wrap(
+                blocks.data(), int32(visible.Width()), int32(visible.Height()), int32(visible.Width()) * 4);
+            painter.Blit(replicated, replicated.Bounds(), visible.left, visible.top, mode,
+                B_TRANSPARENT_MAGIC_RGBA32, &raster::BandPool::Shared());
+        }
     } else if (mode != raster::BlitMode::kBlend) {
         painter.ScaleBlit(from, sourcePixels, targetPixels, mode, B_TRANSPARENT_MAGIC_RGBA32);
     } else {
@@ -929,11 +998,11 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
             int32 h = int32(targetPixels.Height());
             std::vector<uint32> scratch(size_t(w) * size_t(h));
             raster::Surface scaled = raster::Surface::Wrap(scratch.data(), w, h, w * 4);
-            scaled.clip = raster::IntRect{visible.left - targetPixels.left, visible.top - targetPixels.top,
-                                          visible.right - targetPixels.left, visible.bottom - targetPixels.top};
+            scaled.clip = raster::IntRect {visible.left - targetPixels.left, visible.top - targetPixels.top,
+                visible.right - targetPixels.left, visible.bottom - targetPixels.top};
             raster::Painter(scaled).ScaleBlit(from, sourcePixels, scaled.Bounds(), raster::BlitMode::kCopy);
             painter.Blit(scaled, scaled.clip, visible.left, visible.top, raster::BlitMode::kBlend, 0,
-                         &raster::BandPool::Shared());
+                &raster::BandPool::Shared());
         }
     }
     if (locked)
@@ -943,13 +1012,13 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 
 void BView::DrawString(const char* string, BPoint where)
 {
-    if (string != NULL)
+    if (string != nullptr)
         DrawString(string, int32(strlen(string)), where);
 }
 
 void BView::DrawString(const char* string)
 {
-    if (string == NULL)
+    if (string == nullptr)
         return;
     int32 length = int32(strlen(string));
     BPoint where = fPenLocation;
@@ -960,28 +1029,33 @@ void BView::DrawString(const char* string)
 void BView::DrawString(const char* string, int32 length, BPoint where)
 {
     raster::FontFace* face = fFont.RenderFace();
-    if (string == NULL || length <= 0 || face == NULL)
+    if (string == nullptr || length <= 0 || face == nullptr)
         return;
     DrawSetup setup;
-    if (!_PrepareDraw(setup))
+    if (!_PrepareDraw(setup, "DrawString"))
         return;
     std::string_view text(string, size_t(length));
-    float x = where.x + setup.dx;
-    float baseline = where.y + setup.dy;
-    face->DrawString(setup.surface, x, baseline, text, fFont.Size(), _PenColor(B_SOLID_HIGH, setup.rgb32));
-    if (setup.window != NULL) {
-        raster::FontMetrics metrics = face->Metrics(fFont.Size());
-        float width = face->StringWidth(text, fFont.Size());
+    // On a finer target the text is rendered at the finer size, from the whole view pixel
+    // its origin rounds to.
+    const float scale = float(setup.scale);
+    const float size = fFont.Size() * scale;
+    float x = std::floor(where.x + setup.dx + 0.5f) * scale;
+    float baseline = std::floor(where.y + setup.dy + 0.5f) * scale;
+    face->DrawString(setup.surface, x, baseline, text, size, _PenColor(B_SOLID_HIGH, setup.keepAlpha));
+    if (setup.target->TracksChanges()) {
+        raster::FontMetrics metrics = face->Metrics(size);
+        float width = face->StringWidth(text, size);
         // Glyphs may overhang their advance a little on both sides.
-        float slack = fFont.Size() / 2 + 2;
-        _FinishDraw(setup, BRect(x - slack, baseline - metrics.ascent - 2, x + width + slack,
-                                 baseline + metrics.descent + 2));
+        float slack = size / 2 + 2;
+        _FinishDraw(setup,
+            BRect(
+                x - slack, baseline - metrics.ascent - 2, x + width + slack, baseline + metrics.descent + 2));
     }
 }
 
 void BView::Invalidate(BRect rect)
 {
-    if (fWindow == NULL || !rect.IsValid() || IsHidden())
+    if (fTarget == nullptr || !rect.IsValid() || IsHidden())
         return;
     BRect part = rect & Bounds();
     if (!part.IsValid())
@@ -989,7 +1063,7 @@ void BView::Invalidate(BRect rect)
     BRect inWindow(ConvertToWindow(part.LeftTop()), ConvertToWindow(part.RightBottom()));
     inWindow = inWindow & _VisibleRectInTarget();
     if (inWindow.IsValid())
-        fWindow->_Invalidate(inWindow);
+        fTarget->Invalidate(inWindow);
 }
 
 void BView::Invalidate()
@@ -999,19 +1073,59 @@ void BView::Invalidate()
 
 void BView::_InvalidateAll()
 {
-    if (fWindow != NULL && !IsHidden())
-        fWindow->_Invalidate(_VisibleRectInTarget());
+    if (fTarget != nullptr && !IsHidden())
+        fTarget->Invalidate(_VisibleRectInTarget());
+}
+
+// Paints this view and its subtree within `rect` (the target's view units), in the order
+// the header describes.
+void BView::_Paint(BRect rect, bool fillBackground)
+{
+    if (fHidden)
+        return;
+    BRect visible = _VisibleRectInTarget() & rect;
+    if (!visible.IsValid())
+        return;
+    if (fillBackground)
+        _FillViewColor(visible);
+    bool drawsItself = (fFlags & B_WILL_DRAW) != 0 && !fIsRoot;
+    BRect local(ConvertFromWindow(visible.LeftTop()), ConvertFromWindow(visible.RightBottom()));
+    if (drawsItself)
+        Draw(local);
+    for (BView* child : fChildren) {
+        if ((child->fFlags & B_WILL_DRAW) == 0 && !child->fHidden) {
+            BRect area = child->_VisibleRectInTarget() & rect;
+            if (area.IsValid())
+                child->_FillViewColor(area);
+        }
+    }
+    for (size_t i = 0; i < fChildren.size(); i++) {
+        BView* child = fChildren[i];
+        child->_Paint(rect, (child->fFlags & B_WILL_DRAW) != 0);
+    }
+    if (drawsItself && (fFlags & B_DRAW_ON_CHILDREN) != 0)
+        DrawAfterChildren(local);
+}
+
+// Fills `area` (the target's view units) with the view colour, unless it is transparent.
+void BView::_FillViewColor(BRect area)
+{
+    if (fViewColor == B_TRANSPARENT_COLOR || fTarget == nullptr)
+        return;
+    raster::IntRect pixels = kit::DevicePixels(CoveredPixels(area), fTarget->Scale());
+    raster::Painter(fTarget->Surface())
+        .FillRect(pixels, raster::PackColor(fViewColor.red, fViewColor.green, fViewColor.blue, 255));
 }
 
 void BView::Flush() const
 {
-    if (fWindow != NULL)
+    if (fWindow != nullptr)
         fWindow->Flush();
 }
 
 void BView::Sync() const
 {
-    if (fWindow != NULL)
+    if (fWindow != nullptr)
         fWindow->Sync();
 }
 
@@ -1019,36 +1133,37 @@ void BView::Sync() const
 
 void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 {
-    if (fWindow == NULL) {
-        if (location != NULL)
+    if (fWindow == nullptr) {
+        if (location != nullptr)
             *location = BPoint(0, 0);
-        if (buttons != NULL)
+        if (buttons != nullptr)
             *buttons = 0;
         return;
     }
-    if (location != NULL)
-        *location = ConvertFromWindow(fWindow->fMouseWhere);
-    if (buttons != NULL)
-        *buttons = fWindow->fMouseButtons;
+    if (location != nullptr)
+        *location = ConvertFromWindow(fPort->MouseWhere());
+    if (buttons != nullptr)
+        *buttons = fPort->MouseButtons();
 }
 
 status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
 {
-    if (fWindow == NULL || fWindow->fMouseButtons == 0)
+    if (fPort == nullptr || fPort->MouseButtons() == 0)
         return B_ERROR;
     if ((mask & B_POINTER_EVENTS) != 0)
-        fWindow->fCaptureView = this;
+        fPort->CapturePointer(this);
     return B_OK;
 }
 
-void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo)
+void BView::DragMessage(
+    BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo)
 {
     std::unique_ptr<BBitmap> owned(image);
-    if (message == NULL || fWindow == NULL)
+    if (message == nullptr || fWindow == nullptr)
         return;
     DragParams params;
     params.message = *message;
-    if (image != NULL && image->IsValid()) {
+    if (image != nullptr && image->IsValid()) {
         params.width = int32(image->Bounds().IntegerWidth()) + 1;
         params.height = int32(image->Bounds().IntegerHeight()) + 1;
         const uint8* bits = static_cast<const uint8*>(image->Bits());
@@ -1065,10 +1180,10 @@ void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BP
         }
     }
     params.offset = offset;
-    params.blendAlpha = mode == B_OP_ALPHA || mode == B_OP_BLEND || image == NULL
-        || image->ColorSpace() == B_RGB32;
+    params.blendAlpha
+        = mode == B_OP_ALPHA || mode == B_OP_BLEND || image == nullptr || image->ColorSpace() == B_RGB32;
     params.sourceWindow = fWindow->ServerWindowId();
-    params.replyTo = BMessenger(replyTo != NULL ? replyTo : this);
+    params.replyTo = BMessenger(replyTo != nullptr ? replyTo : this);
     DisplayServer::Default().StartDrag(std::move(params));
 }
 
@@ -1081,7 +1196,7 @@ void BView::DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandl
 // frame over a faint fill.
 void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
 {
-    if (message == NULL || fWindow == NULL || !dragRect.IsValid())
+    if (message == nullptr || fWindow == nullptr || !dragRect.IsValid())
         return;
     BBitmap* outline = new BBitmap(BRect(0, 0, dragRect.Width(), dragRect.Height()), B_RGBA32);
     if (outline->IsValid()) {
@@ -1095,6 +1210,6 @@ void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
             }
         }
     }
-    BPoint pointer = ConvertFromWindow(fWindow->fMouseWhere);
+    BPoint pointer = ConvertFromWindow(fPort->MouseWhere());
     DragMessage(message, outline, B_OP_ALPHA, pointer - dragRect.LeftTop(), replyTo);
 }

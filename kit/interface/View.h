@@ -18,6 +18,12 @@ class BBitmap;
 class BMessage;
 class BWindow;
 
+namespace kit {
+class DrawingTarget;
+class LockOwner;
+class ViewRoot;
+class WindowPort;
+}
 
 // Event masks of SetMouseEventMask.
 enum {
@@ -64,24 +70,26 @@ enum {
 // looper lock: the window's, or the bitmap's for a view attached to a bitmap. The
 // window shows what was drawn at the end of the message it is handling, or when
 // Flush() or Sync() is called; drawing from another thread (holding the lock) is
-// shown by the window's thread right after that thread lets the lock go. A view
+// shown by the window's thread right after that thread lets the lock go (a checked
+// build reports a drawing call made without the lock, see Check.h). A view
 // attached to nothing draws nothing. On a B_RGB32 target every pen colour is drawn
 // with alpha 255 (see B_TRANSPARENT_MAGIC_RGBA32).
-class BView : public BHandler {
+class BView : public BHandler
+{
 public:
     BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
-    virtual ~BView();  // deletes the children; the view must be detached first
+    virtual ~BView(); // deletes the children; the view must be detached first
 
     // Test hook: GYRELLE_TEST_FAIL_VIEW_ALLOC="n" (an ordinal from 1, or several
     // separated by commas) makes the n-th `new (std::nothrow)` of a BView or of any
-    // class derived from it in this process return NULL, so that tests of a real
+    // class derived from it in this process return nullptr, so that tests of a real
     // binary can drive its out-of-memory road. Plain `new` is never affected.
     static void* operator new(size_t size);
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void* operator new(size_t size, void* where) noexcept { return where; }
     static void operator delete(void* pointer) noexcept;
     static void operator delete(void* pointer, const std::nothrow_t&) noexcept;
-    static void operator delete(void*, void*) noexcept {}
+    static void operator delete(void*, void*) noexcept { }
 
     // Hooks.
     virtual void AttachedToWindow();
@@ -89,38 +97,40 @@ public:
     virtual void DetachedFromWindow();
     virtual void AllDetached();
     virtual void Draw(BRect updateRect);
-    virtual void DrawAfterChildren(BRect updateRect);  // B_DRAW_ON_CHILDREN views only
+    virtual void DrawAfterChildren(BRect updateRect); // B_DRAW_ON_CHILDREN views only
     virtual void MouseDown(BPoint where);
     virtual void MouseUp(BPoint where);
     virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
     virtual void KeyDown(const char* bytes, int32 numBytes);
     virtual void KeyUp(const char* bytes, int32 numBytes);
     virtual void MessageReceived(BMessage* message) override;
-    virtual void FrameMoved(BPoint newPosition);        // B_FRAME_EVENTS views only
-    virtual void FrameResized(float newWidth, float newHeight);  // B_FRAME_EVENTS views only
-    virtual void Pulse();                               // B_PULSE_NEEDED views only
+    virtual void FrameMoved(BPoint newPosition); // B_FRAME_EVENTS views only
+    virtual void FrameResized(float newWidth, float newHeight); // B_FRAME_EVENTS views only
+    virtual void Pulse(); // B_PULSE_NEEDED views only
     virtual void WindowActivated(bool active);
     virtual void MakeFocus(bool focus = true);
-    virtual void GetPreferredSize(float* width, float* height);  // default: the frame's size
+    virtual void GetPreferredSize(float* width, float* height); // default: the frame's size
     virtual void ResizeToPreferred();
     virtual void SetFlags(uint32 flags);
     virtual void SetResizingMode(uint32 mode);
 
     // The tree. A view added to another becomes its child and is owned by it;
-    // `before` (a child of this view, or NULL for the end) orders it among its
+    // `before` (a child of this view, or nullptr for the end) orders it among its
     // siblings. A view that already has a parent, a window or a bitmap is not
-    // added. RemoveChild and RemoveSelf detach without deleting.
-    void AddChild(BView* child, BView* before = NULL);
+    // added, nor one added to a running window whose lock the caller does not hold
+    // (a checked build reports both, see Check.h); the caller keeps it then.
+    // RemoveChild and RemoveSelf detach without deleting.
+    void AddChild(BView* child, BView* before = nullptr);
     bool RemoveChild(BView* child);
     bool RemoveSelf();
     int32 CountChildren() const { return int32(fChildren.size()); }
     BView* ChildAt(int32 index) const;
     BView* NextSibling() const;
     BView* PreviousSibling() const;
-    BView* Parent() const;  // NULL for a top view of a window or bitmap
+    BView* Parent() const; // nullptr for a top view of a window or bitmap
     BWindow* Window() const { return fWindow; }
-    BBitmap* Bitmap() const { return fBitmap; }  // kit extension: the bitmap attached to
-    BView* FindView(const char* name) const;     // this view or a descendant, by name
+    BBitmap* Bitmap() const { return fBitmap; } // kit extension: the bitmap attached to
+    BView* FindView(const char* name) const; // this view or a descendant, by name
 
     BRect Frame() const { return fFrame; }
     BRect Bounds() const;
@@ -133,12 +143,12 @@ public:
     void ResizeBy(float dx, float dy);
     void ResizeTo(float width, float height);
     void ScrollBy(float dx, float dy);
-    void ScrollTo(BPoint where);  // the point of this view's coordinates at its top left
+    void ScrollTo(BPoint where); // the point of this view's coordinates at its top left
     void ScrollTo(float x, float y) { ScrollTo(BPoint(x, y)); }
 
     void Hide();
     void Show();
-    bool IsHidden() const;  // hidden itself or through an ancestor
+    bool IsHidden() const; // hidden itself or through an ancestor
     bool IsFocus() const;
 
     // Coordinates. "Screen" is the window's content origin plus the window's
@@ -191,7 +201,7 @@ public:
     // Drawing. Lines follow the painter's pixel rule (pen size w > 1: the pixels
     // whose centres lie within w/2 of the segment; w <= 1: the thin line).
     void StrokeLine(BPoint start, BPoint end, pattern p = B_SOLID_HIGH);
-    void StrokeLine(BPoint end, pattern p = B_SOLID_HIGH);  // from the pen location
+    void StrokeLine(BPoint end, pattern p = B_SOLID_HIGH); // from the pen location
     // Kit extension: `count` segments, points[2k] to points[2k + 1], with the pixels
     // of calling StrokeLine on each in turn, much faster. The pen ends at the last point.
     void StrokeLines(const BPoint* points, int32 count, pattern p = B_SOLID_HIGH);
@@ -201,7 +211,7 @@ public:
     // segment k, points[2k] to points[2k + 1], in colors[k]. The view's high colour is left
     // as it was; the pen ends at the last point.
     void StrokeLines(const BPoint* points, const rgb_color* colors, int32 count);
-    void StrokeRect(BRect rect, pattern p = B_SOLID_HIGH);  // the one-pixel outline
+    void StrokeRect(BRect rect, pattern p = B_SOLID_HIGH); // the one-pixel outline
     void FillRect(BRect rect, pattern p = B_SOLID_HIGH);
     // Bitmaps. The whole bitmap with its top left at `where`; with its top left at
     // the point (0, 0) of this view; the part `source` of it into `destination`; all
@@ -245,43 +255,56 @@ public:
     // (deleted by the kit). Replies of the drop target go to replyTo (this view by
     // default). The second form drags an outline of dragRect (in this view's
     // coordinates). Only valid while a button is down, normally from MouseDown.
-    void DragMessage(BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset,
-                     BHandler* replyTo = NULL);
-    void DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo = NULL);
-    void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = NULL);
+    void DragMessage(
+        BMessage* message, BBitmap* image, drawing_mode mode, BPoint offset, BHandler* replyTo = nullptr);
+    void DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo = nullptr);
+    void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = nullptr);
 
     // LockLooper() (from BHandler) locks the view's window, or for a view attached
     // to a bitmap that bitmap's own lock.
 
 private:
-    friend class BWindow;
-    friend class BBitmap;
+    friend class kit::ViewRoot;
     struct DrawSetup;
+    // What a view tree is attached to: the window (with its port) or the bitmap, what it draws
+    // into and whose lock it draws under.
+    struct Attachment
+    {
+        BWindow* window;
+        BBitmap* bitmap;
+        kit::DrawingTarget* target;
+        kit::WindowPort* port;
+        kit::LockOwner* lockOwner;
+    };
 
-    bool _PrepareDraw(DrawSetup& setup) const;
-    void _FinishDraw(const DrawSetup& setup, BRect surfaceRect) const;
+    bool _PrepareDraw(DrawSetup& setup, const char* call) const;
+    void _FinishDraw(const DrawSetup& setup, BRect targetRect) const;
     // Both StrokeLines forms; colors null strokes every segment in the colour of p.
     void _StrokeSegments(const float* coordinates, const rgb_color* colors, int32 count, pattern p);
-    uint32 _PenColor(pattern p, bool rgb32) const;
+    uint32 _PenColor(pattern p, bool keepAlpha) const;
     static BView* _TopViewAt(const BView* parent, BPoint where);
-    BPoint _OffsetInTarget() const;  // from this view's coordinates to its target's
+    BPoint _OffsetInTarget() const; // from this view's coordinates to its target's
     BRect _VisibleRectInTarget() const;
-    void _Attach(BWindow* window, BBitmap* bitmap);
+    void _Attach(const Attachment& to);
     void _CallAttached();
     void _Detach(bool callHooks);
     void _LinkHandlers();
     void _ParentResized(float dx, float dy);
     void _InvalidateAll();
+    void _Paint(BRect rect, bool fillBackground);
+    void _FillViewColor(BRect area);
 
     BRect fFrame;
     BPoint fBoundsOrigin;
     uint32 fResizingMode;
     uint32 fFlags;
-    BView* fParent = NULL;
+    BView* fParent = nullptr;
     std::vector<BView*> fChildren;
-    BWindow* fWindow = NULL;
-    BBitmap* fBitmap = NULL;
-    bool fIsRoot = false;  // the hidden parent of a window's or a bitmap's top views
+    BWindow* fWindow = nullptr;
+    BBitmap* fBitmap = nullptr;
+    kit::DrawingTarget* fTarget = nullptr; // the window's or the bitmap's, while attached
+    kit::WindowPort* fPort = nullptr; // the window's, while in one
+    bool fIsRoot = false; // a kit::ViewRoot
     bool fHidden = false;
     rgb_color fViewColor;
     rgb_color fHighColor;

@@ -10,8 +10,9 @@
 #include <OS.h>
 #include <View.h>
 
-#include "DirtyRegion.h"
-#include "raster/Painter.h"
+#include "ViewRoot.h"
+#include "WindowPort.h"
+#include "WindowSurface.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,30 +38,6 @@ constexpr uint32 kMsgUpdate = '_KUP';
 // The exit status of a process that ran out of memory (ENOMEM, as the shell sees it).
 constexpr int kExitNoMemory = 12;
 
-// The largest back buffer side; a window beyond it shows nothing rather than
-// asking for an absurd amount of memory.
-constexpr int32 kMaxSide = 16384;
-
-// Outward: every pixel the rectangle touches.
-raster::IntRect TouchedPixels(BRect rect)
-{
-    if (!rect.IsValid())
-        return raster::IntRect{};
-    auto clamp = [](double v) { return int32(std::clamp(v, -1e9, 1e9)); };
-    return raster::IntRect{clamp(std::floor(rect.left)), clamp(std::floor(rect.top)), clamp(std::ceil(rect.right)),
-                           clamp(std::ceil(rect.bottom))};
-}
-
-BRect ToBRect(const raster::IntRect& r)
-{
-    return BRect(float(r.left), float(r.top), float(r.right), float(r.bottom));
-}
-
-uint32 PackOpaque(rgb_color color)
-{
-    return raster::PackColor(color.red, color.green, color.blue, 255);
-}
-
 WindowKind KindOf(window_look look, window_feel feel)
 {
     if (look == B_KIT_MENU_WINDOW_LOOK)
@@ -68,8 +45,8 @@ WindowKind KindOf(window_look look, window_feel feel)
     if (look == B_MODAL_WINDOW_LOOK || feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
         || feel == B_MODAL_ALL_WINDOW_FEEL)
         return WindowKind::Modal;
-    if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_SUBSET_WINDOW_FEEL
-        || feel == B_FLOATING_ALL_WINDOW_FEEL)
+    if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL
+        || feel == B_FLOATING_SUBSET_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL)
         return WindowKind::Floating;
     return WindowKind::Normal;
 }
@@ -78,33 +55,53 @@ void LookAndFeelOf(window_type type, window_look* look, window_feel* feel)
 {
     *feel = B_NORMAL_WINDOW_FEEL;
     switch (type) {
-        case B_DOCUMENT_WINDOW:
-            *look = B_DOCUMENT_WINDOW_LOOK;
-            break;
-        case B_MODAL_WINDOW:
-            *look = B_MODAL_WINDOW_LOOK;
-            *feel = B_MODAL_APP_WINDOW_FEEL;
-            break;
-        case B_FLOATING_WINDOW:
-            *look = B_FLOATING_WINDOW_LOOK;
-            *feel = B_FLOATING_APP_WINDOW_FEEL;
-            break;
-        case B_BORDERED_WINDOW:
-            *look = B_BORDERED_WINDOW_LOOK;
-            break;
-        default:
-            *look = B_TITLED_WINDOW_LOOK;
-            break;
+    case B_DOCUMENT_WINDOW:
+        *look = B_DOCUMENT_WINDOW_LOOK;
+        break;
+    case B_MODAL_WINDOW:
+        *look = B_MODAL_WINDOW_LOOK;
+        *feel = B_MODAL_APP_WINDOW_FEEL;
+        break;
+    case B_FLOATING_WINDOW:
+        *look = B_FLOATING_WINDOW_LOOK;
+        *feel = B_FLOATING_APP_WINDOW_FEEL;
+        break;
+    case B_BORDERED_WINDOW:
+        *look = B_BORDERED_WINDOW_LOOK;
+        break;
+    default:
+        *look = B_TITLED_WINDOW_LOOK;
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
-struct BWindow::Shortcut {
-    uint32 key;        // lower case
-    uint32 modifiers;  // B_SHIFT_KEY and B_OPTION_KEY bits that must be held
+struct BWindow::Shortcut
+{
+    uint32 key; // lower case
+    uint32 modifiers; // B_SHIFT_KEY and B_OPTION_KEY bits that must be held
     std::unique_ptr<BMessage> message;
-    BHandler* target;  // NULL: the window
+    BHandler* target; // nullptr: the window
+};
+
+struct BWindow::Port final : kit::WindowPort
+{
+    explicit Port(BWindow& window)
+        : fWindow(window)
+    {
+    }
+
+    BView* Focus() const override { return fWindow.fFocus; }
+    void SetFocus(BView* view) override { fWindow.fFocus = view; }
+    BPoint MouseWhere() const override { return fWindow.fMouseWhere; }
+    uint32 MouseButtons() const override { return fWindow.fMouseButtons; }
+    void CapturePointer(BView* view) override { fWindow.fCaptureView = view; }
+    void ViewRemoved(BView* view) override { fWindow._ViewRemoved(view); }
+    void ViewHidden(BView* view) override { fWindow._ViewHidden(view); }
+    void PulseWantsChanged() override { fWindow._UpdatePulse(); }
+
+    BWindow& fWindow;
 };
 
 static uint32 ShortcutKey(uint32 key)
@@ -128,8 +125,8 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
     _Init(frame, title, look, feel, flags, workspace, type);
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-                 uint32 workspace)
+BWindow::BWindow(
+    BRect frame, const char* title, window_look look, window_feel feel, uint32 flags, uint32 workspace)
     : BLooper(title)
 {
     window_type type = B_UNTYPED_WINDOW;
@@ -147,28 +144,25 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 }
 
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-                    uint32 workspace, window_type type)
+    uint32 workspace, window_type type)
 {
     DisplayServer& server = DisplayServer::Default();
     if (server.InitCheck() != B_OK) {
         fprintf(stderr, "%s\n", server.InitError());
         exit(1);
     }
-    fTitle = title != NULL ? title : "";
+    fTitle = title != nullptr ? title : "";
     fFrame = frame;
     fType = type;
     fLook = look;
     fFeel = feel;
     fFlags = flags;
     fWorkspaces = workspace;
-    fInvalid = std::make_unique<kit::DirtyRegion>();
-    fChanged = std::make_unique<kit::DirtyRegion>();
-
-    fTopView = new BView(Bounds(), NULL, B_FOLLOW_ALL, B_WILL_DRAW);
-    fTopView->fIsRoot = true;
+    fSurface = std::make_unique<kit::WindowSurface>(*this, server.Scale(), [this] { _RequestUpdate(); });
+    fSurface->Resize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+    fPort = std::make_unique<Port>(*this);
+    fTopView = new kit::ViewRoot(Bounds(), *this, *fPort, *fSurface);
     fTopView->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-    fTopView->_Attach(this, NULL);
-    _ResizeBackBuffer(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 
     WindowParams params;
     params.frame = frame;
@@ -184,7 +178,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     if (fixedHeight)
         params.minHeight = params.maxHeight = float(frame.IntegerHeight() + 1);
     params.target = BMessenger(this);
-    if (be_app != NULL)
+    if (be_app != nullptr)
         params.icons = be_app->Icons();
     fServerId = server.CreateWindow(params);
     RegisterAsWindow(this);
@@ -198,7 +192,6 @@ BWindow::~BWindow()
         fTopView->RemoveChild(child);
         delete child;
     }
-    fTopView->_Detach(false);
     delete fTopView;
     delete fPulseRunner;
     if (fServerId != 0)
@@ -214,7 +207,7 @@ void BWindow::Quit()
         fServerId = 0;
     }
     delete fPulseRunner;
-    fPulseRunner = NULL;
+    fPulseRunner = nullptr;
     BLooper::Quit();
 }
 
@@ -230,7 +223,7 @@ void BWindow::Show()
     if (fShowLevel == 0) {
         // The first frame is painted before the window appears, so it never
         // shows an empty picture.
-        _Invalidate(Bounds());
+        fSurface->Invalidate(Bounds());
         _PaintInvalid();
         _Present();
         if (fServerId != 0)
@@ -242,9 +235,9 @@ void BWindow::Show()
         if (Run() < 0) {
             // A window without its thread would show and never answer; the process ends
             // instead, as it does when no display can be opened.
-            fprintf(stderr, "%s: not enough memory to start the window \"%s\"\n", program_invocation_short_name,
-                    Title());
-            fflush(NULL);
+            fprintf(stderr, "%s: not enough memory to start the window \"%s\"\n",
+                program_invocation_short_name, Title());
+            fflush(nullptr);
             _exit(kExitNoMemory);
         }
     }
@@ -259,7 +252,7 @@ void BWindow::Hide()
     if (fShowLevel == 1) {
         if (fServerId != 0)
             DisplayServer::Default().HideWindow(fServerId);
-        fCaptureView = NULL;
+        fCaptureView = nullptr;
         _UpdatePulse();
     }
     if (locked)
@@ -269,7 +262,7 @@ void BWindow::Hide()
 void BWindow::SetOwner(const BWindow* owner)
 {
     if (fServerId != 0)
-        DisplayServer::Default().SetOwner(fServerId, owner != NULL ? owner->fServerId : 0);
+        DisplayServer::Default().SetOwner(fServerId, owner != nullptr ? owner->fServerId : 0);
 }
 
 bool BWindow::IsHidden() const
@@ -277,9 +270,7 @@ bool BWindow::IsHidden() const
     return fShowLevel > 0;
 }
 
-void BWindow::Minimize(bool)
-{
-}
+void BWindow::Minimize(bool) { }
 
 void BWindow::Activate(bool active)
 {
@@ -294,75 +285,75 @@ void BWindow::MessageReceived(BMessage* message)
     BLooper::MessageReceived(message);
 }
 
-void BWindow::WindowActivated(bool) {}
-void BWindow::FrameMoved(BPoint) {}
-void BWindow::FrameResized(float, float) {}
-void BWindow::WorkspacesChanged(uint32, uint32) {}
+void BWindow::WindowActivated(bool) { }
+void BWindow::FrameMoved(BPoint) { }
+void BWindow::FrameResized(float, float) { }
+void BWindow::WorkspacesChanged(uint32, uint32) { }
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 {
     fDispatching++;
-    if (target == this || target == NULL) {
+    if (target == this || target == nullptr) {
         switch (message->what) {
-            case B_MOUSE_DOWN:
-            case B_MOUSE_UP:
-            case B_MOUSE_MOVED:
-                _HandleMouse(message);
-                break;
-            case B_MOUSE_WHEEL_CHANGED:
-                if (BView* view = fCaptureView != NULL ? fCaptureView : FindView(fMouseWhere))
+        case B_MOUSE_DOWN:
+        case B_MOUSE_UP:
+        case B_MOUSE_MOVED:
+            _HandleMouse(message);
+            break;
+        case B_MOUSE_WHEEL_CHANGED:
+            if (BView* view = fCaptureView != nullptr ? fCaptureView : FindView(fMouseWhere))
+                view->MessageReceived(message);
+            break;
+        case B_KEY_DOWN:
+            _HandleKeyDown(message);
+            break;
+        case B_KEY_UP:
+            _HandleKeyUp(message);
+            break;
+        case B_MODIFIERS_CHANGED: {
+            int32 mods = 0;
+            if (message->FindInt32("modifiers", &mods) == B_OK)
+                kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+            BLooper::DispatchMessage(message, target);
+            break;
+        }
+        case B_WINDOW_ACTIVATED: {
+            bool active = false;
+            if (message->FindBool("active", &active) == B_OK)
+                _HandleActivated(active);
+            break;
+        }
+        case B_WINDOW_MOVED: {
+            BPoint where;
+            if (message->FindPoint("where", &where) == B_OK) {
+                fFrame.OffsetTo(where);
+                FrameMoved(where);
+            }
+            break;
+        }
+        case B_WINDOW_RESIZED:
+            _HandleResized(message);
+            break;
+        case B_PULSE:
+            _SendPulse(fTopView);
+            break;
+        case kMsgUpdate:
+            fUpdateRequested = false;
+            break;
+        default:
+            if (message->WasDropped()) {
+                // A drop goes to the view under the drop point; views pass what
+                // they do not take to their parents and finally to the window.
+                BPoint where = message->DropPoint();
+                BView* view = FindView(ConvertFromScreen(where));
+                if (view != nullptr)
                     view->MessageReceived(message);
-                break;
-            case B_KEY_DOWN:
-                _HandleKeyDown(message);
-                break;
-            case B_KEY_UP:
-                _HandleKeyUp(message);
-                break;
-            case B_MODIFIERS_CHANGED: {
-                int32 mods = 0;
-                if (message->FindInt32("modifiers", &mods) == B_OK)
-                    kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
+                else
+                    MessageReceived(message);
+            } else {
                 BLooper::DispatchMessage(message, target);
-                break;
             }
-            case B_WINDOW_ACTIVATED: {
-                bool active = false;
-                if (message->FindBool("active", &active) == B_OK)
-                    _HandleActivated(active);
-                break;
-            }
-            case B_WINDOW_MOVED: {
-                BPoint where;
-                if (message->FindPoint("where", &where) == B_OK) {
-                    fFrame.OffsetTo(where);
-                    FrameMoved(where);
-                }
-                break;
-            }
-            case B_WINDOW_RESIZED:
-                _HandleResized(message);
-                break;
-            case B_PULSE:
-                _SendPulse(fTopView);
-                break;
-            case kMsgUpdate:
-                fUpdateRequested = false;
-                break;
-            default:
-                if (message->WasDropped()) {
-                    // A drop goes to the view under the drop point; views pass what
-                    // they do not take to their parents and finally to the window.
-                    BPoint where = message->DropPoint();
-                    BView* view = FindView(ConvertFromScreen(where));
-                    if (view != NULL)
-                        view->MessageReceived(message);
-                    else
-                        MessageReceived(message);
-                } else {
-                    BLooper::DispatchMessage(message, target);
-                }
-                break;
+            break;
         }
     } else {
         BLooper::DispatchMessage(message, target);
@@ -410,26 +401,21 @@ BView* BWindow::ChildAt(int32 index) const
 
 BView* BWindow::FindView(const char* name) const
 {
-    if (name == NULL)
-        return NULL;
-    for (BView* child : fTopView->fChildren) {
-        if (BView* found = child->FindView(name))
-            return found;
-    }
-    return NULL;
+    return fTopView->FindView(name);
 }
 
 BView* BWindow::FindView(BPoint point) const
 {
-    return BView::_TopViewAt(fTopView, point);
+    return fTopView->ViewAt(point);
 }
 
 // Every view below `parent` in tree order (a parent before its children,
 // siblings in order); only shown B_NAVIGABLE ones when `navigable`.
 void BWindow::_CollectViews(BView* parent, std::vector<BView*>* views, bool navigable) const
 {
-    for (BView* child : parent->fChildren) {
-        if (navigable && child->fHidden)
+    for (int32 i = 0; i < parent->CountChildren(); i++) {
+        BView* child = parent->ChildAt(i);
+        if (navigable && child->IsHidden())
             continue;
         if (!navigable || (child->Flags() & B_NAVIGABLE) != 0)
             views->push_back(child);
@@ -450,29 +436,29 @@ bool BWindow::_HasView(BView* view) const
 void BWindow::_ViewRemoved(BView* view)
 {
     auto inside = [view](BView* candidate) {
-        for (BView* v = candidate; v != NULL; v = v->fParent) {
+        for (BView* v = candidate; v != nullptr; v = v->Parent()) {
             if (v == view)
                 return true;
         }
         return false;
     };
     if (inside(fFocus))
-        fFocus = NULL;
+        fFocus = nullptr;
     if (inside(fMouseView))
-        fMouseView = NULL;
+        fMouseView = nullptr;
     if (inside(fCaptureView))
-        fCaptureView = NULL;
+        fCaptureView = nullptr;
     if (inside(fDefaultButtonView)) {
-        fDefaultButtonView = NULL;
-        fDefaultButton = NULL;
+        fDefaultButtonView = nullptr;
+        fDefaultButton = nullptr;
     }
 }
 
 void BWindow::_ViewHidden(BView* view)
 {
-    for (BView* v = fCaptureView; v != NULL; v = v->fParent) {
+    for (BView* v = fCaptureView; v != nullptr; v = v->Parent()) {
         if (v == view) {
-            fCaptureView = NULL;
+            fCaptureView = nullptr;
             break;
         }
     }
@@ -480,55 +466,17 @@ void BWindow::_ViewHidden(BView* view)
 
 void BWindow::_SetDefaultButton(BButton* button, BView* asView)
 {
-    if (asView != NULL && asView->Window() != this)
+    if (asView != nullptr && asView->Window() != this)
         return;
-    if (fDefaultButtonView != NULL)
+    if (fDefaultButtonView != nullptr)
         fDefaultButtonView->Invalidate();
     fDefaultButton = button;
     fDefaultButtonView = asView;
-    if (asView != NULL)
+    if (asView != nullptr)
         asView->Invalidate();
 }
 
 // #pragma mark - updates
-
-void BWindow::_ResizeBackBuffer(int32 width, int32 height)
-{
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        fBackBuffer.reset();
-        fBackWidth = fBackHeight = 0;
-        return;
-    }
-    if (width == fBackWidth && height == fBackHeight && fBackBuffer)
-        return;
-    fBackBuffer.reset(new (std::nothrow) uint8[size_t(width) * size_t(height) * 4]);
-    if (!fBackBuffer) {
-        fBackWidth = fBackHeight = 0;
-        return;
-    }
-    fBackWidth = width;
-    fBackHeight = height;
-    raster::Surface surface = raster::Surface::Wrap(fBackBuffer.get(), width, height, width * 4);
-    raster::Painter(surface).FillRect(surface.Bounds(), PackOpaque(ui_color(B_PANEL_BACKGROUND_COLOR)));
-}
-
-void BWindow::_Invalidate(BRect windowRect)
-{
-    raster::IntRect pixels = TouchedPixels(windowRect).Intersect(raster::IntRect{0, 0, fBackWidth - 1, fBackHeight - 1});
-    if (!pixels.IsValid())
-        return;
-    fInvalid->Include(pixels);
-    _RequestUpdate();
-}
-
-void BWindow::_MarkChanged(BRect windowRect)
-{
-    raster::IntRect pixels = TouchedPixels(windowRect).Intersect(raster::IntRect{0, 0, fBackWidth - 1, fBackHeight - 1});
-    if (!pixels.IsValid())
-        return;
-    fChanged->Include(pixels);
-    _RequestUpdate();
-}
 
 // The window's thread paints and presents after every message it dispatches.
 // Work that arrives otherwise (another thread drawing with the lock held, a
@@ -537,7 +485,7 @@ void BWindow::_RequestUpdate()
 {
     if (fUpdateRequested || !fThreadStarted || fQuitting)
         return;
-    if (fDispatching > 0 && find_thread(NULL) == Thread())
+    if (fDispatching > 0 && find_thread(nullptr) == Thread())
         return;
     fUpdateRequested = true;
     PostMessage(kMsgUpdate);
@@ -545,7 +493,7 @@ void BWindow::_RequestUpdate()
 
 bool BWindow::NeedsUpdate() const
 {
-    return !fInvalid->IsEmpty();
+    return fSurface->NeedsPainting();
 }
 
 bool BWindow::HasPendingUpdate() const
@@ -553,7 +501,7 @@ bool BWindow::HasPendingUpdate() const
     // A hidden window shows nothing; what it has to paint waits for its next Show.
     if (IsHidden())
         return false;
-    return !fInvalid->IsEmpty() || !fChanged->IsEmpty() || fUpdateRequested;
+    return fSurface->HasWork() || fUpdateRequested;
 }
 
 void BWindow::UpdateIfNeeded()
@@ -575,77 +523,13 @@ void BWindow::EnableUpdates()
 
 void BWindow::_PaintInvalid()
 {
-    if (fUpdatesDisabled > 0 || !fBackBuffer)
-        return;
-    // A Draw() may invalidate again; a few rounds settle any sane view, and a
-    // view that invalidates itself on every Draw() waits for the next message.
-    for (int round = 0; round < 3 && !fInvalid->IsEmpty(); round++) {
-        std::vector<raster::IntRect> rects = fInvalid->Rects();
-        fInvalid->Clear();
-        for (const raster::IntRect& rect : rects) {
-            _PaintRegion(ToBRect(rect));
-            fChanged->Include(rect);
-        }
-    }
-}
-
-void BWindow::_PaintRegion(BRect rect)
-{
-    fInUpdate = true;
-    fUpdateClip = rect;
-    _PaintView(fTopView, rect, true);
-    fInUpdate = false;
-}
-
-// Paints one view and its subtree within `rect` (window coordinates), in the
-// order the BView header describes.
-void BWindow::_PaintView(BView* view, BRect rect, bool fillBackground)
-{
-    if (view->fHidden)
-        return;
-    BRect visible = view->_VisibleRectInTarget() & rect;
-    if (!visible.IsValid())
-        return;
-    raster::Surface surface = raster::Surface::Wrap(fBackBuffer.get(), fBackWidth, fBackHeight, fBackWidth * 4);
-    raster::Painter painter(surface);
-    auto fill = [&](BView* v, BRect area) {
-        if (v->fViewColor != B_TRANSPARENT_COLOR) {
-            raster::IntRect pixels{int32(std::ceil(area.left)), int32(std::ceil(area.top)),
-                                   int32(std::floor(area.right)), int32(std::floor(area.bottom))};
-            painter.FillRect(pixels, PackOpaque(v->fViewColor));
-        }
-    };
-    if (fillBackground)
-        fill(view, visible);
-    bool drawsItself = (view->fFlags & B_WILL_DRAW) != 0 && !view->fIsRoot;
-    BRect local(view->ConvertFromWindow(visible.LeftTop()), view->ConvertFromWindow(visible.RightBottom()));
-    if (drawsItself)
-        view->Draw(local);
-    for (BView* child : view->fChildren) {
-        if ((child->fFlags & B_WILL_DRAW) == 0 && !child->fHidden) {
-            BRect area = child->_VisibleRectInTarget() & rect;
-            if (area.IsValid())
-                fill(child, area);
-        }
-    }
-    for (size_t i = 0; i < view->fChildren.size(); i++) {
-        BView* child = view->fChildren[i];
-        _PaintView(child, rect, (child->fFlags & B_WILL_DRAW) != 0);
-    }
-    if (drawsItself && (view->fFlags & B_DRAW_ON_CHILDREN) != 0)
-        view->DrawAfterChildren(local);
+    if (fUpdatesDisabled == 0)
+        fSurface->PaintInvalid(*fTopView);
 }
 
 void BWindow::_Present()
 {
-    if (fChanged->IsEmpty() || fServerId == 0 || !fBackBuffer)
-        return;
-    std::vector<ServerRect> rects;
-    for (const raster::IntRect& r : fChanged->Rects())
-        rects.push_back(ServerRect{r.left, r.top, r.right, r.bottom});
-    fChanged->Clear();
-    DisplayServer::Default().Present(fServerId, fBackBuffer.get(), fBackWidth, fBackHeight, fBackWidth * 4,
-                                     rects.data(), int32(rects.size()));
+    fSurface->Present(fServerId);
 }
 
 void BWindow::Flush() const
@@ -677,12 +561,12 @@ void BWindow::_HandleMouse(BMessage* message)
     // A capture lasts as long as the press that made it. That press may end unseen here, when
     // a menu it opened takes the pointer and with it the release; the next pointer message
     // tells: it comes with no button held, or it is a press that adds no button to those held.
-    if (fCaptureView != NULL && message->what != B_MOUSE_UP) {
+    if (fCaptureView != nullptr && message->what != B_MOUSE_UP) {
         const bool moreHeld = (fMouseButtons & heldBefore) == heldBefore && fMouseButtons != heldBefore;
         if (fMouseButtons == 0 || (message->what == B_MOUSE_DOWN && !moreHeld))
-            fCaptureView = NULL;
+            fCaptureView = nullptr;
     }
-    BView* over = Bounds().Contains(where) ? FindView(where) : NULL;
+    BView* over = Bounds().Contains(where) ? FindView(where) : nullptr;
 
     auto deliver = [&](BView* view, auto&& hook) {
         BPoint local = view->ConvertFromWindow(where);
@@ -692,60 +576,60 @@ void BWindow::_HandleMouse(BMessage* message)
     };
 
     switch (message->what) {
-        case B_MOUSE_DOWN: {
-            BView* target = fCaptureView != NULL ? fCaptureView : over;
-            if (target != NULL)
-                deliver(target, [](BView* v, BPoint p) { v->MouseDown(p); });
+    case B_MOUSE_DOWN: {
+        BView* target = fCaptureView != nullptr ? fCaptureView : over;
+        if (target != nullptr)
+            deliver(target, [](BView* v, BPoint p) { v->MouseDown(p); });
+        break;
+    }
+    case B_MOUSE_UP: {
+        BView* target = fCaptureView != nullptr ? fCaptureView : over;
+        if (buttons == 0)
+            fCaptureView = nullptr;
+        if (target != nullptr)
+            deliver(target, [](BView* v, BPoint p) { v->MouseUp(p); });
+        break;
+    }
+    case B_MOUSE_MOVED: {
+        BMessage drag;
+        const BMessage* dragMessage = nullptr;
+        if (message->FindMessage("be:drag_message", &drag) == B_OK)
+            dragMessage = &drag;
+        auto moved = [&](BView* view, uint32 transit) {
+            if (message->ReplaceInt32("be:transit", int32(transit)) != B_OK)
+                message->AddInt32("be:transit", int32(transit));
+            deliver(view, [&](BView* v, BPoint p) { v->MouseMoved(p, transit, dragMessage); });
+        };
+        BView* previous = fMouseView;
+        fMouseView = over;
+        if (fCaptureView != nullptr) {
+            // The captured view hears every move, with the transit it would
+            // have had without the capture.
+            bool wasInside = previous == fCaptureView;
+            bool isInside = over == fCaptureView;
+            uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
+                                      : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
+            moved(fCaptureView, transit);
             break;
         }
-        case B_MOUSE_UP: {
-            BView* target = fCaptureView != NULL ? fCaptureView : over;
-            if (buttons == 0)
-                fCaptureView = NULL;
-            if (target != NULL)
-                deliver(target, [](BView* v, BPoint p) { v->MouseUp(p); });
-            break;
+        if (previous != over) {
+            if (previous != nullptr)
+                moved(previous, B_EXITED_VIEW);
+            // The exit hook may have removed the new view; look again.
+            if (over != nullptr && fMouseView == over)
+                moved(over, B_ENTERED_VIEW);
+        } else if (over != nullptr) {
+            moved(over, B_INSIDE_VIEW);
         }
-        case B_MOUSE_MOVED: {
-            BMessage drag;
-            const BMessage* dragMessage = NULL;
-            if (message->FindMessage("be:drag_message", &drag) == B_OK)
-                dragMessage = &drag;
-            auto moved = [&](BView* view, uint32 transit) {
-                if (message->ReplaceInt32("be:transit", int32(transit)) != B_OK)
-                    message->AddInt32("be:transit", int32(transit));
-                deliver(view, [&](BView* v, BPoint p) { v->MouseMoved(p, transit, dragMessage); });
-            };
-            BView* previous = fMouseView;
-            fMouseView = over;
-            if (fCaptureView != NULL) {
-                // The captured view hears every move, with the transit it would
-                // have had without the capture.
-                bool wasInside = previous == fCaptureView;
-                bool isInside = over == fCaptureView;
-                uint32 transit = isInside ? (wasInside ? B_INSIDE_VIEW : B_ENTERED_VIEW)
-                                          : (wasInside ? B_EXITED_VIEW : B_OUTSIDE_VIEW);
-                moved(fCaptureView, transit);
-                break;
-            }
-            if (previous != over) {
-                if (previous != NULL)
-                    moved(previous, B_EXITED_VIEW);
-                // The exit hook may have removed the new view; look again.
-                if (over != NULL && fMouseView == over)
-                    moved(over, B_ENTERED_VIEW);
-            } else if (over != NULL) {
-                moved(over, B_INSIDE_VIEW);
-            }
-            break;
-        }
+        break;
+    }
     }
 }
 
 void BWindow::_HandleKeyDown(BMessage* message)
 {
-    const char* bytes = NULL;
-    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL || bytes[0] == '\0')
+    const char* bytes = nullptr;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
         return;
     int32 mods = 0;
     message->FindInt32("modifiers", &mods);
@@ -761,24 +645,24 @@ void BWindow::_HandleKeyDown(BMessage* message)
     // Enter presses the default button (the controls' BButton takes it in its
     // KeyDown), wherever the keyboard focus is, except on another button: a person who
     // has tabbed to a button means that one.
-    if (plain && bytes[0] == B_ENTER && bytes[1] == '\0' && fDefaultButtonView != NULL
-        && !fDefaultButtonView->IsHidden() && dynamic_cast<BButton*>(fFocus) == NULL) {
+    if (plain && bytes[0] == B_ENTER && bytes[1] == '\0' && fDefaultButtonView != nullptr
+        && !fDefaultButtonView->IsHidden() && dynamic_cast<BButton*>(fFocus) == nullptr) {
         fDefaultButtonView->KeyDown(bytes, int32(strlen(bytes)));
         return;
     }
-    if (fFocus != NULL)
+    if (fFocus != nullptr)
         fFocus->KeyDown(bytes, int32(strlen(bytes)));
 }
 
 void BWindow::_HandleKeyUp(BMessage* message)
 {
-    const char* bytes = NULL;
-    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+    const char* bytes = nullptr;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr)
         return;
     int32 mods = 0;
     if (message->FindInt32("modifiers", &mods) == B_OK)
         kit::gLastModifiers.store(uint32(mods), std::memory_order_relaxed);
-    if (fFocus != NULL)
+    if (fFocus != nullptr)
         fFocus->KeyUp(bytes, int32(strlen(bytes)));
 }
 
@@ -794,7 +678,7 @@ bool BWindow::_HandleShortcut(BMessage* message, const char* bytes, uint32 mods)
             continue;
         BMessage copy(*shortcut->message);
         copy.AddInt64("when", system_time());
-        BHandler* target = shortcut->target != NULL ? shortcut->target : this;
+        BHandler* target = shortcut->target != nullptr ? shortcut->target : this;
         BMessenger(target).SendMessage(&copy);
         return true;
     }
@@ -803,12 +687,12 @@ bool BWindow::_HandleShortcut(BMessage* message, const char* bytes, uint32 mods)
 
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
 {
-    AddShortcut(key, modifiers, message, NULL);
+    AddShortcut(key, modifiers, message, nullptr);
 }
 
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
 {
-    if (message == NULL)
+    if (message == nullptr)
         return;
     RemoveShortcut(key, modifiers);
     auto shortcut = std::make_unique<Shortcut>();
@@ -823,9 +707,10 @@ void BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
     uint32 k = ShortcutKey(key);
     uint32 m = ShortcutModifiers(modifiers);
-    fShortcuts.erase(std::remove_if(fShortcuts.begin(), fShortcuts.end(),
-                                    [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; }),
-                     fShortcuts.end());
+    fShortcuts.erase(
+        std::remove_if(fShortcuts.begin(), fShortcuts.end(),
+            [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; }),
+        fShortcuts.end());
 }
 
 bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const
@@ -833,7 +718,7 @@ bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const
     uint32 k = ShortcutKey(key);
     uint32 m = ShortcutModifiers(modifiers);
     return std::any_of(fShortcuts.begin(), fShortcuts.end(),
-                       [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; });
+        [&](const std::unique_ptr<Shortcut>& s) { return s->key == k && s->modifiers == m; });
 }
 
 void BWindow::_NavigateFocus(bool forward)
@@ -892,7 +777,7 @@ void BWindow::ResizeTo(float width, float height)
     _Resize(width, height);
     if (fServerId != 0)
         DisplayServer::Default().ResizeWindow(fServerId, BRect(0, 0, width, height).IntegerWidth() + 1,
-                                              BRect(0, 0, width, height).IntegerHeight() + 1);
+            BRect(0, 0, width, height).IntegerHeight() + 1);
     BMessage resized(B_WINDOW_RESIZED);
     resized.AddFloat("width", width);
     resized.AddFloat("height", height);
@@ -903,9 +788,9 @@ void BWindow::_Resize(float width, float height)
 {
     fFrame.right = fFrame.left + width;
     fFrame.bottom = fFrame.top + height;
-    _ResizeBackBuffer(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1);
+    fSurface->Resize(fFrame.IntegerWidth() + 1, fFrame.IntegerHeight() + 1);
     fTopView->ResizeTo(width, height);
-    _Invalidate(Bounds());
+    fSurface->Invalidate(Bounds());
 }
 
 void BWindow::_HandleResized(BMessage* message)
@@ -928,8 +813,8 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
     fMinHeight = std::max(0.0f, minHeight);
     fMaxHeight = std::max(fMinHeight, maxHeight);
     if (fServerId != 0)
-        DisplayServer::Default().SetSizeLimits(fServerId, fMinWidth + 1, fMaxWidth + 1, fMinHeight + 1,
-                                               fMaxHeight + 1);
+        DisplayServer::Default().SetSizeLimits(
+            fServerId, fMinWidth + 1, fMaxWidth + 1, fMinHeight + 1, fMaxHeight + 1);
     float width = std::clamp(fFrame.Width(), fMinWidth, fMaxWidth);
     float height = std::clamp(fFrame.Height(), fMinHeight, fMaxHeight);
     if (width != fFrame.Width() || height != fFrame.Height())
@@ -938,13 +823,13 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
 
 void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
 {
-    if (minWidth != NULL)
+    if (minWidth != nullptr)
         *minWidth = fMinWidth;
-    if (maxWidth != NULL)
+    if (maxWidth != nullptr)
         *maxWidth = fMaxWidth;
-    if (minHeight != NULL)
+    if (minHeight != nullptr)
         *minHeight = fMinHeight;
-    if (maxHeight != NULL)
+    if (maxHeight != nullptr)
         *maxHeight = fMaxHeight;
 }
 
@@ -952,12 +837,12 @@ void BWindow::CenterOnScreen()
 {
     BRect screen = DisplayServer::Default().ScreenFrame();
     MoveTo(BPoint(std::round(screen.left + (screen.Width() - fFrame.Width()) / 2),
-                  std::round(screen.top + (screen.Height() - fFrame.Height()) / 2)));
+        std::round(screen.top + (screen.Height() - fFrame.Height()) / 2)));
 }
 
 void BWindow::SetTitle(const char* title)
 {
-    fTitle = title != NULL ? title : "";
+    fTitle = title != nullptr ? title : "";
     SetName(fTitle.c_str());
     if (fServerId != 0)
         DisplayServer::Default().SetTitle(fServerId, fTitle.c_str());
@@ -1018,7 +903,7 @@ void BWindow::SetPulseRate(bigtime_t rate)
 {
     fPulseRate = std::max<bigtime_t>(0, rate);
     delete fPulseRunner;
-    fPulseRunner = NULL;
+    fPulseRunner = nullptr;
     _UpdatePulse();
 }
 
@@ -1029,13 +914,14 @@ void BWindow::_UpdatePulse()
     std::vector<BView*> views;
     _CollectViews(fTopView, &views, false);
     bool wanted = fPulseRate > 0 && !IsHidden() && !fQuitting
-        && std::any_of(views.begin(), views.end(), [](BView* v) { return (v->Flags() & B_PULSE_NEEDED) != 0; });
-    if (wanted && fPulseRunner == NULL) {
+        && std::any_of(
+            views.begin(), views.end(), [](BView* v) { return (v->Flags() & B_PULSE_NEEDED) != 0; });
+    if (wanted && fPulseRunner == nullptr) {
         BMessage pulse(B_PULSE);
         fPulseRunner = new BMessageRunner(BMessenger(this), &pulse, fPulseRate);
-    } else if (!wanted && fPulseRunner != NULL) {
+    } else if (!wanted && fPulseRunner != nullptr) {
         delete fPulseRunner;
-        fPulseRunner = NULL;
+        fPulseRunner = nullptr;
     }
 }
 

@@ -18,7 +18,8 @@ class BMessageRunner;
 class BView;
 
 namespace kit {
-class DirtyRegion;
+class ViewRoot;
+class WindowSurface;
 }
 
 // A window is a looper. Its thread starts at the first Show(); messages posted
@@ -46,13 +47,14 @@ class DirtyRegion;
 // Tab and Shift+Tab move the focus among B_NAVIGABLE views in tree order; Enter
 // presses the default button. Filters added with AddCommonFilter see every
 // message first, so menu bars can take their shortcuts there.
-class BWindow : public BLooper {
+class BWindow : public BLooper
+{
 public:
     BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-            uint32 workspace = B_CURRENT_WORKSPACE);
+        uint32 workspace = B_CURRENT_WORKSPACE);
     BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-            uint32 workspace = B_CURRENT_WORKSPACE);
-    virtual ~BWindow();  // deletes every view still in the window
+        uint32 workspace = B_CURRENT_WORKSPACE);
+    virtual ~BWindow(); // deletes every view still in the window
 
     // Closes the window and ends its thread. From the window's own thread the
     // call does not return (the window is deleted); from another thread the
@@ -63,8 +65,8 @@ public:
 
     virtual void Show();
     virtual void Hide();
-    bool IsHidden() const;  // Show and Hide nest: hidden while Hide calls outnumber Show calls
-    void Minimize(bool minimize);  // no effect: there is nothing to minimise to
+    bool IsHidden() const; // Show and Hide nest: hidden while Hide calls outnumber Show calls
+    void Minimize(bool minimize); // no effect: there is nothing to minimise to
     bool IsMinimized() const { return false; }
     void Activate(bool active = true);
     bool IsActive() const { return fActive; }
@@ -78,19 +80,19 @@ public:
     virtual void WorkspacesChanged(uint32 oldWorkspaces, uint32 newWorkspaces);
 
     // The views. The window owns the views added to it.
-    void AddChild(BView* child, BView* before = NULL);
+    void AddChild(BView* child, BView* before = nullptr);
     bool RemoveChild(BView* child);
     int32 CountChildren() const;
     BView* ChildAt(int32 index) const;
-    BView* FindView(const char* name) const;  // any view of the window, by name
-    BView* FindView(BPoint point) const;      // the top-most view at a point of the window
+    BView* FindView(const char* name) const; // any view of the window, by name
+    BView* FindView(BPoint point) const; // the top-most view at a point of the window
     BView* CurrentFocus() const { return fFocus; }
     BView* LastMouseMovedView() const { return fMouseView; }
 
-    void UpdateIfNeeded();   // paints the invalid parts now
+    void UpdateIfNeeded(); // paints the invalid parts now
     bool NeedsUpdate() const;
-    void Flush() const;      // presents what was drawn
-    void Sync() const;       // presents, and returns once the display shows it
+    void Flush() const; // presents what was drawn
+    void Sync() const; // presents, and returns once the display shows it
     void DisableUpdates();
     void EnableUpdates();
 
@@ -102,7 +104,7 @@ public:
     void MoveTo(BPoint where);
     void MoveTo(float x, float y) { MoveTo(BPoint(x, y)); }
     void ResizeBy(float dx, float dy);
-    void ResizeTo(float width, float height);  // width and height as BRect::Width()
+    void ResizeTo(float width, float height); // width and height as BRect::Width()
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
     void CenterOnScreen();
@@ -126,7 +128,7 @@ public:
 
     // Shortcuts: `key` (a character, compared without case) with the command key
     // and `modifiers` (any of B_SHIFT_KEY, B_OPTION_KEY, B_CONTROL_KEY; the command
-    // key is implied) posts a copy of `message` to `target` (the window when NULL).
+    // key is implied) posts a copy of `message` to `target` (the window when nullptr).
     // The window owns the message; adding the same key and modifiers again replaces it.
     void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
     void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target);
@@ -137,12 +139,11 @@ public:
     // the keyboard focus is; BButton::MakeDefault sets it. The button is a BView;
     // the template turns the pointer into one where BButton is known. The routing
     // lives in BWindow::_HandleKeyDown.
-    template<typename Button = BButton>
-    void SetDefaultButton(Button* button)
+    template<typename Button = BButton> void SetDefaultButton(Button* button)
     {
         _SetDefaultButton(button, button);
     }
-    void SetDefaultButton(std::nullptr_t) { _SetDefaultButton(NULL, NULL); }
+    void SetDefaultButton(std::nullptr_t) { _SetDefaultButton(nullptr, nullptr); }
     BButton* DefaultButton() const { return fDefaultButton; }
 
     // Pulse for views with B_PULSE_NEEDED, every `rate` microseconds (0 stops it);
@@ -154,24 +155,19 @@ public:
     // waits to be painted or presented (ask with the window locked).
     uint32 ServerWindowId() const { return fServerId; }
     bool HasPendingUpdate() const;
-    // Kit-internal. The window is a dialog of `owner` (NULL: of none), as alerts, file
+    // Kit-internal. The window is a dialog of `owner` (nullptr: of none), as alerts, file
     // panels and settings windows are: see DisplayServer::SetOwner. Call it before Show().
     void SetOwner(const BWindow* owner);
 
 private:
-    friend class BView;
+    struct Port;
     struct Shortcut;
 
     void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-               uint32 workspace, window_type type);
+        uint32 workspace, window_type type);
     void _SetDefaultButton(BButton* button, BView* asView);
-    void _ResizeBackBuffer(int32 width, int32 height);
-    void _Invalidate(BRect windowRect);   // needs painting (window coordinates)
-    void _MarkChanged(BRect windowRect);  // painted outside an update; needs presenting
     void _RequestUpdate();
     void _PaintInvalid();
-    void _PaintRegion(BRect rect);
-    void _PaintView(BView* view, BRect rect, bool fillBackground);
     void _Present();
     void _HandleMouse(BMessage* message);
     void _HandleKeyDown(BMessage* message);
@@ -197,31 +193,26 @@ private:
     uint32 fWorkspaces = B_CURRENT_WORKSPACE;
     float fMinWidth = 0, fMaxWidth = 32768, fMinHeight = 0, fMaxHeight = 32768;
     uint32 fServerId = 0;
-    int32 fShowLevel = 1;  // > 0: hidden
+    int32 fShowLevel = 1; // > 0: hidden
     bool fThreadStarted = false;
     bool fQuitting = false;
-    int32 fDispatching = 0;  // > 0 while the window's thread is in DispatchMessage
+    int32 fDispatching = 0; // > 0 while the window's thread is in DispatchMessage
     bool fActive = false;
     int32 fUpdatesDisabled = 0;
-    bool fInUpdate = false;
-    BRect fUpdateClip;  // during an update: the rectangle being painted
-    bool fUpdateRequested = false;  // an internal update message is queued
+    bool fUpdateRequested = false; // an internal update message is queued
 
-    BView* fTopView = NULL;  // the parent of the window's top views; frame = bounds
-    BView* fFocus = NULL;
-    BView* fMouseView = NULL;     // the view the pointer was last over
-    BView* fCaptureView = NULL;   // the view that captured the pointer
-    BPoint fMouseWhere;           // window coordinates, from the latest pointer message
+    std::unique_ptr<kit::WindowSurface> fSurface; // the back buffer the views draw into
+    std::unique_ptr<Port> fPort; // the window as its views reach it
+    kit::ViewRoot* fTopView = nullptr; // the parent of the window's top views; frame = bounds
+    BView* fFocus = nullptr;
+    BView* fMouseView = nullptr; // the view the pointer was last over
+    BView* fCaptureView = nullptr; // the view that captured the pointer
+    BPoint fMouseWhere; // window coordinates, from the latest pointer message
     uint32 fMouseButtons = 0;
-    BButton* fDefaultButton = NULL;
-    BView* fDefaultButtonView = NULL;
+    BButton* fDefaultButton = nullptr;
+    BView* fDefaultButtonView = nullptr;
     std::vector<std::unique_ptr<Shortcut>> fShortcuts;
 
-    std::unique_ptr<uint8[]> fBackBuffer;
-    int32 fBackWidth = 0, fBackHeight = 0;
-    std::unique_ptr<kit::DirtyRegion> fInvalid;  // to paint
-    std::unique_ptr<kit::DirtyRegion> fChanged;  // painted, to present
-
     bigtime_t fPulseRate = 500000;
-    BMessageRunner* fPulseRunner = NULL;
+    BMessageRunner* fPulseRunner = nullptr;
 };

@@ -10,20 +10,21 @@ namespace kit {
 
 namespace {
 
-struct ThreadLocalState {
-    thread_id id = 0;
-    ThreadRecord* record = nullptr;
-    std::vector<std::pair<void*, void (*)(void*)>> heldLocks;
-};
+    struct ThreadLocalState
+    {
+        thread_id id = 0;
+        ThreadRecord* record = nullptr;
+        std::vector<std::pair<void*, void (*)(void*)>> heldLocks;
+    };
 
-thread_local ThreadLocalState tState;
+    thread_local ThreadLocalState tState;
 
-bool Unwinding()
-{
-    return std::uncaught_exceptions() > 0;
-}
+    bool Unwinding()
+    {
+        return std::uncaught_exceptions() > 0;
+    }
 
-}  // namespace
+} // namespace
 
 ThreadRecord* CurrentRecord()
 {
@@ -56,13 +57,13 @@ void CancellationPoint()
 {
     ThreadRecord* record = tState.record;
     if (record != nullptr && !record->exitPhase && record->stop.stop_requested() && !Unwinding())
-        throw ThreadExit{B_INTERRUPTED};
+        throw ThreadExit {B_INTERRUPTED};
 }
 
 status_t Interrupted()
 {
     if (!Unwinding())
-        throw ThreadExit{B_INTERRUPTED};
+        throw ThreadExit {B_INTERRUPTED};
     return B_INTERRUPTED;
 }
 
@@ -99,4 +100,4 @@ void ReleaseHeldLocks()
         it->second(it->first);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -1,8 +1,7 @@
 // Kit-internal: the waits that kill_thread can interrupt, and the record of locks each thread
 // holds. Every wait of the kit (locks, queues, timers, replies) goes through WaitUntil so
 // that it is a cancellation point (see OS.h).
-#ifndef GYRELLE_CANCELLATION_H
-#define GYRELLE_CANCELLATION_H
+#pragma once
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -17,7 +16,7 @@ namespace kit {
 // for a kit thread that is running its exit callbacks.
 std::stop_token CurrentStopToken();
 
-// The calling thread's id (what find_thread(NULL) returns).
+// The calling thread's id (what find_thread(nullptr) returns).
 thread_id CurrentThreadId();
 
 // At the start of a kit wait: unwinds the calling thread if it has been killed, unless it is
@@ -42,7 +41,7 @@ status_t WaitUntil(std::condition_variable_any& cv, Lock& lock, bigtime_t deadli
     if (deadline == B_INFINITE_TIMEOUT) {
         reached = cv.wait(lock, token, done);
     } else {
-        std::chrono::steady_clock::time_point until{std::chrono::microseconds(deadline)};
+        std::chrono::steady_clock::time_point until {std::chrono::microseconds(deadline)};
         reached = cv.wait_until(lock, token, until, done);
         if (!reached && !token.stop_requested())
             return B_TIMED_OUT;
@@ -55,6 +54,4 @@ status_t WaitUntil(std::condition_variable_any& cv, Lock& lock, bigtime_t deadli
 void NoteLockHeld(void* lock, void (*release)(void*));
 void NoteLockReleased(void* lock);
 
-}  // namespace kit
-
-#endif
+} // namespace kit

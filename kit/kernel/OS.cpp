@@ -39,7 +39,7 @@ void exit_thread(status_t exitValue)
         std::fprintf(stderr, "exit_thread called outside a kit thread\n");
         std::abort();
     }
-    throw kit::ThreadExit{exitValue};
+    throw kit::ThreadExit {exitValue};
 }
 
 thread_id find_thread(const char* name)

@@ -1,6 +1,5 @@
 // Kit threads, time and sleeping.
-#ifndef GYRELLE_OS_H
-#define GYRELLE_OS_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -30,7 +29,7 @@ typedef int32 (*thread_func)(void* data);
 // with `data` at resume_thread. It ends when `func` returns (its result is the exit value),
 // when it calls exit_thread (the argument is the exit value) or when it is killed (the exit
 // value is B_INTERRUPTED). Other threads (the process's main thread, threads started without
-// the kit) also have an id from find_thread(NULL) and may use every lock and wait of the kit,
+// the kit) also have an id from find_thread(nullptr) and may use every lock and wait of the kit,
 // but they cannot be resumed, waited for or killed.
 //
 // The contract of kill_thread:
@@ -59,15 +58,15 @@ typedef int32 (*thread_func)(void* data);
 //    that have ended). Killing the calling thread unwinds it at once, like exit_thread.
 // ---------------------------------------------------------------------------------------------
 
-// A new suspended kit thread. Returns its id (> 0), B_BAD_VALUE when func is NULL, or
-// B_NO_MORE_THREADS. `name` may be NULL ("unnamed thread"); it is copied.
+// A new suspended kit thread. Returns its id (> 0), B_BAD_VALUE when func is nullptr, or
+// B_NO_MORE_THREADS. `name` may be nullptr ("unnamed thread"); it is copied.
 thread_id spawn_thread(thread_func func, const char* name, int32 priority, void* data);
 
 // Starts a thread made by spawn_thread. B_BAD_THREAD_ID for an unknown id,
 // B_BAD_THREAD_STATE when it was resumed already.
 status_t resume_thread(thread_id thread);
 
-// Waits until the thread has ended and stores its exit value (if exitValue is not NULL).
+// Waits until the thread has ended and stores its exit value (if exitValue is not nullptr).
 // A thread that has not been resumed is resumed first. Ended threads can be waited for until
 // their id has been waited for once (the kit keeps the last few thousand unwaited exit values).
 // B_BAD_THREAD_ID for an unknown id, B_WOULD_BLOCK for the calling thread itself.
@@ -82,7 +81,7 @@ status_t kill_thread(thread_id thread);
 // that aborts the process.
 [[noreturn]] void exit_thread(status_t exitValue);
 
-// With NULL: the calling thread's id (every thread has one). With a name: the id of a live kit
+// With nullptr: the calling thread's id (every thread has one). With a name: the id of a live kit
 // thread of that name, or B_NAME_NOT_FOUND.
 thread_id find_thread(const char* name);
 
@@ -91,7 +90,8 @@ status_t rename_thread(thread_id thread, const char* newName);
 status_t set_thread_priority(thread_id thread, int32 newPriority);
 
 // What the kit knows of a thread.
-struct thread_info {
+struct thread_info
+{
     thread_id thread;
     int32 priority;
     char name[B_OS_NAME_LENGTH];
@@ -118,5 +118,3 @@ bigtime_t system_time();
 status_t snooze(bigtime_t microseconds);
 // Sleeps until system_time() reaches `when`. B_OK; a cancellation point.
 status_t snooze_until(bigtime_t when);
-
-#endif

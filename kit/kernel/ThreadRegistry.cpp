@@ -12,18 +12,18 @@ namespace kit {
 
 namespace {
 
-// How many ended threads keep their exit value for a later wait_for_thread.
-constexpr size_t kMaxUnwaited = 4096;
+    // How many ended threads keep their exit value for a later wait_for_thread.
+    constexpr size_t kMaxUnwaited = 4096;
 
-std::string ThreadName(const char* name)
-{
-    std::string result = name != nullptr ? name : "unnamed thread";
-    if (result.size() > size_t(B_OS_NAME_LENGTH - 1))
-        result.resize(B_OS_NAME_LENGTH - 1);
-    return result;
-}
+    std::string ThreadName(const char* name)
+    {
+        std::string result = name != nullptr ? name : "unnamed thread";
+        if (result.size() > size_t(B_OS_NAME_LENGTH - 1))
+            result.resize(B_OS_NAME_LENGTH - 1);
+        return result;
+    }
 
-}  // namespace
+} // namespace
 
 ThreadRegistry& ThreadRegistry::Get()
 {
@@ -152,8 +152,8 @@ status_t ThreadRegistry::Wait(thread_id id, status_t* exitValue)
             _Start(record);
             lock.lock();
         }
-        status_t status = WaitUntil(record->ended, lock, B_INFINITE_TIMEOUT,
-                                    [&] { return record->state == ThreadRecord::kEnded; });
+        status_t status = WaitUntil(
+            record->ended, lock, B_INFINITE_TIMEOUT, [&] { return record->state == ThreadRecord::kEnded; });
         if (status != B_OK)
             return status;
         if (exitValue != nullptr)
@@ -196,8 +196,8 @@ status_t ThreadRegistry::Kill(thread_id id)
     // other mutexes, so it is made without holding the record's.
     record->stop.request_stop();
     std::unique_lock lock(record->mutex);
-    return WaitUntil(record->ended, lock, B_INFINITE_TIMEOUT,
-                     [&] { return record->state == ThreadRecord::kEnded; });
+    return WaitUntil(
+        record->ended, lock, B_INFINITE_TIMEOUT, [&] { return record->state == ThreadRecord::kEnded; });
 }
 
 thread_id ThreadRegistry::FindByName(const char* name)
@@ -254,4 +254,4 @@ status_t ThreadRegistry::GetInfo(thread_id id, thread_info* info)
     return B_OK;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -1,6 +1,5 @@
 // Kit-internal: the table of kit threads behind spawn_thread and its relatives.
-#ifndef GYRELLE_THREAD_REGISTRY_H
-#define GYRELLE_THREAD_REGISTRY_H
+#pragma once
 
 #include <OS.h>
 
@@ -19,11 +18,13 @@ namespace kit {
 
 // Thrown to unwind a kit thread (exit_thread, or a kill at a cancellation point); caught by
 // the thread's entry in the kit. Deliberately not derived from std::exception.
-struct ThreadExit {
+struct ThreadExit
+{
     status_t exitValue;
 };
 
-struct ThreadRecord {
+struct ThreadRecord
+{
     enum State { kSuspended, kRunning, kEnded };
 
     thread_id id;
@@ -46,13 +47,14 @@ struct ThreadRecord {
     std::vector<std::pair<void (*)(void*), void*>> exitCallbacks;
 };
 
-// The calling thread's record (NULL outside kit threads), set by the thread's entry.
+// The calling thread's record (nullptr outside kit threads), set by the thread's entry.
 ThreadRecord* CurrentRecord();
 void SetCurrentRecord(ThreadRecord* record);
 // Releases every lock the calling thread still holds (NoteLockHeld).
 void ReleaseHeldLocks();
 
-class ThreadRegistry {
+class ThreadRegistry
+{
 public:
     static ThreadRegistry& Get();
 
@@ -76,13 +78,11 @@ private:
     void _AddUnwaited(thread_id id);
     static void _Entry(std::shared_ptr<ThreadRecord> record);
 
-    std::atomic<thread_id> fNextId{1};
+    std::atomic<thread_id> fNextId {1};
     std::mutex fMutex;
     std::unordered_map<thread_id, std::shared_ptr<ThreadRecord>> fThreads;
     // Ended threads nobody has waited for yet, oldest first; capped.
     std::deque<thread_id> fUnwaited;
 };
 
-}  // namespace kit
-
-#endif
+} // namespace kit

@@ -1,7 +1,6 @@
 // Backend: what the display server asks of a screen (X11, headless), and what a screen tells
 // the server back. Every call is made on the server thread, except Wake.
-#ifndef GYRELLE_SERVER_BACKEND_H
-#define GYRELLE_SERVER_BACKEND_H
+#pragma once
 
 #include "DisplayServer.h"
 
@@ -13,35 +12,36 @@ namespace server {
 class DragExport;
 
 // Something that happened on the screen, reported to the server during Pump.
-struct BackendEvent {
+struct BackendEvent
+{
     enum class Type {
-        MouseDown,       // a button went down: `buttons` holds the buttons now held
-        MouseUp,         // a button went up: `buttons` holds the buttons still held
-        MouseMoved,      // the pointer moved over the window (or anywhere, while it holds it)
-        MouseExited,     // the pointer left the window; `where` is the last point seen
-        Wheel,           // `wheelX`, `wheelY` in notches; positive y scrolls down
+        MouseDown, // a button went down: `buttons` holds the buttons now held
+        MouseUp, // a button went up: `buttons` holds the buttons still held
+        MouseMoved, // the pointer moved over the window (or anywhere, while it holds it)
+        MouseExited, // the pointer left the window; `where` is the last point seen
+        Wheel, // `wheelX`, `wheelY` in notches; positive y scrolls down
         KeyDown,
         KeyUp,
-        Activated,       // the window gained (`active`) or lost the keyboard focus
-        CloseRequested,  // the user asked to close the window
-        Moved,           // the window manager or the user moved the window: `screenWhere`
-        Resized,         // ... or resized it: `width`, `height` in pixels
-        FilesDropped,    // another program dropped files (`paths`, absolute) at `where`
+        Activated, // the window gained (`active`) or lost the keyboard focus
+        CloseRequested, // the user asked to close the window
+        Moved, // the window manager or the user moved the window: `screenWhere`
+        Resized, // ... or resized it: `width`, `height` in pixels
+        FilesDropped, // another program dropped files (`paths`, absolute) at `where`
     };
 
     Type type = Type::MouseMoved;
     uint32 window = 0;
-    bigtime_t when = 0;        // system_time() when the backend saw the event
-    BPoint where;              // content coordinates of `window`
-    BPoint screenWhere;        // screen coordinates
+    bigtime_t when = 0; // system_time() when the backend saw the event
+    BPoint where; // content coordinates of `window`
+    BPoint screenWhere; // screen coordinates
     uint32 buttons = 0;
     uint32 modifiers = 0;
-    int32 clicks = 0;          // MouseDown: 0 lets the server count clicks
+    int32 clicks = 0; // MouseDown: 0 lets the server count clicks
     float wheelX = 0, wheelY = 0;
-    std::string bytes;         // KeyDown/KeyUp: UTF-8 text, or a key byte of AppDefs.h
-    int32 key = 0;             // the raw key code
-    int32 rawChar = 0;         // the byte of the key without modifiers
-    int32 repeat = 0;          // KeyDown: how many times an auto-repeated key has repeated
+    std::string bytes; // KeyDown/KeyUp: UTF-8 text, or a key byte of AppDefs.h
+    int32 key = 0; // the raw key code
+    int32 rawChar = 0; // the byte of the key without modifiers
+    int32 repeat = 0; // KeyDown: how many times an auto-repeated key has repeated
     bool active = false;
     int32 width = 0, height = 0;
     std::vector<std::string> paths;
@@ -49,13 +49,15 @@ struct BackendEvent {
 
 // The server's side of the conversation, called on the server thread: from Pump, and from
 // the backend calls themselves for what they cause at once (activation on Show, say).
-class BackendListener {
+class BackendListener
+{
 public:
     virtual ~BackendListener() = default;
     virtual void HandleEvent(const BackendEvent& event) = 0;
 };
 
-class Backend {
+class Backend
+{
 public:
     virtual ~Backend() = default;
 
@@ -64,6 +66,8 @@ public:
     virtual status_t Open(std::string& error) = 0;
     // The whole screen, origin at 0, 0.
     virtual BRect ScreenFrame() const = 0;
+    // The whole-number scale the desktop asks programs to draw at (ScreenScale.h); after Open.
+    virtual int32 DesktopScale() const = 0;
     // Where events go from now on; set once, before the server thread starts.
     virtual void SetListener(BackendListener& listener) = 0;
 
@@ -92,7 +96,8 @@ public:
     // them (see DisplayServer::Present for the arguments); exposed areas are repainted from
     // that copy by the backend itself.
     virtual void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                         const ServerRect* dirty, int32 dirtyCount) = 0;
+        const ServerRect* dirty, int32 dirtyCount)
+        = 0;
     // Returns once everything asked so far has reached the screen.
     virtual void Flush() = 0;
 
@@ -126,6 +131,4 @@ public:
     virtual void Wake() = 0;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

@@ -1,15 +1,15 @@
 // ClickCounter: turns presses into click counts (1 single, 2 double, ...). A press continues a
 // series when it comes within kDoubleClickTime of the previous one, in the same window, with
 // the same buttons, no farther than kDoubleClickDistance pixels away on either axis.
-#ifndef GYRELLE_SERVER_CLICK_COUNTER_H
-#define GYRELLE_SERVER_CLICK_COUNTER_H
+#pragma once
 
 #include <Point.h>
 #include <SupportDefs.h>
 
 namespace server {
 
-class ClickCounter {
+class ClickCounter
+{
 public:
     static constexpr bigtime_t kDoubleClickTime = 400000;
     static constexpr float kDoubleClickDistance = 4;
@@ -28,6 +28,4 @@ private:
     int32 fCount = 0;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

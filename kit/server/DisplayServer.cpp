@@ -3,6 +3,7 @@
 #include "Backend.h"
 #include "DragExport.h"
 #include "RequestQueue.h"
+#include "ScaledBackend.h"
 #include "WindowRegistry.h"
 #include "headless/HeadlessBackend.h"
 #include "headless/HeadlessScreen.h"
@@ -10,31 +11,34 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
 namespace {
 
-std::atomic<bool> sUseHeadless{false};
-std::atomic<int32> sHeadlessWidth{1280};
-std::atomic<int32> sHeadlessHeight{800};
+std::atomic<bool> sUseHeadless {false};
+std::atomic<int32> sHeadlessWidth {1280};
+std::atomic<int32> sHeadlessHeight {800};
 
-std::unique_ptr<server::Backend> ChooseBackend()
+// The program's server, on the screen chosen once, as it starts: the headless one when
+// UseHeadless() or GYRELLE_BACKEND=headless asks for it, else X11 on $DISPLAY.
+DisplayServer* StartServer()
 {
     const char* choice = std::getenv("GYRELLE_BACKEND");
     if (sUseHeadless || (choice != nullptr && std::strcmp(choice, "headless") == 0))
-        return std::make_unique<server::HeadlessBackend>(sHeadlessWidth, sHeadlessHeight);
+        return new DisplayServer(std::make_unique<server::HeadlessBackend>(sHeadlessWidth, sHeadlessHeight));
     const char* display = std::getenv("DISPLAY");
-    return std::make_unique<server::X11Backend>(display != nullptr ? display : "");
+    return new DisplayServer(std::make_unique<server::X11Backend>(display != nullptr ? display : ""));
 }
 
-}  // namespace
+} // namespace
 
 DisplayServer& DisplayServer::Default()
 {
     // Never destroyed: windows may still talk to the server while the process exits.
-    static DisplayServer* sServer = new DisplayServer(ChooseBackend());
+    static DisplayServer* sServer = StartServer();
     return *sServer;
 }
 
@@ -46,14 +50,30 @@ void DisplayServer::UseHeadless(int32 screenWidth, int32 screenHeight)
 }
 
 DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
-    : fBackend(std::move(backend))
+    : DisplayServer(std::move(backend), nullptr)
 {
+}
+
+DisplayServer::DisplayServer(std::unique_ptr<server::HeadlessBackend> backend)
+    : DisplayServer(std::unique_ptr<server::Backend>(backend.get()), backend.get())
+{
+    backend.release();
+}
+
+DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless)
+{
+    std::string error;
+    const bool opened = backend->Open(error) == B_OK;
+    // A desktop at a finer scale sees every window at that scale; the kit keeps its pixels.
+    fScale = opened ? std::max(backend->DesktopScale(), 1) : 1;
+    if (fScale > 1)
+        fBackend = std::make_unique<server::ScaledBackend>(std::move(backend), fScale);
+    else
+        fBackend = std::move(backend);
     server::Backend* raw = fBackend.get();
     fQueue = std::make_unique<server::RequestQueue>([raw] { raw->Wake(); });
     fWindows = std::make_unique<server::WindowRegistry>(*fBackend, fNextId);
-
-    std::string error;
-    if (fBackend->Open(error) != B_OK) {
+    if (!opened) {
         fInitError = error.empty() ? "the display could not be opened" : error;
         fQueue->Stop();
         return;
@@ -64,8 +84,8 @@ DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend)
     fDragExport = std::make_unique<server::DragExport>(
         [queue](std::function<void()> request) { queue->Push(std::move(request)); });
     fBackend->SetDragExport(*fDragExport);
-    if (auto* headless = dynamic_cast<server::HeadlessBackend*>(fBackend.get()))
-        fHeadless.reset(new HeadlessScreen(*this, *headless));
+    if (headless != nullptr)
+        fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
     try {
         fThread = std::thread([this] { ServerLoop(); });
     } catch (const std::system_error&) {
@@ -153,7 +173,7 @@ void DisplayServer::SetOwner(uint32 id, uint32 owner)
 }
 
 void DisplayServer::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                            const ServerRect* dirty, int32 dirtyCount)
+    const ServerRect* dirty, int32 dirtyCount)
 {
     fQueue->Run([&] { fWindows->Present(id, bits, width, height, stride, dirty, dirtyCount); });
 }
@@ -166,6 +186,11 @@ void DisplayServer::Sync()
 BRect DisplayServer::ScreenFrame() const
 {
     return fScreenFrame;
+}
+
+int32 DisplayServer::Scale() const
+{
+    return fScale;
 }
 
 void DisplayServer::SetClipboardText(const std::string& text)

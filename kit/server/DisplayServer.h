@@ -29,8 +29,7 @@
 //       "where", marked dropped and coming from another program (IsSourceRemote).
 // Ctrl is the command modifier (B_COMMAND_KEY | B_CONTROL_KEY; "bytes" then holds the
 // unshifted key, e.g. "q" for Ctrl+Q), Alt is B_OPTION_KEY.
-#ifndef GYRELLE_DISPLAY_SERVER_H
-#define GYRELLE_DISPLAY_SERVER_H
+#pragma once
 
 #include <Message.h>
 #include <Messenger.h>
@@ -49,57 +48,62 @@ class HeadlessScreen;
 namespace server {
 class Backend;
 class DragExport;
+class HeadlessBackend;
 class RequestQueue;
 class WindowRegistry;
 }
 
 // A rectangle of whole pixels; both edges are inside, like BRect.
-struct ServerRect {
+struct ServerRect
+{
     int32 left, top, right, bottom;
 };
 
 enum class WindowKind {
-    Normal,     // a document window with a title bar
-    Modal,      // an alert: a normal window, transient for its parent when it has one
-    Floating,   // a panel that stays above its parent
-    Menu,       // override-redirect, on top of everything; while shown it grabs the pointer
-                // and the keyboard, and a click outside it is delivered to it (in its own
-                // coordinates, outside its bounds) so that it can close itself. While several
-                // menus are shown the pointer goes to the Menu window under it, else to the
-                // last shown one, which also gets the keys.
-    DragImage,  // override-redirect, input-transparent: the picture that follows a drag
+    Normal, // a document window with a title bar
+    Modal, // an alert: a normal window, transient for its parent when it has one
+    Floating, // a panel that stays above its parent
+    Menu, // override-redirect, on top of everything; while shown it grabs the pointer
+          // and the keyboard, and a click outside it is delivered to it (in its own
+          // coordinates, outside its bounds) so that it can close itself. While several
+          // menus are shown the pointer goes to the Menu window under it, else to the
+          // last shown one, which also gets the keys.
+    DragImage, // override-redirect, input-transparent: the picture that follows a drag
 };
 
-struct WindowParams {
-    BRect frame;              // content area in screen coordinates: origin = left/top,
-                              // width = IntegerWidth() + 1, height = IntegerHeight() + 1
-    std::string title;        // UTF-8
+struct WindowParams
+{
+    BRect frame; // content area in screen coordinates: origin = left/top,
+                 // width = IntegerWidth() + 1, height = IntegerHeight() + 1
+    std::string title; // UTF-8
     WindowKind kind = WindowKind::Normal;
     bool resizable = true;
     bool zoomable = true;
     bool closable = true;
-    float minWidth = 0, maxWidth = 1e6f, minHeight = 0, maxHeight = 1e6f;  // content pixels
-    BMessenger target;        // input, close requests and drops are posted here
-    uint32 parent = 0;        // server id of the owner window, 0 for none (see SetOwner)
+    float minWidth = 0, maxWidth = 1e6f, minHeight = 0, maxHeight = 1e6f; // content pixels
+    BMessenger target; // input, close requests and drops are posted here
+    uint32 parent = 0; // server id of the owner window, 0 for none (see SetOwner)
     // The application's icons for the window manager: square icons, each as its size and then
     // size * size pixels row by row, 0xAARRGGBB; null for none. Menus and drag images show none.
     std::shared_ptr<const std::vector<uint32>> icons;
 };
 
 // A drag session, started while a mouse button is held (BView::DragMessage).
-struct DragParams {
-    BMessage message;            // what a drop delivers (a copy is posted to the drop window)
-    std::vector<uint8> bits;     // the drag image: blue, green, red, alpha; width * 4 bytes a
-                                 // row; empty for no image
+struct DragParams
+{
+    BMessage message; // what a drop delivers (a copy is posted to the drop window)
+    std::vector<uint8> bits; // the drag image: blue, green, red, alpha; width * 4 bytes a
+                             // row; empty for no image
     int32 width = 0;
     int32 height = 0;
-    BPoint offset;               // the point of the image that lies under the pointer
-    bool blendAlpha = false;     // blend the image by its alpha (B_OP_BLEND), else opaque
-    uint32 sourceWindow = 0;     // server id of the window the drag starts from
-    BMessenger replyTo;          // where a drop target's answer (B_COPY_TARGET, ...) is sent
+    BPoint offset; // the point of the image that lies under the pointer
+    bool blendAlpha = false; // blend the image by its alpha (B_OP_BLEND), else opaque
+    uint32 sourceWindow = 0; // server id of the window the drag starts from
+    BMessenger replyTo; // where a drop target's answer (B_COPY_TARGET, ...) is sent
 };
 
-class DisplayServer {
+class DisplayServer
+{
 public:
     // The program's server, started (thread and backend) on first use. The backend is the
     // headless screen after UseHeadless() or with GYRELLE_BACKEND=headless in the
@@ -110,7 +114,9 @@ public:
 
     // A server of its own on `backend` (tests and benchmarks); starts its thread. The
     // destructor stops the thread and closes the backend; windows still registered vanish.
+    // On a headless backend the server offers its control API, Headless().
     explicit DisplayServer(std::unique_ptr<server::Backend> backend);
+    explicit DisplayServer(std::unique_ptr<server::HeadlessBackend> backend);
     ~DisplayServer();
     DisplayServer(const DisplayServer&) = delete;
     DisplayServer& operator=(const DisplayServer&) = delete;
@@ -146,11 +152,14 @@ public:
     // the caller may reuse its buffer. Exposed areas are repainted from the server's copy
     // without asking the window.
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                 const ServerRect* dirty, int32 dirtyCount);
+        const ServerRect* dirty, int32 dirtyCount);
     // Returns once every request made so far has reached the display.
     void Sync();
 
     BRect ScreenFrame() const;
+    // Device pixels a pixel of the kit, along each axis: the desktop's scale. Windows are
+    // placed and sized, and input comes, in the kit's pixels; frames come at this scale.
+    int32 Scale() const;
 
     // The clipboard: the X11 CLIPBOARD selection (text as UTF8_STRING), an in-process
     // one when headless. SetClipboardText returns once the clipboard is ours. ClipboardText
@@ -176,19 +185,17 @@ public:
     bool IsIdle() const;
 
 private:
-    friend class HeadlessScreen;
-
+    DisplayServer(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless);
     void ServerLoop();
 
     std::unique_ptr<server::Backend> fBackend;
-    std::unique_ptr<server::RequestQueue> fQueue;      // shared by every thread
-    std::unique_ptr<server::WindowRegistry> fWindows;  // the server thread's alone
-    std::unique_ptr<server::DragExport> fDragExport;   // the server thread's alone
+    std::unique_ptr<server::RequestQueue> fQueue; // shared by every thread
+    std::unique_ptr<server::WindowRegistry> fWindows; // the server thread's alone
+    std::unique_ptr<server::DragExport> fDragExport; // the server thread's alone
     std::unique_ptr<HeadlessScreen> fHeadless;
     std::string fInitError;
     BRect fScreenFrame;
-    std::atomic<uint32> fNextId{1};
+    int32 fScale = 1;
+    std::atomic<uint32> fNextId {1};
     std::thread fThread;
 };
-
-#endif

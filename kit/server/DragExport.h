@@ -10,8 +10,7 @@
 //    it written once per drag, on the first request, into the private DragFolder, and gives
 //    its path to that request and every later one.
 // Every call on the server thread; the answers come on it too, through `post`.
-#ifndef GYRELLE_SERVER_DRAG_EXPORT_H
-#define GYRELLE_SERVER_DRAG_EXPORT_H
+#pragma once
 
 #include "DragFolder.h"
 #include "ReplyRelay.h"
@@ -74,5 +73,3 @@ private:
 };
 
 } // namespace server
-
-#endif

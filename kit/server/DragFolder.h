@@ -5,8 +5,7 @@
 // since some targets copy it after they have finished the drag, so the folder goes when the
 // next drag of a picture begins (Clear), when the object goes, and at the exit of the process.
 // Folders left by processes that no longer run (a crash, a kill) are swept by SweepStale.
-#ifndef GYRELLE_SERVER_DRAG_FOLDER_H
-#define GYRELLE_SERVER_DRAG_FOLDER_H
+#pragma once
 
 #include <sys/types.h>
 
@@ -44,5 +43,3 @@ private:
 };
 
 } // namespace server
-
-#endif

@@ -18,4 +18,4 @@ std::string PathForRef(const entry_ref& ref)
     return ref.directory == "/" ? "/" + ref.name : ref.directory + "/" + ref.name;
 }
 
-}  // namespace server
+} // namespace server

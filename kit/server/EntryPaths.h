@@ -1,7 +1,6 @@
 // Between absolute paths and entry_ref, for drops: files dropped by other programs arrive as
 // paths, folders chosen by drop targets go to the program as references.
-#ifndef GYRELLE_SERVER_ENTRY_PATHS_H
-#define GYRELLE_SERVER_ENTRY_PATHS_H
+#pragma once
 
 #include <EntryRef.h>
 
@@ -15,6 +14,4 @@ entry_ref RefForPath(const std::string& path);
 // The absolute path of a reference.
 std::string PathForRef(const entry_ref& ref);
 
-}  // namespace server
-
-#endif
+} // namespace server

@@ -27,15 +27,15 @@ std::vector<ServerRect> ClipDirtyRects(const ServerRect* dirty, int32 dirtyCount
 }
 
 void CopyRects(uint8* target, int32 targetStride, const uint8* source, int32 sourceStride,
-               const std::vector<ServerRect>& rects)
+    const std::vector<ServerRect>& rects)
 {
     for (const ServerRect& r : rects) {
         const size_t rowBytes = size_t(r.right - r.left + 1) * 4;
         for (int32 y = r.top; y <= r.bottom; y++) {
             std::memcpy(target + size_t(y) * targetStride + size_t(r.left) * 4,
-                        source + size_t(y) * sourceStride + size_t(r.left) * 4, rowBytes);
+                source + size_t(y) * sourceStride + size_t(r.left) * 4, rowBytes);
         }
     }
 }
 
-}  // namespace server
+} // namespace server

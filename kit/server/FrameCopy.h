@@ -1,7 +1,6 @@
 // Copying the dirty parts of a presented frame into a window's stored copy; shared by the
 // backends so that every screen clips and copies frames the same way.
-#ifndef GYRELLE_SERVER_FRAME_COPY_H
-#define GYRELLE_SERVER_FRAME_COPY_H
+#pragma once
 
 #include "DisplayServer.h"
 
@@ -15,8 +14,6 @@ std::vector<ServerRect> ClipDirtyRects(const ServerRect* dirty, int32 dirtyCount
 
 // Copies `rects` (already clipped to both buffers) of 4-byte pixels from `source` to `target`.
 void CopyRects(uint8* target, int32 targetStride, const uint8* source, int32 sourceStride,
-               const std::vector<ServerRect>& rects);
+    const std::vector<ServerRect>& rects);
 
-}  // namespace server
-
-#endif
+} // namespace server

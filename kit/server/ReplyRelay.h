@@ -2,8 +2,7 @@
 // thread. The message goes out as a synchronous send's would, so that its handler's reply
 // comes back, or, when the handler lets the message go unanswered, the kit's B_NO_REPLY; the
 // server then hears of it on its own thread, through `post`.
-#ifndef GYRELLE_SERVER_REPLY_RELAY_H
-#define GYRELLE_SERVER_REPLY_RELAY_H
+#pragma once
 
 #include <Message.h>
 #include <Messenger.h>
@@ -44,5 +43,3 @@ private:
 };
 
 } // namespace server
-
-#endif

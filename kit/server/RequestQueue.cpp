@@ -93,4 +93,4 @@ void RequestQueue::Stop()
     fWake();
 }
 
-}  // namespace server
+} // namespace server

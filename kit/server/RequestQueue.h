@@ -1,7 +1,6 @@
 // RequestQueue: how every thread hands work to the server thread. Requests run on the server
 // thread in the order they were pushed; pushing wakes the server's event loop.
-#ifndef GYRELLE_SERVER_REQUEST_QUEUE_H
-#define GYRELLE_SERVER_REQUEST_QUEUE_H
+#pragma once
 
 #include <condition_variable>
 #include <deque>
@@ -11,7 +10,8 @@
 
 namespace server {
 
-class RequestQueue {
+class RequestQueue
+{
 public:
     using Request = std::function<void()>;
 
@@ -36,20 +36,19 @@ public:
     void Stop();
 
 private:
-    struct Item {
+    struct Item
+    {
         Request request;
-        bool* done;  // set once run, for a waiting Run(); null for Push()
+        bool* done; // set once run, for a waiting Run(); null for Push()
     };
 
     std::function<void()> fWake;
     mutable std::mutex fLock;
     std::condition_variable fDone;
     std::deque<Item> fQueue;
-    size_t fInFlight = 0;  // taken from the queue, not finished
+    size_t fInFlight = 0; // taken from the queue, not finished
     bool fStopped = false;
     std::thread::id fServerThread;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

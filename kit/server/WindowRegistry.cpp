@@ -12,17 +12,17 @@ namespace server {
 
 namespace {
 
-void SetPoint(BMessage& message, const char* name, BPoint point)
-{
-    if (message.ReplacePoint(name, point) != B_OK)
-        message.AddPoint(name, point);
-}
+    void SetPoint(BMessage& message, const char* name, BPoint point)
+    {
+        if (message.ReplacePoint(name, point) != B_OK)
+            message.AddPoint(name, point);
+    }
 
-}  // namespace
+} // namespace
 
 WindowRegistry::WindowRegistry(Backend& backend, std::atomic<uint32>& nextId)
-    : fBackend(backend),
-      fNextId(nextId)
+    : fBackend(backend)
+    , fNextId(nextId)
 {
 }
 
@@ -127,7 +127,8 @@ void WindowRegistry::SetTitle(uint32 id, const std::string& title)
     fBackend.SetTitle(id, title);
 }
 
-void WindowRegistry::SetSizeLimits(uint32 id, float minWidth, float maxWidth, float minHeight, float maxHeight)
+void WindowRegistry::SetSizeLimits(
+    uint32 id, float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
     auto it = fWindows.find(id);
     if (it == fWindows.end())
@@ -165,7 +166,7 @@ void WindowRegistry::SetOwner(uint32 id, uint32 owner)
 }
 
 void WindowRegistry::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                             const ServerRect* dirty, int32 dirtyCount)
+    const ServerRect* dirty, int32 dirtyCount)
 {
     if (fWindows.count(id) == 0 || bits == nullptr || width <= 0 || height <= 0 || stride < width * 4)
         return;
@@ -198,12 +199,13 @@ void WindowRegistry::StartDrag(DragParams params)
         WindowParams image;
         image.kind = WindowKind::DragImage;
         image.title = "drag image";
-        const BPoint leftTop(std::round(fPointer.x - params.offset.x), std::round(fPointer.y - params.offset.y));
-        image.frame = BRect(leftTop.x, leftTop.y, leftTop.x + float(params.width - 1),
-                            leftTop.y + float(params.height - 1));
+        const BPoint leftTop(
+            std::round(fPointer.x - params.offset.x), std::round(fPointer.y - params.offset.y));
+        image.frame = BRect(
+            leftTop.x, leftTop.y, leftTop.x + float(params.width - 1), leftTop.y + float(params.height - 1));
         Create(fDrag.image, image);
-        fBackend.Present(fDrag.image, params.bits.data(), params.width, params.height, params.width * 4,
-                         nullptr, 0);
+        fBackend.Present(
+            fDrag.image, params.bits.data(), params.width, params.height, params.width * 4, nullptr, 0);
     }
     fDrag.params = std::move(params);
     fBackend.BeginDrag(fDrag.params, fDrag.image);
@@ -222,8 +224,8 @@ void WindowRegistry::DragMoved(const BackendEvent& event)
 {
     const BPoint screen = event.screenWhere;
     if (fDrag.image != 0) {
-        const BPoint leftTop(std::round(screen.x - fDrag.params.offset.x),
-                             std::round(screen.y - fDrag.params.offset.y));
+        const BPoint leftTop(
+            std::round(screen.x - fDrag.params.offset.x), std::round(screen.y - fDrag.params.offset.y));
         Move(fDrag.image, leftTop);
     }
     const uint32 over = fBackend.DragOver(screen);
@@ -299,132 +301,134 @@ void WindowRegistry::HandleEvent(const BackendEvent& event)
     // Modal window forward, keys go to it.
     if (const uint32 modal = BlockingModal(event.window)) {
         switch (event.type) {
-            case Type::MouseDown:
-            case Type::MouseUp:
-                fButtons = event.buttons;
-                fPointer = event.screenWhere;
-                if (event.type == Type::MouseDown)
-                    Activate(modal);
-                return;
-            case Type::Wheel:
-                return;
-            case Type::KeyDown:
-            case Type::KeyUp: {
-                BackendEvent redirected = event;
-                redirected.window = modal;
-                HandleEvent(redirected);
-                return;
-            }
-            default:
-                break;
+        case Type::MouseDown:
+        case Type::MouseUp:
+            fButtons = event.buttons;
+            fPointer = event.screenWhere;
+            if (event.type == Type::MouseDown)
+                Activate(modal);
+            return;
+        case Type::Wheel:
+            return;
+        case Type::KeyDown:
+        case Type::KeyUp: {
+            BackendEvent redirected = event;
+            redirected.window = modal;
+            HandleEvent(redirected);
+            return;
+        }
+        default:
+            break;
         }
     }
 
     switch (event.type) {
-        case Type::MouseDown: {
-            fButtons = event.buttons;
-            fPointer = event.screenWhere;
-            BackendEvent counted = event;
-            counted.clicks = fClicks.Press(event.window, event.buttons, event.screenWhere, event.when, event.clicks);
-            PostPointer(B_MOUSE_DOWN, counted, event.window, event.where);
+    case Type::MouseDown: {
+        fButtons = event.buttons;
+        fPointer = event.screenWhere;
+        BackendEvent counted = event;
+        counted.clicks
+            = fClicks.Press(event.window, event.buttons, event.screenWhere, event.when, event.clicks);
+        PostPointer(B_MOUSE_DOWN, counted, event.window, event.where);
+        break;
+    }
+    case Type::MouseUp:
+        fButtons = event.buttons;
+        fPointer = event.screenWhere;
+        if (fDrag.active && event.buttons == 0)
+            FinishDrag(event.screenWhere, true);
+        PostPointer(B_MOUSE_UP, event, event.window, event.where);
+        break;
+    case Type::MouseMoved:
+        fButtons = event.buttons;
+        fPointer = event.screenWhere;
+        if (fDrag.active)
+            DragMoved(event);
+        else
+            PostPointer(B_MOUSE_MOVED, event, event.window, event.where);
+        break;
+    case Type::MouseExited:
+        if (!fDrag.active)
+            PostPointer(B_MOUSE_MOVED, event, event.window, event.where);
+        break;
+    case Type::Wheel: {
+        BMessage message(B_MOUSE_WHEEL_CHANGED);
+        message.AddInt64("when", event.when);
+        message.AddFloat("be:wheel_delta_x", event.wheelX);
+        message.AddFloat("be:wheel_delta_y", event.wheelY);
+        Post(event.window, message);
+        break;
+    }
+    case Type::KeyDown:
+    case Type::KeyUp: {
+        if (fDrag.active) {
+            if (event.type == Type::KeyDown && event.bytes.size() == 1 && event.bytes[0] == char(B_ESCAPE))
+                FinishDrag(fPointer, false);
             break;
         }
-        case Type::MouseUp:
-            fButtons = event.buttons;
-            fPointer = event.screenWhere;
-            if (fDrag.active && event.buttons == 0)
-                FinishDrag(event.screenWhere, true);
-            PostPointer(B_MOUSE_UP, event, event.window, event.where);
-            break;
-        case Type::MouseMoved:
-            fButtons = event.buttons;
-            fPointer = event.screenWhere;
-            if (fDrag.active)
-                DragMoved(event);
-            else
-                PostPointer(B_MOUSE_MOVED, event, event.window, event.where);
-            break;
-        case Type::MouseExited:
-            if (!fDrag.active)
-                PostPointer(B_MOUSE_MOVED, event, event.window, event.where);
-            break;
-        case Type::Wheel: {
-            BMessage message(B_MOUSE_WHEEL_CHANGED);
-            message.AddInt64("when", event.when);
-            message.AddFloat("be:wheel_delta_x", event.wheelX);
-            message.AddFloat("be:wheel_delta_y", event.wheelY);
+        BMessage message(event.type == Type::KeyDown ? B_KEY_DOWN : B_KEY_UP);
+        message.AddInt64("when", event.when);
+        message.AddString("bytes", event.bytes);
+        message.AddInt32("key", event.key);
+        message.AddInt32("raw_char", event.rawChar);
+        message.AddInt32("modifiers", int32(event.modifiers));
+        if (event.type == Type::KeyDown && event.repeat > 0)
+            message.AddInt32("be:key_repeat", event.repeat);
+        Post(event.window, message);
+        break;
+    }
+    case Type::Activated: {
+        if (event.active)
+            fActive = event.window;
+        else if (fActive == event.window)
+            fActive = 0;
+        BMessage message(B_WINDOW_ACTIVATED);
+        message.AddInt64("when", event.when);
+        message.AddBool("active", event.active);
+        Post(event.window, message);
+        break;
+    }
+    case Type::CloseRequested:
+        if (params.closable) {
+            BMessage message(B_QUIT_REQUESTED);
             Post(event.window, message);
-            break;
         }
-        case Type::KeyDown:
-        case Type::KeyUp: {
-            if (fDrag.active) {
-                if (event.type == Type::KeyDown && event.bytes.size() == 1 && event.bytes[0] == char(B_ESCAPE))
-                    FinishDrag(fPointer, false);
-                break;
-            }
-            BMessage message(event.type == Type::KeyDown ? B_KEY_DOWN : B_KEY_UP);
-            message.AddInt64("when", event.when);
-            message.AddString("bytes", event.bytes);
-            message.AddInt32("key", event.key);
-            message.AddInt32("raw_char", event.rawChar);
-            message.AddInt32("modifiers", int32(event.modifiers));
-            if (event.type == Type::KeyDown && event.repeat > 0)
-                message.AddInt32("be:key_repeat", event.repeat);
-            Post(event.window, message);
-            break;
+        break;
+    case Type::Moved: {
+        params.frame.OffsetBy(
+            event.screenWhere.x - params.frame.left, event.screenWhere.y - params.frame.top);
+        BMessage message(B_WINDOW_MOVED);
+        message.AddInt64("when", event.when);
+        message.AddPoint("where", params.frame.LeftTop());
+        Post(event.window, message);
+        break;
+    }
+    case Type::FilesDropped: {
+        BMessage drop(B_SIMPLE_DATA);
+        for (const std::string& path : event.paths) {
+            const entry_ref ref = RefForPath(path);
+            if (ref.IsSet())
+                drop.AddRef("refs", &ref);
         }
-        case Type::Activated: {
-            if (event.active)
-                fActive = event.window;
-            else if (fActive == event.window)
-                fActive = 0;
-            BMessage message(B_WINDOW_ACTIVATED);
-            message.AddInt64("when", event.when);
-            message.AddBool("active", event.active);
-            Post(event.window, message);
+        if (!drop.HasRef("refs"))
             break;
-        }
-        case Type::CloseRequested:
-            if (params.closable) {
-                BMessage message(B_QUIT_REQUESTED);
-                Post(event.window, message);
-            }
-            break;
-        case Type::Moved: {
-            params.frame.OffsetBy(event.screenWhere.x - params.frame.left, event.screenWhere.y - params.frame.top);
-            BMessage message(B_WINDOW_MOVED);
-            message.AddInt64("when", event.when);
-            message.AddPoint("where", params.frame.LeftTop());
-            Post(event.window, message);
-            break;
-        }
-        case Type::FilesDropped: {
-            BMessage drop(B_SIMPLE_DATA);
-            for (const std::string& path : event.paths) {
-                const entry_ref ref = RefForPath(path);
-                if (ref.IsSet())
-                    drop.AddRef("refs", &ref);
-            }
-            if (!drop.HasRef("refs"))
-                break;
-            kit::MessageAccess::SetDropInfo(&drop, event.screenWhere, B_ORIGIN);
-            kit::MessageAccess::SetSourceRemote(&drop, true);
-            drop.AddPoint("where", event.where);
-            Post(event.window, drop);
-            break;
-        }
-        case Type::Resized: {
-            params.frame.right = params.frame.left + float(event.width - 1);
-            params.frame.bottom = params.frame.top + float(event.height - 1);
-            BMessage message(B_WINDOW_RESIZED);
-            message.AddInt64("when", event.when);
-            message.AddFloat("width", float(event.width - 1));
-            message.AddFloat("height", float(event.height - 1));
-            Post(event.window, message);
-            break;
-        }
+        kit::MessageAccess::SetDropInfo(&drop, event.screenWhere, B_ORIGIN);
+        kit::MessageAccess::SetSourceRemote(&drop, true);
+        drop.AddPoint("where", event.where);
+        Post(event.window, drop);
+        break;
+    }
+    case Type::Resized: {
+        params.frame.right = params.frame.left + float(event.width - 1);
+        params.frame.bottom = params.frame.top + float(event.height - 1);
+        BMessage message(B_WINDOW_RESIZED);
+        message.AddInt64("when", event.when);
+        message.AddFloat("width", float(event.width - 1));
+        message.AddFloat("height", float(event.height - 1));
+        Post(event.window, message);
+        break;
+    }
     }
 }
 
-}  // namespace server
+} // namespace server

@@ -2,8 +2,7 @@
 // requests of DisplayServer on the backend, and turns what the backend reports into messages
 // posted to the windows' targets: click counting, drag sessions and drops happen here, the
 // same for every backend.
-#ifndef GYRELLE_SERVER_WINDOW_REGISTRY_H
-#define GYRELLE_SERVER_WINDOW_REGISTRY_H
+#pragma once
 
 #include "Backend.h"
 #include "ClickCounter.h"
@@ -15,7 +14,8 @@
 
 namespace server {
 
-class WindowRegistry : public BackendListener {
+class WindowRegistry : public BackendListener
+{
 public:
     // Drag image windows take their ids from `nextId`, like the program's windows.
     WindowRegistry(Backend& backend, std::atomic<uint32>& nextId);
@@ -31,7 +31,7 @@ public:
     void Activate(uint32 id);
     void SetOwner(uint32 id, uint32 owner);
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                 const ServerRect* dirty, int32 dirtyCount);
+        const ServerRect* dirty, int32 dirtyCount);
     void StartDrag(DragParams params);
 
     // The window's parameters as they are now (frame and title follow changes), or nullptr.
@@ -41,11 +41,12 @@ public:
     void HandleEvent(const BackendEvent& event) override;
 
 private:
-    struct Drag {
+    struct Drag
+    {
         bool active = false;
         DragParams params;
-        uint32 image = 0;  // the DragImage window, 0 for none
-        uint32 over = 0;   // the window of ours under the pointer
+        uint32 image = 0; // the DragImage window, 0 for none
+        uint32 over = 0; // the window of ours under the pointer
     };
 
     // The Modal window shown last among those that block `id`, 0 when none does.
@@ -63,14 +64,12 @@ private:
     std::atomic<uint32>& fNextId;
     std::map<uint32, WindowParams> fWindows;
     std::set<uint32> fShown;
-    std::vector<uint32> fShownModals;  // in the order they were shown
-    uint32 fActive = 0;  // as last asked for or reported by the backend, whichever came last
+    std::vector<uint32> fShownModals; // in the order they were shown
+    uint32 fActive = 0; // as last asked for or reported by the backend, whichever came last
     ClickCounter fClicks;
     uint32 fButtons = 0;
     BPoint fPointer;
     Drag fDrag;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

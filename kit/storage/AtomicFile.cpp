@@ -46,12 +46,12 @@ pid_t TemporaryOwner(const char* name)
     size_t length = strlen(name);
     if (name[0] != '.' || length < 2 || name[length - 1] != '~')
         return 0;
-    const char* tag = NULL;
-    for (const char* at = strstr(name, kTemporaryTag); at != NULL; at = strstr(at + 1, kTemporaryTag))
+    const char* tag = nullptr;
+    for (const char* at = strstr(name, kTemporaryTag); at != nullptr; at = strstr(at + 1, kTemporaryTag))
         tag = at;
-    if (tag == NULL)
+    if (tag == nullptr)
         return 0;
-    char* end = NULL;
+    char* end = nullptr;
     long pid = strtol(tag + strlen(kTemporaryTag), &end, 10);
     if (pid <= 0 || *end != '-' || strspn(end + 1, "0123456789abcdef") != 12 || strcmp(end + 13, "~") != 0)
         return 0;
@@ -63,8 +63,8 @@ pid_t TemporaryOwner(const char* name)
 void RemoveLeftovers(int folderFd)
 {
     int fd = dup(folderFd);
-    DIR* folder = fd < 0 ? NULL : fdopendir(fd);
-    if (folder == NULL) {
+    DIR* folder = fd < 0 ? nullptr : fdopendir(fd);
+    if (folder == nullptr) {
         if (fd >= 0)
             close(fd);
         return;
@@ -87,7 +87,7 @@ BAtomicFile::BAtomicFile(const BDirectory* dir, const char* name)
     : fFolderFd(-1)
 {
     BPath folder;
-    status_t status = dir == NULL ? B_BAD_VALUE : folder.SetTo(dir, NULL);
+    status_t status = dir == nullptr ? B_BAD_VALUE : folder.SetTo(dir, nullptr);
     if (status != B_OK) {
         SetStatus(status);
         return;

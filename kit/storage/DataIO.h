@@ -19,6 +19,6 @@ public:
 
     // Move exactly size bytes or fail: a short read gives B_PARTIAL_READ, a short
     // write B_PARTIAL_WRITE. The count moved so far goes to the optional out value.
-    status_t ReadExactly(void* buffer, size_t size, size_t* outBytesRead = NULL);
-    status_t WriteExactly(const void* buffer, size_t size, size_t* outBytesWritten = NULL);
+    status_t ReadExactly(void* buffer, size_t size, size_t* outBytesRead = nullptr);
+    status_t WriteExactly(const void* buffer, size_t size, size_t* outBytesWritten = nullptr);
 };

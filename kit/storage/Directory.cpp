@@ -30,37 +30,37 @@ int32 FlavorOf(mode_t mode)
 } // namespace
 
 BDirectory::BDirectory()
-    : fDir(NULL)
+    : fDir(nullptr)
 {
 }
 
 BDirectory::BDirectory(const entry_ref* ref)
-    : fDir(NULL)
+    : fDir(nullptr)
 {
     SetTo(ref);
 }
 
 BDirectory::BDirectory(const BEntry* entry)
-    : fDir(NULL)
+    : fDir(nullptr)
 {
     SetTo(entry);
 }
 
 BDirectory::BDirectory(const char* path)
-    : fDir(NULL)
+    : fDir(nullptr)
 {
     SetTo(path);
 }
 
 BDirectory::BDirectory(const BDirectory* dir, const char* path)
-    : fDir(NULL)
+    : fDir(nullptr)
 {
     SetTo(dir, path);
 }
 
 BDirectory::~BDirectory()
 {
-    if (fDir != NULL)
+    if (fDir != nullptr)
         closedir(fDir);
 }
 
@@ -102,16 +102,16 @@ status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 
 void BDirectory::Unset()
 {
-    if (fDir != NULL)
+    if (fDir != nullptr)
         closedir(fDir);
-    fDir = NULL;
+    fDir = nullptr;
     fPath.clear();
     BNode::Unset();
 }
 
 status_t BDirectory::GetEntry(BEntry* outEntry) const
 {
-    if (outEntry == NULL)
+    if (outEntry == nullptr)
         return B_BAD_VALUE;
     if (InitCheck() != B_OK)
         return InitCheck();
@@ -122,13 +122,13 @@ status_t BDirectory::NextName(std::string* outName)
 {
     if (InitCheck() != B_OK)
         return InitCheck();
-    if (fDir == NULL) {
+    if (fDir == nullptr) {
         // The walk gets a descriptor of its own, so closing it leaves the node open.
         int fd = dup(Descriptor());
         if (fd < 0)
             return status_from_errno(errno);
         fDir = fdopendir(fd);
-        if (fDir == NULL) {
+        if (fDir == nullptr) {
             close(fd);
             return status_from_errno(errno);
         }
@@ -137,7 +137,7 @@ status_t BDirectory::NextName(std::string* outName)
     while (true) {
         errno = 0;
         struct dirent* item = readdir(fDir);
-        if (item == NULL)
+        if (item == nullptr)
             return errno != 0 ? status_from_errno(errno) : B_ENTRY_NOT_FOUND;
         if (!IsDotName(item->d_name)) {
             *outName = item->d_name;
@@ -148,7 +148,7 @@ status_t BDirectory::NextName(std::string* outName)
 
 status_t BDirectory::GetNextEntry(BEntry* outEntry, bool traverse)
 {
-    if (outEntry == NULL)
+    if (outEntry == nullptr)
         return B_BAD_VALUE;
     std::string name;
     status_t status = NextName(&name);
@@ -161,7 +161,7 @@ status_t BDirectory::GetNextEntry(BEntry* outEntry, bool traverse)
 
 status_t BDirectory::GetNextRef(entry_ref* outRef)
 {
-    if (outRef == NULL)
+    if (outRef == nullptr)
         return B_BAD_VALUE;
     std::string name;
     status_t status = NextName(&name);
@@ -176,7 +176,7 @@ status_t BDirectory::Rewind()
 {
     if (InitCheck() != B_OK)
         return InitCheck();
-    if (fDir != NULL)
+    if (fDir != nullptr)
         rewinddir(fDir);
     return B_OK;
 }
@@ -189,7 +189,7 @@ int32 BDirectory::CountEntries() const
     if (fd < 0)
         return status_from_errno(errno);
     DIR* walk = fdopendir(fd);
-    if (walk == NULL) {
+    if (walk == nullptr) {
         close(fd);
         return status_from_errno(errno);
     }
@@ -204,7 +204,7 @@ int32 BDirectory::CountEntries() const
 
 bool BDirectory::Contains(const char* path, int32 nodeFlags) const
 {
-    if (path == NULL || InitCheck() != B_OK)
+    if (path == nullptr || InitCheck() != B_OK)
         return false;
     BEntry entry(path[0] == '/' ? path : kit::JoinPath(fPath, path).c_str());
     return Contains(&entry, nodeFlags);
@@ -212,7 +212,7 @@ bool BDirectory::Contains(const char* path, int32 nodeFlags) const
 
 bool BDirectory::Contains(const BEntry* entry, int32 nodeFlags) const
 {
-    if (entry == NULL || InitCheck() != B_OK)
+    if (entry == nullptr || InitCheck() != B_OK)
         return false;
     BPath path(entry);
     struct stat info;

@@ -63,7 +63,7 @@ BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
 status_t BEntry::SetTo(const char* path, bool traverse)
 {
     Unset();
-    if (path == NULL || path[0] == '\0')
+    if (path == nullptr || path[0] == '\0')
         return fStatus = B_BAD_VALUE;
     std::string full = kit::NormalizePath(path);
     if (full.empty())
@@ -95,9 +95,9 @@ status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 status_t BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
 {
     Unset();
-    if (path != NULL && path[0] == '/')
+    if (path != nullptr && path[0] == '/')
         return SetTo(path, traverse);
-    if (dir == NULL || path == NULL)
+    if (dir == nullptr || path == nullptr)
         return fStatus = B_BAD_VALUE;
     BPath full(dir, path);
     if (full.InitCheck() != B_OK)
@@ -113,7 +113,7 @@ void BEntry::Unset()
 
 status_t BEntry::GetStat(struct stat* outStat) const
 {
-    if (outStat == NULL)
+    if (outStat == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
@@ -148,7 +148,7 @@ bool BEntry::IsSymLink() const
 
 status_t BEntry::GetRef(entry_ref* outRef) const
 {
-    if (outRef == NULL)
+    if (outRef == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
@@ -165,7 +165,7 @@ status_t BEntry::GetRef(entry_ref* outRef) const
 
 status_t BEntry::GetPath(BPath* outPath) const
 {
-    if (outPath == NULL)
+    if (outPath == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
@@ -174,7 +174,7 @@ status_t BEntry::GetPath(BPath* outPath) const
 
 status_t BEntry::GetName(char* buffer) const
 {
-    if (buffer == NULL)
+    if (buffer == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
@@ -187,7 +187,7 @@ status_t BEntry::GetName(char* buffer) const
 
 status_t BEntry::GetParent(BEntry* outParent) const
 {
-    if (outParent == NULL)
+    if (outParent == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
@@ -198,7 +198,7 @@ status_t BEntry::GetParent(BEntry* outParent) const
 
 status_t BEntry::GetParent(BDirectory* outParent) const
 {
-    if (outParent == NULL)
+    if (outParent == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;

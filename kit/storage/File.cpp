@@ -210,7 +210,7 @@ status_t BFile::SetSize(off_t size)
 
 status_t BFile::GetSize(off_t* size) const
 {
-    if (size == NULL)
+    if (size == nullptr)
         return B_BAD_VALUE;
     struct stat info;
     status_t status = GetStat(&info);

@@ -27,7 +27,7 @@ template<typename Step> status_t TransferLoop(size_t size, status_t shortStatus,
         }
         done += size_t(result);
     }
-    if (outDone != NULL)
+    if (outDone != nullptr)
         *outDone = done;
     return status;
 }
@@ -59,7 +59,7 @@ inline off_t SeekTarget(off_t current, off_t end, off_t position, uint32 seekMod
 // ReadAt of a stream whose bytes lie in memory: copies what there is from position on.
 inline ssize_t ReadFromMemory(const uint8* data, size_t length, off_t position, void* buffer, size_t size)
 {
-    if (position < 0 || buffer == NULL)
+    if (position < 0 || buffer == nullptr)
         return B_BAD_VALUE;
     if (uint64(position) >= length)
         return 0;

@@ -27,7 +27,7 @@ ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 
 ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
-    if (position < 0 || buffer == NULL || size > size_t(SSIZE_MAX))
+    if (position < 0 || buffer == nullptr || size > size_t(SSIZE_MAX))
         return B_BAD_VALUE;
     size_t end;
     if (__builtin_add_overflow(size_t(position), size, &end))
@@ -72,7 +72,7 @@ status_t BMallocIO::SetSize(off_t size)
 
 status_t BMallocIO::GetSize(off_t* size) const
 {
-    if (size == NULL)
+    if (size == nullptr)
         return B_BAD_VALUE;
     *size = off_t(fLength);
     return B_OK;
@@ -98,7 +98,7 @@ status_t BMallocIO::Reserve(size_t length)
     if (grown > rounded)
         rounded = grown;
     uint8* data = static_cast<uint8*>(realloc(fData, rounded));
-    if (data == NULL)
+    if (data == nullptr)
         return B_NO_MEMORY;
     fData = data;
     fAllocated = rounded;

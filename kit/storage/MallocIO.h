@@ -26,7 +26,7 @@ public:
 private:
     status_t Reserve(size_t length);
 
-    uint8* fData = NULL;
+    uint8* fData = nullptr;
     size_t fAllocated = 0;
     size_t fLength = 0;
     size_t fBlockSize = 256;

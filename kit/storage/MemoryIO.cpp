@@ -29,7 +29,7 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
     if (fReadOnly)
         return B_NOT_ALLOWED;
-    if (position < 0 || buffer == NULL)
+    if (position < 0 || buffer == nullptr)
         return B_BAD_VALUE;
     if (uint64(position) >= fBufferSize)
         return 0;
@@ -70,7 +70,7 @@ status_t BMemoryIO::SetSize(off_t size)
 
 status_t BMemoryIO::GetSize(off_t* size) const
 {
-    if (size == NULL)
+    if (size == nullptr)
         return B_BAD_VALUE;
     *size = off_t(fLength);
     return B_OK;

@@ -92,7 +92,7 @@ void BNode::Unset()
 status_t BNode::OpenNode(int folderFd, const char* path, int openFlags, mode_t createMode)
 {
     Unset();
-    if (path == NULL || path[0] == '\0')
+    if (path == nullptr || path[0] == '\0')
         return fStatus = B_BAD_VALUE;
     int fd;
     do {
@@ -106,7 +106,7 @@ status_t BNode::OpenNode(int folderFd, const char* path, int openFlags, mode_t c
 
 status_t BNode::GetStat(struct stat* outStat) const
 {
-    if (outStat == NULL)
+    if (outStat == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
@@ -117,7 +117,7 @@ status_t BNode::GetStat(struct stat* outStat) const
 
 status_t BNode::GetPermissions(mode_t* outPermissions) const
 {
-    if (outPermissions == NULL)
+    if (outPermissions == nullptr)
         return B_BAD_VALUE;
     struct stat info;
     status_t status = GetStat(&info);

@@ -43,14 +43,14 @@ BPath::BPath(const entry_ref* ref)
 status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 {
     Unset();
-    if (path == NULL || path[0] == '\0' || (leaf != NULL && leaf[0] == '/'))
+    if (path == nullptr || path[0] == '\0' || (leaf != nullptr && leaf[0] == '/'))
         return fStatus = B_BAD_VALUE;
-    std::string full = kit::NormalizePath(leaf != NULL ? kit::JoinPath(path, leaf) : std::string(path));
+    std::string full = kit::NormalizePath(leaf != nullptr ? kit::JoinPath(path, leaf) : std::string(path));
     if (full.empty())
         return fStatus = B_ERROR;
     if (normalize) {
         char resolved[PATH_MAX];
-        if (realpath(full.c_str(), resolved) == NULL)
+        if (realpath(full.c_str(), resolved) == nullptr)
             return fStatus = status_from_errno(errno);
         full = resolved;
     }
@@ -61,7 +61,7 @@ status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
 {
     Unset();
-    if (dir == NULL)
+    if (dir == nullptr)
         return fStatus = B_BAD_VALUE;
     BEntry entry;
     status_t status = dir->GetEntry(&entry);
@@ -76,7 +76,7 @@ status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
 status_t BPath::SetTo(const BEntry* entry)
 {
     Unset();
-    if (entry == NULL)
+    if (entry == nullptr)
         return fStatus = B_BAD_VALUE;
     return fStatus = entry->GetPath(this);
 }
@@ -101,7 +101,7 @@ status_t BPath::Append(const char* path, bool normalize)
 {
     if (fStatus != B_OK)
         return fStatus;
-    if (path == NULL || path[0] == '/')
+    if (path == nullptr || path[0] == '/')
         return B_BAD_VALUE;
     std::string base = fPath;
     return SetTo(base.c_str(), path, normalize);
@@ -109,19 +109,19 @@ status_t BPath::Append(const char* path, bool normalize)
 
 const char* BPath::Path() const
 {
-    return fStatus == B_OK ? fPath.c_str() : NULL;
+    return fStatus == B_OK ? fPath.c_str() : nullptr;
 }
 
 const char* BPath::Leaf() const
 {
     if (fStatus != B_OK)
-        return NULL;
+        return nullptr;
     return fPath.c_str() + fPath.rfind('/') + 1;
 }
 
 status_t BPath::GetParent(BPath* outParent) const
 {
-    if (outParent == NULL)
+    if (outParent == nullptr)
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
@@ -137,7 +137,7 @@ bool BPath::operator==(const BPath& other) const
 
 bool BPath::operator==(const char* path) const
 {
-    if (path == NULL)
+    if (path == nullptr)
         return fStatus != B_OK;
     return fStatus == B_OK && fPath == path;
 }

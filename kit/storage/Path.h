@@ -16,7 +16,7 @@ class BPath
 {
 public:
     BPath();
-    BPath(const char* path, const char* leaf = NULL, bool normalize = false);
+    BPath(const char* path, const char* leaf = nullptr, bool normalize = false);
     BPath(const BDirectory* dir, const char* leaf, bool normalize = false);
     BPath(const BEntry* entry);
     BPath(const entry_ref* ref);
@@ -24,7 +24,7 @@ public:
     status_t InitCheck() const { return fStatus; }
 
     // leaf, when given, must be relative; it is appended to path.
-    status_t SetTo(const char* path, const char* leaf = NULL, bool normalize = false);
+    status_t SetTo(const char* path, const char* leaf = nullptr, bool normalize = false);
     status_t SetTo(const BDirectory* dir, const char* leaf, bool normalize = false);
     status_t SetTo(const BEntry* entry);
     status_t SetTo(const entry_ref* ref);
@@ -33,7 +33,7 @@ public:
     // Appends a relative path; fails with B_BAD_VALUE for an absolute one.
     status_t Append(const char* path, bool normalize = false);
 
-    // NULL while the path is not initialised. Leaf() of "/" is "".
+    // nullptr while the path is not initialised. Leaf() of "/" is "".
     const char* Path() const;
     const char* Leaf() const;
     // B_ENTRY_NOT_FOUND for "/", which has no parent.

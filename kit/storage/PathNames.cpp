@@ -16,7 +16,7 @@ std::string NormalizePath(const std::string& path)
     std::string absolute = path;
     if (path[0] != '/') {
         char cwd[4096];
-        if (getcwd(cwd, sizeof(cwd)) == NULL)
+        if (getcwd(cwd, sizeof(cwd)) == nullptr)
             return std::string();
         absolute = std::string(cwd) + "/" + path;
     }
@@ -66,13 +66,13 @@ std::string JoinPath(const std::string& folder, const std::string& leaf)
 
 bool IsPlainName(const char* name)
 {
-    return name != NULL && name[0] != '\0' && strchr(name, '/') == NULL && strcmp(name, ".") != 0
+    return name != nullptr && name[0] != '\0' && strchr(name, '/') == nullptr && strcmp(name, ".") != 0
         && strcmp(name, "..") != 0;
 }
 
 status_t PathFromRef(const entry_ref* ref, std::string* outPath)
 {
-    if (ref == NULL || ref->directory.empty())
+    if (ref == nullptr || ref->directory.empty())
         return B_BAD_VALUE;
     if (ref->name == ".") {
         *outPath = NormalizePath(ref->directory);

@@ -35,7 +35,7 @@ status_t BPositionIO::SetSize(off_t)
 
 status_t BPositionIO::GetSize(off_t* size) const
 {
-    if (size == NULL)
+    if (size == nullptr)
         return B_BAD_VALUE;
     // Seeking is not const, but the position is put back before returning.
     BPositionIO* self = const_cast<BPositionIO*>(this);

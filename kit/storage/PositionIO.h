@@ -25,6 +25,7 @@ public:
     virtual status_t SetSize(off_t size);
     virtual status_t GetSize(off_t* size) const;
 
-    status_t ReadAtExactly(off_t position, void* buffer, size_t size, size_t* outBytesRead = NULL);
-    status_t WriteAtExactly(off_t position, const void* buffer, size_t size, size_t* outBytesWritten = NULL);
+    status_t ReadAtExactly(off_t position, void* buffer, size_t size, size_t* outBytesRead = nullptr);
+    status_t WriteAtExactly(
+        off_t position, const void* buffer, size_t size, size_t* outBytesWritten = nullptr);
 };

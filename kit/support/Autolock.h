@@ -1,21 +1,29 @@
 // BAutolock: holds a BLocker (or anything with Lock()/Unlock()) for the life of a scope.
-#ifndef GYRELLE_AUTOLOCK_H
-#define GYRELLE_AUTOLOCK_H
+#pragma once
 
 #include <Locker.h>
 
 // Locks in the constructor and unlocks in the destructor if the lock was obtained. Check
 // IsLocked() before relying on the lock: locking a looper that no longer exists fails.
 // Works with BLocker, BLooper, BBitmap and any type with `bool Lock()` and `void Unlock()`.
-class BAutolock {
+class BAutolock
+{
 public:
-    explicit BAutolock(BLocker* locker) : BAutolock(*locker) {}
+    explicit BAutolock(BLocker* locker)
+        : BAutolock(*locker)
+    {
+    }
     explicit BAutolock(BLocker& locker)
-        : fObject(&locker), fUnlock(&_Unlock<BLocker>), fLocked(locker.Lock())
+        : fObject(&locker)
+        , fUnlock(&_Unlock<BLocker>)
+        , fLocked(locker.Lock())
     {
     }
     template<typename Lockable>
-    explicit BAutolock(Lockable* object) : fObject(object), fUnlock(&_Unlock<Lockable>), fLocked(object->Lock())
+    explicit BAutolock(Lockable* object)
+        : fObject(object)
+        , fUnlock(&_Unlock<Lockable>)
+        , fLocked(object->Lock())
     {
     }
     ~BAutolock()
@@ -30,11 +38,12 @@ public:
     bool IsLocked() const { return fLocked; }
 
 private:
-    template<typename Lockable> static void _Unlock(void* object) { static_cast<Lockable*>(object)->Unlock(); }
+    template<typename Lockable> static void _Unlock(void* object)
+    {
+        static_cast<Lockable*>(object)->Unlock();
+    }
 
     void* fObject;
     void (*fUnlock)(void*);
     bool fLocked;
 };
-
-#endif

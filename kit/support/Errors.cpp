@@ -7,10 +7,11 @@
 
 namespace {
 
-struct CodeText {
+struct CodeText
+{
     int32_t code;
-    int errnum;        // the C library error the code stands for, or 0
-    const char* text;  // the kit's own text when errnum is 0
+    int errnum; // the C library error the code stands for, or 0
+    const char* text; // the kit's own text when errnum is 0
 };
 
 constexpr CodeText kCodes[] = {
@@ -66,7 +67,7 @@ const char* ErrnoText(int errnum)
     return strerrordesc_np(errnum);
 }
 
-}  // namespace
+} // namespace
 
 int32_t status_from_errno(int errnum)
 {

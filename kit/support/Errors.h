@@ -7,8 +7,7 @@
 // codes that stand for a C library error (B_ENTRY_NOT_FOUND is ENOENT, B_PERMISSION_DENIED is
 // EACCES, ...), and for codes made by B_FROM_POSIX_ERROR, status_text() returns exactly what
 // strerror() says about that errno value; the others have texts of the kit's own.
-#ifndef GYRELLE_ERRORS_H
-#define GYRELLE_ERRORS_H
+#pragma once
 
 #include <cstdint>
 
@@ -63,33 +62,31 @@ enum : int32_t {
     B_ILLEGAL_DATA = B_TRANSLATION_ERROR_BASE + 2,
 
     // Files and folders (each stands for the C library error named beside it)
-    B_FILE_ERROR = B_STORAGE_ERROR_BASE + 0,          // EBADF
-    B_FILE_EXISTS = B_STORAGE_ERROR_BASE + 2,         // EEXIST
-    B_ENTRY_NOT_FOUND = B_STORAGE_ERROR_BASE + 3,     // ENOENT
-    B_NAME_TOO_LONG = B_STORAGE_ERROR_BASE + 4,       // ENAMETOOLONG
-    B_NOT_A_DIRECTORY = B_STORAGE_ERROR_BASE + 5,     // ENOTDIR
+    B_FILE_ERROR = B_STORAGE_ERROR_BASE + 0, // EBADF
+    B_FILE_EXISTS = B_STORAGE_ERROR_BASE + 2, // EEXIST
+    B_ENTRY_NOT_FOUND = B_STORAGE_ERROR_BASE + 3, // ENOENT
+    B_NAME_TOO_LONG = B_STORAGE_ERROR_BASE + 4, // ENAMETOOLONG
+    B_NOT_A_DIRECTORY = B_STORAGE_ERROR_BASE + 5, // ENOTDIR
     B_DIRECTORY_NOT_EMPTY = B_STORAGE_ERROR_BASE + 6, // ENOTEMPTY
-    B_DEVICE_FULL = B_STORAGE_ERROR_BASE + 7,         // ENOSPC
-    B_READ_ONLY_DEVICE = B_STORAGE_ERROR_BASE + 8,    // EROFS
-    B_IS_A_DIRECTORY = B_STORAGE_ERROR_BASE + 9,      // EISDIR
-    B_CROSS_DEVICE_LINK = B_STORAGE_ERROR_BASE + 10,  // EXDEV
-    B_LINK_LIMIT = B_STORAGE_ERROR_BASE + 12,         // ELOOP
-    B_PARTIAL_READ = B_STORAGE_ERROR_BASE + 16,       // fewer bytes than asked for could be read
-    B_PARTIAL_WRITE = B_STORAGE_ERROR_BASE + 17,      // fewer bytes than asked for could be written
+    B_DEVICE_FULL = B_STORAGE_ERROR_BASE + 7, // ENOSPC
+    B_READ_ONLY_DEVICE = B_STORAGE_ERROR_BASE + 8, // EROFS
+    B_IS_A_DIRECTORY = B_STORAGE_ERROR_BASE + 9, // EISDIR
+    B_CROSS_DEVICE_LINK = B_STORAGE_ERROR_BASE + 10, // EXDEV
+    B_LINK_LIMIT = B_STORAGE_ERROR_BASE + 12, // ELOOP
+    B_PARTIAL_READ = B_STORAGE_ERROR_BASE + 16, // fewer bytes than asked for could be read
+    B_PARTIAL_WRITE = B_STORAGE_ERROR_BASE + 17, // fewer bytes than asked for could be written
 };
 
 // A status code for any other C library error value e (> 0), read back by B_TO_POSIX_ERROR.
 #define B_FROM_POSIX_ERROR(e) ((int32_t)(B_POSIX_ERROR_BASE + (e)))
-#define B_TO_POSIX_ERROR(s) ((int)((s) - B_POSIX_ERROR_BASE))
+#define B_TO_POSIX_ERROR(s) ((int)((s)-B_POSIX_ERROR_BASE))
 
 // The status code for a C library error value (errno): the named code where there is one
 // (ENOENT gives B_ENTRY_NOT_FOUND, ENOMEM B_NO_MEMORY, EACCES and EPERM B_PERMISSION_DENIED,
 // EINVAL B_BAD_VALUE, EIO B_IO_ERROR, ...), B_FROM_POSIX_ERROR(errnum) otherwise; B_OK for 0.
 int32_t status_from_errno(int errnum);
 
-// A short English text for any status code, never NULL and never freed by the caller.
+// A short English text for any status code, never nullptr and never freed by the caller.
 // Codes that stand for an errno value read exactly as strerror() has them; unknown codes
 // read "Unknown error <n>".
 const char* status_text(int32_t code);
-
-#endif

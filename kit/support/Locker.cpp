@@ -2,9 +2,15 @@
 
 #include "Cancellation.h"
 
-BLocker::BLocker() : BLocker("some BLocker") {}
+BLocker::BLocker()
+    : BLocker("some BLocker")
+{
+}
 
-BLocker::BLocker(const char* name) : fName(name != nullptr ? name : "some BLocker") {}
+BLocker::BLocker(const char* name)
+    : fName(name != nullptr ? name : "some BLocker")
+{
+}
 
 BLocker::~BLocker()
 {
@@ -36,7 +42,8 @@ status_t BLocker::_Acquire(bigtime_t timeout)
     if (fOwner != -1) {
         if (timeout <= 0)
             return B_TIMED_OUT;
-        status_t status = kit::WaitUntil(fFree, lock, kit::DeadlineAfter(timeout), [this] { return fOwner == -1; });
+        status_t status
+            = kit::WaitUntil(fFree, lock, kit::DeadlineAfter(timeout), [this] { return fOwner == -1; });
         if (status != B_OK)
             return status;
     }

@@ -1,6 +1,5 @@
 // BLocker: a recursive lock that knows its owner.
-#ifndef GYRELLE_LOCKER_H
-#define GYRELLE_LOCKER_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -14,7 +13,8 @@
 // killed while it waits stops waiting at once and unwinds. When a kit thread ends, however it
 // ends, the kit releases every BLocker it still holds, so a killed thread never leaves a lock
 // held. Destroying a BLocker that another thread holds or waits for is an error.
-class BLocker {
+class BLocker
+{
 public:
     BLocker();
     explicit BLocker(const char* name);
@@ -52,5 +52,3 @@ private:
     thread_id fOwner = -1;
     int32 fCount = 0;
 };
-
-#endif

@@ -1,18 +1,26 @@
 // BPoint: a position in a coordinate system whose y axis points down.
-#ifndef GYRELLE_POINT_H
-#define GYRELLE_POINT_H
+#pragma once
 
 #include <SupportDefs.h>
 
 class BRect;
 
-class BPoint {
+class BPoint
+{
 public:
     float x;
     float y;
 
-    constexpr BPoint() : x(0), y(0) {}
-    constexpr BPoint(float x, float y) : x(x), y(y) {}
+    constexpr BPoint()
+        : x(0)
+        , y(0)
+    {
+    }
+    constexpr BPoint(float x, float y)
+        : x(x)
+        , y(y)
+    {
+    }
 
     void Set(float newX, float newY)
     {
@@ -44,5 +52,3 @@ public:
 };
 
 inline constexpr BPoint B_ORIGIN(0, 0);
-
-#endif

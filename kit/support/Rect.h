@@ -1,6 +1,5 @@
 // BRect: an axis-aligned rectangle whose four edges are all inside it.
-#ifndef GYRELLE_RECT_H
-#define GYRELLE_RECT_H
+#pragma once
 
 #include <Point.h>
 
@@ -8,17 +7,33 @@
 // of it: BRect(0, 0, 500, 500) covers 501 by 501 pixels. Width() is right - left (500 there) and
 // IntegerWidth() its rounded-up integer; a rectangle is valid when right >= left and
 // bottom >= top. The default rectangle (0, 0, -1, -1) is invalid. y points down.
-class BRect {
+class BRect
+{
 public:
     float left;
     float top;
     float right;
     float bottom;
 
-    constexpr BRect() : left(0), top(0), right(-1), bottom(-1) {}
-    constexpr BRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
+    constexpr BRect()
+        : left(0)
+        , top(0)
+        , right(-1)
+        , bottom(-1)
+    {
+    }
+    constexpr BRect(float l, float t, float r, float b)
+        : left(l)
+        , top(t)
+        , right(r)
+        , bottom(b)
+    {
+    }
     constexpr BRect(BPoint leftTop, BPoint rightBottom)
-        : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
+        : left(leftTop.x)
+        , top(leftTop.y)
+        , right(rightBottom.x)
+        , bottom(rightBottom.y)
     {
     }
 
@@ -59,12 +74,14 @@ public:
     }
     constexpr bool Contains(BRect r) const
     {
-        return IsValid() && r.IsValid() && r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
+        return IsValid() && r.IsValid() && r.left >= left && r.right <= right && r.top >= top
+            && r.bottom <= bottom;
     }
     // True when both are valid and share at least one point (edges included).
     constexpr bool Intersects(BRect r) const
     {
-        return IsValid() && r.IsValid() && left <= r.right && r.left <= right && top <= r.bottom && r.top <= bottom;
+        return IsValid() && r.IsValid() && left <= r.right && r.left <= right && top <= r.bottom
+            && r.top <= bottom;
     }
 
     // Moving and resizing in place; each returns *this. InsetBy shrinks every side by (dx, dy)
@@ -96,5 +113,3 @@ public:
     // Writes "BRect(l:.. t:.. r:.. b:..)" and a newline to standard output, flushed.
     void PrintToStream() const;
 };
-
-#endif

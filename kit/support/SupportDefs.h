@@ -1,6 +1,5 @@
 // The kit's basic integer types, time and thread types, and the helpers every other header uses.
-#ifndef GYRELLE_SUPPORT_DEFS_H
-#define GYRELLE_SUPPORT_DEFS_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +27,11 @@ typedef uint32 type_code;
 
 #include <Errors.h>
 
-template<typename T> constexpr T min_c(T a, T b) { return a < b ? a : b; }
-template<typename T> constexpr T max_c(T a, T b) { return a > b ? a : b; }
-
-#endif
+template<typename T> constexpr T min_c(T a, T b)
+{
+    return a < b ? a : b;
+}
+template<typename T> constexpr T max_c(T a, T b)
+{
+    return a > b ? a : b;
+}

@@ -1,6 +1,5 @@
 // Type codes of the data that messages carry.
-#ifndef GYRELLE_TYPE_CONSTANTS_H
-#define GYRELLE_TYPE_CONSTANTS_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -29,5 +28,3 @@ enum : type_code {
     B_MIME_STRING_TYPE = 'MIMS',
     B_RGB_COLOR_TYPE = 'RGBC',
 };
-
-#endif

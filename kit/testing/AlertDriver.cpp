@@ -12,35 +12,35 @@ namespace harness {
 
 namespace {
 
-constexpr bigtime_t kLockTimeout = 5000000;
+    constexpr bigtime_t kLockTimeout = 5000000;
 
-bool Describe(const HeadlessWindow& window, AlertInfo* info)
-{
-    if (window.target.LockTargetWithTimeout(kLockTimeout) != B_OK)
-        return false;
-    BLooper* looper = NULL;
-    window.target.Target(&looper);
-    BAlert* alert = dynamic_cast<BAlert*>(looper);
-    if (alert != NULL) {
-        info->windowId = window.id;
-        info->title = alert->Title();
-        info->text = alert->Text();
-        info->frame = window.frame;
-        info->messenger = window.target;
-        for (int32 i = 0; i < alert->CountButtons(); i++) {
-            BButton* button = alert->ButtonAt(i);
-            AlertButtonInfo entry;
-            entry.label = button->Label() != NULL ? button->Label() : "";
-            entry.frame = button->ConvertToScreen(button->Bounds());
-            entry.isDefault = button->IsDefault();
-            info->buttons.push_back(entry);
+    bool Describe(const HeadlessWindow& window, AlertInfo* info)
+    {
+        if (window.target.LockTargetWithTimeout(kLockTimeout) != B_OK)
+            return false;
+        BLooper* looper = nullptr;
+        window.target.Target(&looper);
+        BAlert* alert = dynamic_cast<BAlert*>(looper);
+        if (alert != nullptr) {
+            info->windowId = window.id;
+            info->title = alert->Title();
+            info->text = alert->Text();
+            info->frame = window.frame;
+            info->messenger = window.target;
+            for (int32 i = 0; i < alert->CountButtons(); i++) {
+                BButton* button = alert->ButtonAt(i);
+                AlertButtonInfo entry;
+                entry.label = button->Label() != nullptr ? button->Label() : "";
+                entry.frame = button->ConvertToScreen(button->Bounds());
+                entry.isDefault = button->IsDefault();
+                info->buttons.push_back(entry);
+            }
         }
+        looper->Unlock();
+        return alert != nullptr;
     }
-    looper->Unlock();
-    return alert != NULL;
-}
 
-}  // namespace
+} // namespace
 
 std::vector<AlertInfo> AlertDriver::OpenAlerts() const
 {
@@ -61,7 +61,7 @@ bool AlertDriver::WaitForAlert(AlertInfo* info, const std::string& text, bigtime
         [&] {
             for (const AlertInfo& alert : OpenAlerts()) {
                 if (text.empty() || alert.text.find(text) != std::string::npos) {
-                    if (info != NULL)
+                    if (info != nullptr)
                         *info = alert;
                     return true;
                 }
@@ -85,7 +85,8 @@ bool AlertDriver::Press(const std::string& label, const std::string& text)
             if (button.label != label)
                 continue;
             const BRect frame = button.frame;
-            fMouse.Click(BPoint(std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2)));
+            fMouse.Click(BPoint(
+                std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2)));
             return Idle::Wait();
         }
         return false;
@@ -93,4 +94,4 @@ bool AlertDriver::Press(const std::string& label, const std::string& text)
     return false;
 }
 
-}  // namespace harness
+} // namespace harness

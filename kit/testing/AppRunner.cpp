@@ -12,16 +12,18 @@ AppRunner::AppRunner(Factory factory)
     HeadlessDisplay::Use();
     fThread = std::thread([this, factory = std::move(factory)] { _Main(factory); });
     // Wait for the loop itself: ReadyToRun() has run once IsLaunching() is false.
-    Idle::WaitFor([this] {
-        int state = fState.load();
-        if (state != 1)
-            return state == 2;
-        if (!fMessenger.LockTarget())
-            return fState.load() == 2;
-        bool launched = !fApp->IsLaunching();
-        fApp->Unlock();
-        return launched;
-    }, 30000000);
+    Idle::WaitFor(
+        [this] {
+            int state = fState.load();
+            if (state != 1)
+                return state == 2;
+            if (!fMessenger.LockTarget())
+                return fState.load() == 2;
+            bool launched = !fApp->IsLaunching();
+            fApp->Unlock();
+            return launched;
+        },
+        30000000);
 }
 
 AppRunner::~AppRunner()
@@ -34,7 +36,7 @@ AppRunner::~AppRunner()
 void AppRunner::_Main(Factory factory)
 {
     BApplication* app = factory();
-    if (app == NULL) {
+    if (app == nullptr) {
         fState = 2;
         return;
     }
@@ -43,7 +45,7 @@ void AppRunner::_Main(Factory factory)
     fState = 1;
     app->Run();
     delete app;
-    fApp = NULL;
+    fApp = nullptr;
     fState = 2;
 }
 
@@ -68,4 +70,4 @@ bool AppRunner::Stop(bigtime_t timeout)
     return true;
 }
 
-}  // namespace harness
+} // namespace harness

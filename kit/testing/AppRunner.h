@@ -14,14 +14,15 @@ namespace harness {
 //
 // Selects the headless screen first (HeadlessDisplay::Use), so construct a runner
 // before anything else touches the display.
-class AppRunner {
+class AppRunner
+{
 public:
     using Factory = std::function<BApplication*()>;
 
     // Returns once the application's loop runs (ReadyToRun() has been called), or
-    // once the factory returned NULL or Run() already ended.
+    // once the factory returned nullptr or Run() already ended.
     explicit AppRunner(Factory factory);
-    ~AppRunner();  // Stop()
+    ~AppRunner(); // Stop()
 
     AppRunner(const AppRunner&) = delete;
     AppRunner& operator=(const AppRunner&) = delete;
@@ -36,11 +37,7 @@ public:
     bool IsRunning() const;
     // The application; valid while IsRunning().
     BApplication* App() const { return fApp; }
-    template<typename T>
-    T* AppAs() const
-    {
-        return static_cast<T*>(fApp);
-    }
+    template<typename T> T* AppAs() const { return static_cast<T*>(fApp); }
     // Run()'s return has been seen (the application quit by itself, or Stop()).
     bool WaitForExit(bigtime_t timeout);
 
@@ -48,9 +45,9 @@ private:
     void _Main(Factory factory);
 
     std::thread fThread;
-    BApplication* fApp = NULL;
+    BApplication* fApp = nullptr;
     BMessenger fMessenger;
-    std::atomic<int> fState{0};  // 0 starting, 1 running, 2 ended
+    std::atomic<int> fState {0}; // 0 starting, 1 running, 2 ended
 };
 
-}  // namespace harness
+} // namespace harness

@@ -16,7 +16,7 @@ HeadlessScreen& HeadlessDisplay::Screen()
 {
     Use();
     HeadlessScreen* screen = DisplayServer::Default().Headless();
-    if (screen == NULL) {
+    if (screen == nullptr) {
         // The display was opened before the harness could select the headless
         // screen: every test result would be meaningless.
         fprintf(stderr, "harness: the display server does not run on the headless screen\n");
@@ -25,4 +25,4 @@ HeadlessScreen& HeadlessDisplay::Screen()
     return *screen;
 }
 
-}  // namespace harness
+} // namespace harness

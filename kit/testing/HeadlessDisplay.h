@@ -6,7 +6,8 @@
 
 namespace harness {
 
-class HeadlessDisplay {
+class HeadlessDisplay
+{
 public:
     static constexpr int32 kWidth = 1280;
     static constexpr int32 kHeight = 800;
@@ -18,4 +19,4 @@ public:
     static HeadlessScreen& Screen();
 };
 
-}  // namespace harness
+} // namespace harness

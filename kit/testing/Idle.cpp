@@ -32,13 +32,13 @@ bool Idle::_WindowsSettled()
             continue;
         if (window.target.LockTargetWithTimeout(0) != B_OK) {
             if (!window.target.IsValid())
-                continue;  // it went away meanwhile
+                continue; // it went away meanwhile
             return false;
         }
-        BLooper* looper = NULL;
+        BLooper* looper = nullptr;
         window.target.Target(&looper);
         BWindow* target = dynamic_cast<BWindow*>(looper);
-        bool pending = target != NULL && target->HasPendingUpdate();
+        bool pending = target != nullptr && target->HasPendingUpdate();
         looper->Unlock();
         if (pending)
             return false;
@@ -54,7 +54,8 @@ bool Idle::Wait(bigtime_t timeout)
         bigtime_t left = std::max<bigtime_t>(0, deadline - system_time());
         if (kit::WaitForLoopersIdle(left) != B_OK)
             return false;
-        bool calm = HeadlessDisplay::Screen().IsIdle() && _WindowsSettled() && kit::WaitForLoopersIdle(0) == B_OK;
+        bool calm
+            = HeadlessDisplay::Screen().IsIdle() && _WindowsSettled() && kit::WaitForLoopersIdle(0) == B_OK;
         calmLooks = calm ? calmLooks + 1 : 0;
         if (!calm) {
             if (system_time() >= deadline)
@@ -65,4 +66,4 @@ bool Idle::Wait(bigtime_t timeout)
     return true;
 }
 
-}  // namespace harness
+} // namespace harness

@@ -7,9 +7,10 @@
 
 namespace harness {
 
-class Idle {
+class Idle
+{
 public:
-    static constexpr bigtime_t kDefaultTimeout = 20000000;  // 20 s: generous under sanitizers
+    static constexpr bigtime_t kDefaultTimeout = 20000000; // 20 s: generous under sanitizers
 
     // Waits until every looper's queue is empty and none is dispatching, the
     // display server has no request or input left, and no window has drawing that
@@ -24,4 +25,4 @@ private:
     static bool _WindowsSettled();
 };
 
-}  // namespace harness
+} // namespace harness

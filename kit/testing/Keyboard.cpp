@@ -25,7 +25,11 @@ void Keyboard::Type(const std::string& text)
     size_t i = 0;
     while (i < text.size()) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        size_t length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6    ? 2
+            : (lead >> 4) == 0xE    ? 3
+            : (lead >> 3) == 0x1E   ? 4
+                                    : 1;
         if (i + length > text.size())
             length = text.size() - i;
         std::string character = text.substr(i, length);
@@ -39,4 +43,4 @@ void Keyboard::Type(const std::string& text)
     }
 }
 
-}  // namespace harness
+} // namespace harness

@@ -9,7 +9,8 @@ namespace harness {
 
 // Keys go to the active window (or the shown menu), as on a real screen. Each call
 // injects input and returns at once; wait with Idle::Wait() to see its effect.
-class Keyboard {
+class Keyboard
+{
 public:
     // One key down and up: `bytes` is the UTF-8 text of the key or a key byte
     // (B_ENTER, B_TAB, B_LEFT_ARROW, ...); `key` its raw code when it matters.
@@ -21,4 +22,4 @@ public:
     void Type(const std::string& text);
 };
 
-}  // namespace harness
+} // namespace harness

@@ -17,51 +17,51 @@ namespace harness {
 
 namespace {
 
-BPoint Centre(BRect rect)
-{
-    return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
-}
-
-BMenuBar* FindBarIn(BView* view)
-{
-    if (BMenuBar* bar = dynamic_cast<BMenuBar*>(view))
-        return bar;
-    for (int32 i = 0; i < view->CountChildren(); i++) {
-        if (BMenuBar* bar = FindBarIn(view->ChildAt(i)))
-            return bar;
+    BPoint Centre(BRect rect)
+    {
+        return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
     }
-    return NULL;
-}
 
-MenuItemState StateOf(BMenuItem* item)
-{
-    MenuItemState state;
-    state.label = item->Label();
-    state.enabled = item->IsEnabled();
-    state.marked = item->IsMarked();
-    state.separator = dynamic_cast<BSeparatorItem*>(item) != NULL;
-    state.hasSubmenu = item->Submenu() != NULL;
-    state.shortcut = item->Shortcut(&state.modifiers);
-    return state;
-}
+    BMenuBar* FindBarIn(BView* view)
+    {
+        if (BMenuBar* bar = dynamic_cast<BMenuBar*>(view))
+            return bar;
+        for (int32 i = 0; i < view->CountChildren(); i++) {
+            if (BMenuBar* bar = FindBarIn(view->ChildAt(i)))
+                return bar;
+        }
+        return nullptr;
+    }
 
-size_t CountModals()
-{
-    size_t count = 0;
-    for (const HeadlessWindow& window : HeadlessDisplay::Screen().Windows())
-        count += window.visible && window.kind == WindowKind::Modal ? 1 : 0;
-    return count;
-}
+    MenuItemState StateOf(BMenuItem* item)
+    {
+        MenuItemState state;
+        state.label = item->Label();
+        state.enabled = item->IsEnabled();
+        state.marked = item->IsMarked();
+        state.separator = dynamic_cast<BSeparatorItem*>(item) != nullptr;
+        state.hasSubmenu = item->Submenu() != nullptr;
+        state.shortcut = item->Shortcut(&state.modifiers);
+        return state;
+    }
 
-// Waits until the program is idle, or until another modal window is shown than the
-// `modals` there were: a window whose thread waits in an alert's Go() keeps its lock, so
-// the program never looks idle then.
-bool Settle(size_t modals)
-{
-    return Idle::WaitFor([&] { return CountModals() > modals || Idle::Wait(100000); });
-}
+    size_t CountModals()
+    {
+        size_t count = 0;
+        for (const HeadlessWindow& window : HeadlessDisplay::Screen().Windows())
+            count += window.visible && window.kind == WindowKind::Modal ? 1 : 0;
+        return count;
+    }
 
-}  // namespace
+    // Waits until the program is idle, or until another modal window is shown than the
+    // `modals` there were: a window whose thread waits in an alert's Go() keeps its lock, so
+    // the program never looks idle then.
+    bool Settle(size_t modals)
+    {
+        return Idle::WaitFor([&] { return CountModals() > modals || Idle::Wait(100000); });
+    }
+
+} // namespace
 
 BMessenger MenuDriver::_Window(const std::string& title) const
 {
@@ -97,41 +97,41 @@ BMenuBar* MenuDriver::_FindBar(BWindow* window)
         if (BMenuBar* bar = FindBarIn(window->ChildAt(i)))
             return bar;
     }
-    return NULL;
+    return nullptr;
 }
 
 BMenuItem* MenuDriver::_Child(BMenu* menu, const std::string& label)
 {
-    if (menu == NULL)
-        return NULL;
+    if (menu == nullptr)
+        return nullptr;
     for (int32 i = 0; i < menu->CountItems(); i++) {
         BMenuItem* item = menu->ItemAt(i);
-        if (dynamic_cast<BSeparatorItem*>(item) == NULL && label == item->Label())
+        if (dynamic_cast<BSeparatorItem*>(item) == nullptr && label == item->Label())
             return item;
     }
-    return NULL;
+    return nullptr;
 }
 
 BMenuItem* MenuDriver::_Resolve(BWindow* window, const std::vector<std::string>& parts, size_t count)
 {
     BMenu* menu = _FindBar(window);
-    BMenuItem* item = NULL;
+    BMenuItem* item = nullptr;
     for (size_t i = 0; i < count && i < parts.size(); i++) {
         item = _Child(menu, parts[i]);
-        if (item == NULL)
-            return NULL;
+        if (item == nullptr)
+            return nullptr;
         menu = item->Submenu();
     }
     return item;
 }
 
-bool MenuDriver::_ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts, size_t count,
-                                  BRect* frame, bool* enabled) const
+bool MenuDriver::_ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts,
+    size_t count, BRect* frame, bool* enabled) const
 {
     bool shown = false;
     fWindows.WithWindow(window, [&](BWindow* target) {
         BMenuItem* item = _Resolve(target, parts, count);
-        if (item == NULL || item->Menu() == NULL || !item->Menu()->IsOpen())
+        if (item == nullptr || item->Menu() == nullptr || !item->Menu()->IsOpen())
             return;
         const BPoint offset = item->Menu()->ScreenLocation() - item->Menu()->Bounds().LeftTop();
         *frame = item->Frame().OffsetByCopy(offset.x, offset.y);
@@ -145,7 +145,8 @@ bool MenuDriver::ItemFrame(const std::string& path, BRect* screenFrame, const st
 {
     const std::vector<std::string> parts = _Split(path);
     bool enabled = false;
-    return !parts.empty() && _ItemScreenFrame(_Window(windowTitle), parts, parts.size(), screenFrame, &enabled);
+    return !parts.empty()
+        && _ItemScreenFrame(_Window(windowTitle), parts, parts.size(), screenFrame, &enabled);
 }
 
 bool MenuDriver::_Walk(const std::string& path, const std::string& windowTitle, bool choose)
@@ -224,9 +225,9 @@ std::vector<MenuItemState> MenuDriver::Items(const std::string& path, const std:
         BMenu* menu = _FindBar(window);
         if (!parts.empty()) {
             BMenuItem* item = _Resolve(window, parts, parts.size());
-            menu = item != NULL ? item->Submenu() : NULL;
+            menu = item != nullptr ? item->Submenu() : nullptr;
         }
-        if (menu == NULL)
+        if (menu == nullptr)
             return;
         for (int32 i = 0; i < menu->CountItems(); i++)
             items.push_back(StateOf(menu->ItemAt(i)));
@@ -247,8 +248,8 @@ bool MenuDriver::Item(const std::string& path, MenuItemState* state, const std::
     return found;
 }
 
-bool MenuDriver::ChooseFromField(const std::string& fieldName, const std::string& itemLabel,
-                                 const std::string& windowTitle)
+bool MenuDriver::ChooseFromField(
+    const std::string& fieldName, const std::string& itemLabel, const std::string& windowTitle)
 {
     BPoint button;
     bool found = false;
@@ -273,9 +274,9 @@ bool MenuDriver::ChooseFromField(const std::string& fieldName, const std::string
         fieldName,
         [&](BView* view) {
             BMenuField* field = dynamic_cast<BMenuField*>(view);
-            BMenu* menu = field != NULL ? field->Menu() : NULL;
+            BMenu* menu = field != nullptr ? field->Menu() : nullptr;
             BMenuItem* choice = _Child(menu, itemLabel);
-            if (choice == NULL || !menu->IsOpen() || !choice->IsEnabled())
+            if (choice == nullptr || !menu->IsOpen() || !choice->IsEnabled())
                 return;
             item = menu->ScreenLocation() + Centre(choice->Frame()) - menu->Bounds().LeftTop();
             shown = true;
@@ -297,10 +298,10 @@ std::string MenuDriver::FieldText(const std::string& fieldName, const std::strin
         fieldName,
         [&](BView* view) {
             if (BMenuField* field = dynamic_cast<BMenuField*>(view))
-                text = field->MenuItem() != NULL ? field->MenuItem()->Label() : "";
+                text = field->MenuItem() != nullptr ? field->MenuItem()->Label() : "";
         },
         windowTitle);
     return text;
 }
 
-}  // namespace harness
+} // namespace harness

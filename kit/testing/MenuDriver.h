@@ -18,14 +18,15 @@ class BWindow;
 namespace harness {
 
 // One item of a menu as the menu holds it.
-struct MenuItemState {
+struct MenuItemState
+{
     std::string label;
     bool enabled = false;
     bool marked = false;
     bool separator = false;
     bool hasSubmenu = false;
-    char shortcut = 0;       // 0 for none
-    uint32 modifiers = 0;    // B_COMMAND_KEY and any others of the shortcut
+    char shortcut = 0; // 0 for none
+    uint32 modifiers = 0; // B_COMMAND_KEY and any others of the shortcut
 };
 
 // Paths name items by their labels from the menu bar down, separated by '/':
@@ -39,7 +40,8 @@ struct MenuItemState {
 // the last one, until an alert is shown: its caller may be the window's thread). An action
 // that cannot be finished (an item is missing, disabled or not on screen) closes the menus
 // again with a click outside them and returns false.
-class MenuDriver {
+class MenuDriver
+{
 public:
     // Chooses the item at `path`.
     bool Invoke(const std::string& path, const std::string& windowTitle = "");
@@ -62,8 +64,8 @@ public:
 
     // Opens the menu field named `fieldName` with a click and chooses the item labelled
     // `itemLabel` with another.
-    bool ChooseFromField(const std::string& fieldName, const std::string& itemLabel,
-                         const std::string& windowTitle = "");
+    bool ChooseFromField(
+        const std::string& fieldName, const std::string& itemLabel, const std::string& windowTitle = "");
     // The text the menu field's pop-up button shows.
     std::string FieldText(const std::string& fieldName, const std::string& windowTitle = "") const;
 
@@ -74,15 +76,15 @@ private:
     static std::vector<std::string> _Split(const std::string& path);
     static BMenuBar* _FindBar(BWindow* window);
     static BMenuItem* _Child(BMenu* menu, const std::string& label);
-    // Resolves `parts` from the bar; NULL when one is missing.
+    // Resolves `parts` from the bar; nullptr when one is missing.
     static BMenuItem* _Resolve(BWindow* window, const std::vector<std::string>& parts, size_t count);
     // Where the item is on screen, if its menu is shown.
     bool _ItemScreenFrame(const BMessenger& window, const std::vector<std::string>& parts, size_t count,
-                          BRect* frame, bool* enabled) const;
+        BRect* frame, bool* enabled) const;
     bool _Walk(const std::string& path, const std::string& windowTitle, bool choose);
 
     Mouse fMouse;
     WindowFinder fWindows;
 };
 
-}  // namespace harness
+} // namespace harness

@@ -52,4 +52,4 @@ void Mouse::Drag(BPoint from, BPoint to, int32 steps, uint32 buttons)
     Up(buttons);
 }
 
-}  // namespace harness
+} // namespace harness

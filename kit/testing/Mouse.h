@@ -8,7 +8,8 @@ namespace harness {
 
 // Each call injects input and returns at once; wait with Idle::Wait() to see its
 // effect. Points are whole pixels of the screen.
-class Mouse {
+class Mouse
+{
 public:
     void MoveTo(BPoint screen);
     void Down(uint32 buttons = B_PRIMARY_MOUSE_BUTTON, int32 clicks = 1);
@@ -30,4 +31,4 @@ private:
     uint32 fModifiers = 0;
 };
 
-}  // namespace harness
+} // namespace harness

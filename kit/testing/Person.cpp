@@ -6,13 +6,13 @@
 
 namespace harness {
 
-bool Person::_ViewPoint(const std::string& viewName, const std::string& windowTitle, const BPoint* offset,
-                        BPoint* screenPoint)
+bool Person::_ViewPoint(
+    const std::string& viewName, const std::string& windowTitle, const BPoint* offset, BPoint* screenPoint)
 {
     BRect frame = windows.ViewFrameOnScreen(viewName, windowTitle);
     if (!frame.IsValid())
         return false;
-    if (offset != NULL) {
+    if (offset != nullptr) {
         BRect whole;
         bool found = windows.WithView(
             viewName, [&](BView* view) { whole = view->ConvertToScreen(view->Bounds()); }, windowTitle);
@@ -24,14 +24,15 @@ bool Person::_ViewPoint(const std::string& viewName, const std::string& windowTi
         *screenPoint = point;
         return true;
     }
-    *screenPoint = BPoint(std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2));
+    *screenPoint
+        = BPoint(std::floor((frame.left + frame.right) / 2), std::floor((frame.top + frame.bottom) / 2));
     return true;
 }
 
 bool Person::ClickView(const std::string& viewName, const std::string& windowTitle)
 {
     BPoint point;
-    if (!_ViewPoint(viewName, windowTitle, NULL, &point))
+    if (!_ViewPoint(viewName, windowTitle, nullptr, &point))
         return false;
     mouse.Click(point);
     return WaitIdle();
@@ -49,7 +50,7 @@ bool Person::ClickViewAt(const std::string& viewName, BPoint offset, const std::
 bool Person::DoubleClickView(const std::string& viewName, const std::string& windowTitle)
 {
     BPoint point;
-    if (!_ViewPoint(viewName, windowTitle, NULL, &point))
+    if (!_ViewPoint(viewName, windowTitle, nullptr, &point))
         return false;
     mouse.DoubleClick(point);
     return WaitIdle();
@@ -90,4 +91,4 @@ bool Person::ClickInWindow(const std::string& windowTitle, BPoint where)
     return WaitIdle();
 }
 
-}  // namespace harness
+} // namespace harness

@@ -15,7 +15,8 @@ namespace harness {
 // person.keys, person.screen, person.windows); the helpers below combine them and
 // wait until the program is idle before they return. Helpers that find a view
 // return false when it is missing or not visible on screen.
-class Person {
+class Person
+{
 public:
     Mouse mouse;
     Keyboard keys;
@@ -39,7 +40,7 @@ public:
 
 private:
     bool _ViewPoint(const std::string& viewName, const std::string& windowTitle, const BPoint* offset,
-                    BPoint* screenPoint);
+        BPoint* screenPoint);
 };
 
-}  // namespace harness
+} // namespace harness

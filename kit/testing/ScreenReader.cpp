@@ -8,12 +8,12 @@ namespace harness {
 
 namespace {
 
-rgb_color ColorOf(uint32 pixel)
-{
-    return make_color(uint8(pixel >> 16), uint8(pixel >> 8), uint8(pixel), uint8(pixel >> 24));
-}
+    rgb_color ColorOf(uint32 pixel)
+    {
+        return make_color(uint8(pixel >> 16), uint8(pixel >> 8), uint8(pixel), uint8(pixel >> 24));
+    }
 
-}  // namespace
+} // namespace
 
 HeadlessImage ScreenReader::Screenshot() const
 {
@@ -53,4 +53,4 @@ int32 ScreenReader::CountPixels(BRect screenRect, const std::function<bool(rgb_c
     return count;
 }
 
-}  // namespace harness
+} // namespace harness

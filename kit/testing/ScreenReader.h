@@ -10,7 +10,8 @@
 
 namespace harness {
 
-class ScreenReader {
+class ScreenReader
+{
 public:
     // All visible windows composed as the screen shows them.
     HeadlessImage Screenshot() const;
@@ -24,4 +25,4 @@ public:
     int32 CountPixels(BRect screenRect, const std::function<bool(rgb_color)>& test) const;
 };
 
-}  // namespace harness
+} // namespace harness

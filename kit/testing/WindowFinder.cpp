@@ -9,9 +9,9 @@ namespace harness {
 
 namespace {
 
-constexpr bigtime_t kLockTimeout = 5000000;
+    constexpr bigtime_t kLockTimeout = 5000000;
 
-}  // namespace
+} // namespace
 
 BMessenger WindowFinder::WindowByTitle(const std::string& title) const
 {
@@ -35,17 +35,17 @@ bool WindowFinder::WithWindow(const BMessenger& window, const std::function<void
 {
     if (window.LockTargetWithTimeout(kLockTimeout) != B_OK)
         return false;
-    BLooper* looper = NULL;
+    BLooper* looper = nullptr;
     window.Target(&looper);
     BWindow* target = dynamic_cast<BWindow*>(looper);
-    if (target != NULL)
+    if (target != nullptr)
         action(target);
     looper->Unlock();
-    return target != NULL;
+    return target != nullptr;
 }
 
 bool WindowFinder::WithView(const std::string& viewName, const std::function<void(BView*)>& action,
-                            const std::string& windowTitle) const
+    const std::string& windowTitle) const
 {
     // Top-most window first, as a person sees them.
     for (const HeadlessWindow& window : HeadlessDisplay::Screen().Windows()) {
@@ -75,7 +75,7 @@ BRect WindowFinder::ViewFrameOnScreen(const std::string& viewName, const std::st
             // Cut to what the ancestors show: walk up, intersecting in each
             // parent's coordinates.
             BRect visible = view->Bounds();
-            for (BView* v = view; v != NULL; v = v->Parent()) {
+            for (BView* v = view; v != nullptr; v = v->Parent()) {
                 visible = v->ConvertToParent(visible & v->Bounds());
                 if (!visible.IsValid())
                     return;
@@ -89,4 +89,4 @@ BRect WindowFinder::ViewFrameOnScreen(const std::string& viewName, const std::st
     return frame;
 }
 
-}  // namespace harness
+} // namespace harness

@@ -12,7 +12,8 @@ class BWindow;
 
 namespace harness {
 
-class WindowFinder {
+class WindowFinder
+{
 public:
     // The messenger of the shown window with this title (the top-most when several
     // have it); invalid when there is none.
@@ -27,10 +28,10 @@ public:
     // titled `windowTitle` when it is not empty), with its window locked; false
     // when no such view exists.
     bool WithView(const std::string& viewName, const std::function<void(BView*)>& action,
-                  const std::string& windowTitle = "") const;
+        const std::string& windowTitle = "") const;
     // The view's bounds in screen coordinates, cut to what its ancestors and its
     // window show; invalid when there is no such view.
     BRect ViewFrameOnScreen(const std::string& viewName, const std::string& windowTitle = "") const;
 };
 
-}  // namespace harness
+} // namespace harness

@@ -22,7 +22,7 @@ status_t BaselineImage::Allocate(uint32 width, uint32 height, bool hasAlpha)
         return B_ILLEGAL_DATA;
     // calloc leaves untouched pages to the system until a row is written.
     uint8* pixels = static_cast<uint8*>(calloc(size_t(width) * height, 4));
-    if (pixels == NULL)
+    if (pixels == nullptr)
         return B_NO_MEMORY;
     fPixels.reset(pixels);
     fWidth = width;
@@ -59,11 +59,11 @@ status_t BaselineImage::ParseHeader(
         return B_ILLEGAL_DATA;
     if (header.rowBytes < width * 4 || uint64(header.rowBytes) * height != header.dataSize)
         return B_ILLEGAL_DATA;
-    if (outHeader != NULL)
+    if (outHeader != nullptr)
         *outHeader = header;
-    if (outWidth != NULL)
+    if (outWidth != nullptr)
         *outWidth = uint32(width);
-    if (outHeight != NULL)
+    if (outHeight != nullptr)
         *outHeight = uint32(height);
     return B_OK;
 }

@@ -19,14 +19,14 @@ static_assert(kit::kColorSpaceRGB32 == B_RGB32 && kit::kColorSpaceRGBA32 == B_RG
 } // namespace
 
 BBitmapStream::BBitmapStream(BBitmap* bitmap)
-    : fBitmap(NULL)
+    : fBitmap(nullptr)
     , fHeader()
     , fHeaderWritten(0)
     , fRowBytes(0)
     , fDataSize(0)
     , fPosition(0)
 {
-    if (bitmap == NULL || !bitmap->IsValid())
+    if (bitmap == nullptr || !bitmap->IsValid())
         return;
     uint32 width = uint32(bitmap->Bounds().IntegerWidth()) + 1;
     uint32 height = uint32(bitmap->Bounds().IntegerHeight()) + 1;
@@ -44,7 +44,7 @@ BBitmapStream::~BBitmapStream()
 
 off_t BBitmapStream::Size() const
 {
-    if (fBitmap != NULL)
+    if (fBitmap != nullptr)
         return off_t(sizeof(fHeader)) + fDataSize;
     // An empty stream is as long as the header bytes written so far reach.
     off_t size = 0;
@@ -57,7 +57,7 @@ off_t BBitmapStream::Size() const
 
 ssize_t BBitmapStream::ReadAt(off_t position, void* buffer, size_t size)
 {
-    if (position < 0 || buffer == NULL)
+    if (position < 0 || buffer == nullptr)
         return B_BAD_VALUE;
     off_t end = Size();
     if (position >= end)
@@ -115,7 +115,7 @@ status_t BBitmapStream::MakeBitmap()
 
 ssize_t BBitmapStream::WriteAt(off_t position, const void* buffer, size_t size)
 {
-    if (position < 0 || buffer == NULL)
+    if (position < 0 || buffer == nullptr)
         return B_BAD_VALUE;
     const uint8* bytes = static_cast<const uint8*>(buffer);
     size_t done = 0;
@@ -128,7 +128,7 @@ ssize_t BBitmapStream::WriteAt(off_t position, const void* buffer, size_t size)
     }
     if (done == size)
         return ssize_t(size);
-    if (fBitmap == NULL)
+    if (fBitmap == nullptr)
         return B_NO_INIT;
     uint64 offset = uint64(position) + done - sizeof(fHeader);
     if (offset + (size - done) > fDataSize)
@@ -169,7 +169,7 @@ status_t BBitmapStream::SetSize(off_t)
 
 status_t BBitmapStream::GetSize(off_t* size) const
 {
-    if (size == NULL)
+    if (size == nullptr)
         return B_BAD_VALUE;
     *size = Size();
     return B_OK;
@@ -177,11 +177,11 @@ status_t BBitmapStream::GetSize(off_t* size) const
 
 status_t BBitmapStream::DetachBitmap(BBitmap** outBitmap)
 {
-    if (outBitmap == NULL)
+    if (outBitmap == nullptr)
         return B_BAD_VALUE;
-    if (fBitmap == NULL)
+    if (fBitmap == nullptr)
         return B_ERROR;
     *outBitmap = fBitmap;
-    fBitmap = NULL;
+    fBitmap = nullptr;
     return B_OK;
 }

@@ -20,7 +20,7 @@ class BBitmap;
 class BBitmapStream : public BPositionIO
 {
 public:
-    BBitmapStream(BBitmap* bitmap = NULL);
+    BBitmapStream(BBitmap* bitmap = nullptr);
     ~BBitmapStream() override;
 
     ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
@@ -34,7 +34,7 @@ public:
     status_t SetSize(off_t size) override;
     status_t GetSize(off_t* size) const override;
 
-    // Hands the bitmap to the caller and forgets it. B_BAD_VALUE for a NULL outBitmap,
+    // Hands the bitmap to the caller and forgets it. B_BAD_VALUE for a nullptr outBitmap,
     // B_ERROR when there is no bitmap.
     status_t DetachBitmap(BBitmap** outBitmap);
 

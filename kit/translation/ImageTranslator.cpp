@@ -18,64 +18,64 @@ const char* const kFitHeightField = "fit height";
 
 namespace {
 
-uint32 FitField(const BMessage* ioExtension, const char* name)
-{
-    int32 value = 0;
-    if (ioExtension == NULL || ioExtension->FindInt32(name, &value) != B_OK || value < 0)
-        return 0;
-    return uint32(value);
-}
-
-translation_format MakeFormat(
-    uint32 type, float quality, float capability, const char* mime, const char* name)
-{
-    translation_format format = {};
-    format.type = type;
-    format.group = B_TRANSLATOR_BITMAP;
-    format.quality = quality;
-    format.capability = capability;
-    snprintf(format.MIME, sizeof(format.MIME), "%s", mime);
-    snprintf(format.name, sizeof(format.name), "%s", name);
-    return format;
-}
-
-void FillInfo(const translation_format& format, translator_info* info)
-{
-    *info = translator_info {};
-    info->type = format.type;
-    info->group = format.group;
-    info->quality = format.quality;
-    info->capability = format.capability;
-    static_assert(sizeof(info->name) == sizeof(format.name) && sizeof(info->MIME) == sizeof(format.MIME));
-    memcpy(info->name, format.name, sizeof(info->name));
-    memcpy(info->MIME, format.MIME, sizeof(info->MIME));
-}
-
-// The rest of the stream from its position, in memory.
-status_t ReadRemainder(BPositionIO* source, std::vector<uint8>* outData)
-{
-    off_t start = source->Position();
-    off_t size = 0;
-    status_t status = start < 0 ? status_t(start) : source->GetSize(&size);
-    if (status != B_OK)
-        return status;
-    if (size <= start)
-        return B_ILLEGAL_DATA;
-    if (uint64(size - start) > kMaxEncodedBytes)
-        return B_ILLEGAL_DATA;
-    try {
-        outData->resize(size_t(size - start));
-    } catch (const std::bad_alloc&) {
-        return B_NO_MEMORY;
+    uint32 FitField(const BMessage* ioExtension, const char* name)
+    {
+        int32 value = 0;
+        if (ioExtension == nullptr || ioExtension->FindInt32(name, &value) != B_OK || value < 0)
+            return 0;
+        return uint32(value);
     }
-    size_t got = 0;
-    status = source->ReadAtExactly(start, outData->data(), outData->size(), &got);
-    if (status != B_OK && status != B_PARTIAL_READ)
-        return status;
-    outData->resize(got);
-    source->Seek(start + off_t(got), SEEK_SET);
-    return B_OK;
-}
+
+    translation_format MakeFormat(
+        uint32 type, float quality, float capability, const char* mime, const char* name)
+    {
+        translation_format format = {};
+        format.type = type;
+        format.group = B_TRANSLATOR_BITMAP;
+        format.quality = quality;
+        format.capability = capability;
+        snprintf(format.MIME, sizeof(format.MIME), "%s", mime);
+        snprintf(format.name, sizeof(format.name), "%s", name);
+        return format;
+    }
+
+    void FillInfo(const translation_format& format, translator_info* info)
+    {
+        *info = translator_info {};
+        info->type = format.type;
+        info->group = format.group;
+        info->quality = format.quality;
+        info->capability = format.capability;
+        static_assert(sizeof(info->name) == sizeof(format.name) && sizeof(info->MIME) == sizeof(format.MIME));
+        memcpy(info->name, format.name, sizeof(info->name));
+        memcpy(info->MIME, format.MIME, sizeof(info->MIME));
+    }
+
+    // The rest of the stream from its position, in memory.
+    status_t ReadRemainder(BPositionIO* source, std::vector<uint8>* outData)
+    {
+        off_t start = source->Position();
+        off_t size = 0;
+        status_t status = start < 0 ? status_t(start) : source->GetSize(&size);
+        if (status != B_OK)
+            return status;
+        if (size <= start)
+            return B_ILLEGAL_DATA;
+        if (uint64(size - start) > kMaxEncodedBytes)
+            return B_ILLEGAL_DATA;
+        try {
+            outData->resize(size_t(size - start));
+        } catch (const std::bad_alloc&) {
+            return B_NO_MEMORY;
+        }
+        size_t got = 0;
+        status = source->ReadAtExactly(start, outData->data(), outData->size(), &got);
+        if (status != B_OK && status != B_PARTIAL_READ)
+            return status;
+        outData->resize(got);
+        source->Seek(start + off_t(got), SEEK_SET);
+        return B_OK;
+    }
 
 } // namespace
 
@@ -89,14 +89,14 @@ ImageTranslator::ImageTranslator(const ImageFormat& format)
 
 const translation_format* ImageTranslator::InputFormats(int32* outCount) const
 {
-    if (outCount != NULL)
+    if (outCount != nullptr)
         *outCount = 2;
     return fFormats;
 }
 
 const translation_format* ImageTranslator::OutputFormats(int32* outCount) const
 {
-    if (outCount != NULL)
+    if (outCount != nullptr)
         *outCount = 2;
     return fFormats;
 }
@@ -112,7 +112,7 @@ uint32 ImageTranslator::SourceType(BPositionIO* source)
     // A stream with the baseline magic is a baseline stream; whether its header holds
     // together is for reading it to say (B_ILLEGAL_DATA rather than B_NO_TRANSLATOR).
     if (got >= B_TRANSLATOR_BITMAP_HEADER_SIZE
-        && BaselineImage::ParseHeader(head, NULL, NULL, NULL) != B_NO_TRANSLATOR)
+        && BaselineImage::ParseHeader(head, nullptr, nullptr, nullptr) != B_NO_TRANSLATOR)
         return B_TRANSLATOR_BITMAP;
     if (got > 0 && Sniff(head, got))
         return fFormat.type;
@@ -122,7 +122,7 @@ uint32 ImageTranslator::SourceType(BPositionIO* source)
 status_t ImageTranslator::Identify(
     BPositionIO* source, const translation_format*, BMessage*, translator_info* outInfo, uint32 outType)
 {
-    if (source == NULL || outInfo == NULL)
+    if (source == nullptr || outInfo == nullptr)
         return B_BAD_VALUE;
     if (outType == 0)
         outType = B_TRANSLATOR_BITMAP;
@@ -135,16 +135,16 @@ status_t ImageTranslator::Identify(
     return B_OK;
 }
 
-status_t ImageTranslator::Translate(
-    BPositionIO* source, const translator_info* info, BMessage* ioExtension, uint32 outType, BPositionIO* destination)
+status_t ImageTranslator::Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
+    uint32 outType, BPositionIO* destination)
 {
-    if (source == NULL || destination == NULL)
+    if (source == nullptr || destination == nullptr)
         return B_BAD_VALUE;
     if (outType == 0)
         outType = B_TRANSLATOR_BITMAP;
     if (outType != B_TRANSLATOR_BITMAP && outType != fFormat.type)
         return B_NO_TRANSLATOR;
-    uint32 inType = info != NULL && info->type != 0 ? info->type : SourceType(source);
+    uint32 inType = info != nullptr && info->type != 0 ? info->type : SourceType(source);
 
     BaselineImage image;
     status_t status;

@@ -183,13 +183,13 @@ void PictureBuilder::_Accumulate(const uint8* row, uint32 y)
             for (int c = 0; c < 4; c++)
                 whole[c] += pixel[c];
         }
-        const uint8* low = fAlong.low[k] >= 0 ? row + 4 * size_t(fAlong.low[k]) : NULL;
-        const uint8* high = fAlong.high[k] >= 0 ? row + 4 * size_t(fAlong.high[k]) : NULL;
+        const uint8* low = fAlong.low[k] >= 0 ? row + 4 * size_t(fAlong.low[k]) : nullptr;
+        const uint8* high = fAlong.high[k] >= 0 ? row + 4 * size_t(fAlong.high[k]) : nullptr;
         for (int c = 0; c < 4; c++) {
             float sum = fAlong.inner * float(whole[c]);
-            if (low != NULL)
+            if (low != nullptr)
                 sum += fAlong.lowWeight[k] * low[c];
-            if (high != NULL)
+            if (high != nullptr)
                 sum += fAlong.highWeight[k] * high[c];
             line[4 * k + c] = sum;
         }

@@ -103,7 +103,7 @@ private:
     BaselineImage fImage; // the result, in the seen axes
     std::vector<uint8> fRow; // the row being filled, unless it is written in place
     int64 fCurrent = -1; // the stored row being filled, or -1
-    uint8* fCurrentRow = NULL; // where it is filled
+    uint8* fCurrentRow = nullptr; // where it is filled
     std::vector<bool> fDone; // stored rows finished
     // When the picture is reduced: the result's sums, four floats a pixel, and where the
     // stored columns and rows go.

@@ -14,27 +14,27 @@ namespace kit {
 
 namespace {
 
-const float kMargin = 10;
-const float kSpacing = 8;
-const float kWidth = 240;
+    const float kMargin = 10;
+    const float kSpacing = 8;
+    const float kWidth = 240;
 
-BMessage* ChangeMessage(int32 setting)
-{
-    BMessage* message = new BMessage(SettingsView::kSettingChanged);
-    message->AddInt32("setting", setting);
-    return message;
-}
+    BMessage* ChangeMessage(int32 setting)
+    {
+        BMessage* message = new BMessage(SettingsView::kSettingChanged);
+        message->AddInt32("setting", setting);
+        return message;
+    }
 
-// Places a child under the previous ones, at its preferred height, across the view.
-float Place(BView* parent, BView* child, float top)
-{
-    float width = 0, height = 0;
-    child->GetPreferredSize(&width, &height);
-    child->ResizeTo(kWidth - 2 * kMargin, height);
-    child->MoveTo(kMargin, top);
-    parent->AddChild(child);
-    return top + height + kSpacing;
-}
+    // Places a child under the previous ones, at its preferred height, across the view.
+    float Place(BView* parent, BView* child, float top)
+    {
+        float width = 0, height = 0;
+        child->GetPreferredSize(&width, &height);
+        child->ResizeTo(kWidth - 2 * kMargin, height);
+        child->MoveTo(kMargin, top);
+        parent->AddChild(child);
+        return top + height + kSpacing;
+    }
 
 } // namespace
 
@@ -47,8 +47,8 @@ SettingsView::SettingsView(const char* title, std::vector<SettingControl> settin
     float top = Place(this, new BStringView(frame, "title", title), kMargin);
     for (size_t i = 0; i < fSettings.size(); i++) {
         const SettingControl& setting = fSettings[i];
-        BControl* control = NULL;
-        BMenuField* field = NULL;
+        BControl* control = nullptr;
+        BMenuField* field = nullptr;
         switch (setting.kind) {
         case SettingControl::kSwitch:
             control = new BCheckBox(frame, setting.name, setting.label, ChangeMessage(int32(i)));
@@ -75,7 +75,7 @@ SettingsView::SettingsView(const char* title, std::vector<SettingControl> settin
             break;
         }
         }
-        if (control != NULL) {
+        if (control != nullptr) {
             control->SetValue(setting.get());
             top = Place(this, control, top);
         }
@@ -88,7 +88,7 @@ SettingsView::SettingsView(const char* title, std::vector<SettingControl> settin
 status_t SettingsView::Make(
     const char* title, std::vector<SettingControl> settings, BView** outView, BRect* outExtent)
 {
-    if (outView == NULL || outExtent == NULL)
+    if (outView == nullptr || outExtent == nullptr)
         return B_BAD_VALUE;
     *outView = new SettingsView(title, std::move(settings));
     *outExtent = (*outView)->Bounds();
@@ -99,9 +99,9 @@ void SettingsView::AttachedToWindow()
 {
     BView::AttachedToWindow();
     for (size_t i = 0; i < fSettings.size(); i++) {
-        if (fControls[i] != NULL)
+        if (fControls[i] != nullptr)
             fControls[i]->SetTarget(this);
-        if (fMenus[i] != NULL) {
+        if (fMenus[i] != nullptr) {
             BMenu* menu = fMenus[i]->Menu();
             for (int32 c = 0; BMenuItem* item = menu->ItemAt(c); c++)
                 item->SetTarget(this);
@@ -118,7 +118,7 @@ void SettingsView::MessageReceived(BMessage* message)
         return;
     }
     int32 value = 0;
-    if (fControls[size_t(index)] != NULL)
+    if (fControls[size_t(index)] != nullptr)
         value = fControls[size_t(index)]->Value();
     else if (message->FindInt32("choice", &value) != B_OK)
         return;

@@ -50,8 +50,8 @@ public:
 
 private:
     std::vector<SettingControl> fSettings;
-    std::vector<BControl*> fControls; // per setting; NULL for a choice
-    std::vector<BMenuField*> fMenus; // per setting; NULL for the others
+    std::vector<BControl*> fControls; // per setting; nullptr for a choice
+    std::vector<BMenuField*> fMenus; // per setting; nullptr for the others
 };
 
 } // namespace kit

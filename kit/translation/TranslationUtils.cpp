@@ -14,19 +14,19 @@ namespace {
 
 BBitmap* ReadBitmap(BPositionIO* stream, BTranslatorRoster* roster, BMessage* ioExtension)
 {
-    if (stream == NULL)
-        return NULL;
-    if (roster == NULL)
+    if (stream == nullptr)
+        return nullptr;
+    if (roster == nullptr)
         roster = BTranslatorRoster::Default();
     translator_info info;
-    if (roster->Identify(stream, NULL, &info, 0, NULL, B_TRANSLATOR_BITMAP) != B_OK)
-        return NULL;
+    if (roster->Identify(stream, nullptr, &info, 0, nullptr, B_TRANSLATOR_BITMAP) != B_OK)
+        return nullptr;
     BBitmapStream pictures;
     if (roster->Translate(stream, &info, ioExtension, &pictures, B_TRANSLATOR_BITMAP) != B_OK)
-        return NULL;
-    BBitmap* bitmap = NULL;
+        return nullptr;
+    BBitmap* bitmap = nullptr;
     if (pictures.DetachBitmap(&bitmap) != B_OK)
-        return NULL;
+        return nullptr;
     return bitmap;
 }
 
@@ -34,7 +34,7 @@ BBitmap* ReadBitmap(BPositionIO* stream, BTranslatorRoster* roster, BMessage* io
 
 BBitmap* BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster* roster)
 {
-    return ReadBitmap(stream, roster, NULL);
+    return ReadBitmap(stream, roster, nullptr);
 }
 
 BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* roster)
@@ -45,11 +45,11 @@ BBitmap* BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster* r
 BBitmap* BTranslationUtils::GetBitmapFile(
     const char* path, uint32 fitWidth, uint32 fitHeight, BTranslatorRoster* roster)
 {
-    if (path == NULL)
-        return NULL;
+    if (path == nullptr)
+        return nullptr;
     BFile file(path, B_READ_ONLY);
     if (file.InitCheck() != B_OK)
-        return NULL;
+        return nullptr;
     // No bound (0) leaves the picture at its size.
     BMessage fit;
     fit.AddInt32(kit::kFitWidthField, int32(min_c(fitWidth, uint32(INT32_MAX))));
@@ -61,6 +61,6 @@ BBitmap* BTranslationUtils::GetBitmap(const entry_ref* ref, BTranslatorRoster* r
 {
     BPath path(ref);
     if (path.InitCheck() != B_OK)
-        return NULL;
+        return nullptr;
     return GetBitmapFile(path.Path(), roster);
 }

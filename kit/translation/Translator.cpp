@@ -6,7 +6,7 @@ BTranslator::~BTranslator() = default;
 
 status_t BTranslator::MakeConfigurationView(BMessage*, BView** outView, BRect*)
 {
-    if (outView != NULL)
-        *outView = NULL;
+    if (outView != nullptr)
+        *outView = nullptr;
     return B_NOT_SUPPORTED;
 }

@@ -38,7 +38,7 @@ public:
         = 0;
 
     // Translates the stream to outType. info, from Identify, names the source format;
-    // with NULL the translator identifies the source itself. B_NO_TRANSLATOR when the
+    // with nullptr the translator identifies the source itself. B_NO_TRANSLATOR when the
     // source is not in an input format or outType is not an output format,
     // B_ILLEGAL_DATA when the source is damaged or larger than the translator accepts.
     virtual status_t Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,

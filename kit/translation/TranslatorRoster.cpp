@@ -13,7 +13,7 @@ translation_format HintFormat(uint32 hintType, const char* hintMIME)
 {
     translation_format hint = {};
     hint.type = hintType;
-    if (hintMIME != NULL)
+    if (hintMIME != nullptr)
         snprintf(hint.MIME, sizeof(hint.MIME), "%s", hintMIME);
     return hint;
 }
@@ -36,11 +36,11 @@ BTranslatorRoster* BTranslatorRoster::Default()
 
 status_t BTranslatorRoster::AddTranslator(BTranslator* translator, translator_id* outId)
 {
-    if (translator == NULL)
+    if (translator == nullptr)
         return B_BAD_VALUE;
     std::lock_guard<std::mutex> lock(fLock);
     fTranslators.emplace_back(translator);
-    if (outId != NULL)
+    if (outId != nullptr)
         *outId = translator_id(fTranslators.size());
     return B_OK;
 }
@@ -49,17 +49,17 @@ BTranslator* BTranslatorRoster::Find(translator_id id) const
 {
     std::lock_guard<std::mutex> lock(fLock);
     if (id == 0 || id > fTranslators.size())
-        return NULL;
+        return nullptr;
     return fTranslators[id - 1].get();
 }
 
 status_t BTranslatorRoster::GetAllTranslators(translator_id** outList, int32* outCount)
 {
-    if (outList == NULL || outCount == NULL)
+    if (outList == nullptr || outCount == nullptr)
         return B_BAD_VALUE;
     std::lock_guard<std::mutex> lock(fLock);
     *outCount = int32(fTranslators.size());
-    *outList = NULL;
+    *outList = nullptr;
     if (fTranslators.empty())
         return B_OK;
     *outList = new translator_id[fTranslators.size()];
@@ -72,13 +72,13 @@ status_t BTranslatorRoster::GetTranslatorInfo(
     translator_id id, const char** outName, const char** outInfo, int32* outVersion)
 {
     BTranslator* translator = Find(id);
-    if (translator == NULL)
+    if (translator == nullptr)
         return B_NO_TRANSLATOR;
-    if (outName != NULL)
+    if (outName != nullptr)
         *outName = translator->TranslatorName();
-    if (outInfo != NULL)
+    if (outInfo != nullptr)
         *outInfo = translator->TranslatorInfo();
-    if (outVersion != NULL)
+    if (outVersion != nullptr)
         *outVersion = translator->TranslatorVersion();
     return B_OK;
 }
@@ -86,10 +86,10 @@ status_t BTranslatorRoster::GetTranslatorInfo(
 status_t BTranslatorRoster::GetInputFormats(
     translator_id id, const translation_format** outFormats, int32* outCount)
 {
-    if (outFormats == NULL || outCount == NULL)
+    if (outFormats == nullptr || outCount == nullptr)
         return B_BAD_VALUE;
     BTranslator* translator = Find(id);
-    if (translator == NULL)
+    if (translator == nullptr)
         return B_NO_TRANSLATOR;
     *outFormats = translator->InputFormats(outCount);
     return B_OK;
@@ -98,10 +98,10 @@ status_t BTranslatorRoster::GetInputFormats(
 status_t BTranslatorRoster::GetOutputFormats(
     translator_id id, const translation_format** outFormats, int32* outCount)
 {
-    if (outFormats == NULL || outCount == NULL)
+    if (outFormats == nullptr || outCount == nullptr)
         return B_BAD_VALUE;
     BTranslator* translator = Find(id);
-    if (translator == NULL)
+    if (translator == nullptr)
         return B_NO_TRANSLATOR;
     *outFormats = translator->OutputFormats(outCount);
     return B_OK;
@@ -110,7 +110,7 @@ status_t BTranslatorRoster::GetOutputFormats(
 status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension, translator_info* outInfo,
     uint32 hintType, const char* hintMIME, uint32 wantType)
 {
-    if (source == NULL || outInfo == NULL)
+    if (source == nullptr || outInfo == nullptr)
         return B_BAD_VALUE;
     off_t start = source->Position();
     if (start < 0)
@@ -125,8 +125,8 @@ status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension,
     float bestScore = -1;
     for (translator_id id = 1; id <= count; id++) {
         translator_info candidate = {};
-        status_t status = Find(id)->Identify(
-            source, hintType != 0 || hintMIME != NULL ? &hint : NULL, ioExtension, &candidate, wantType);
+        status_t status = Find(id)->Identify(source, hintType != 0 || hintMIME != nullptr ? &hint : nullptr,
+            ioExtension, &candidate, wantType);
         source->Seek(start, SEEK_SET);
         if (status != B_OK)
             continue;
@@ -144,10 +144,10 @@ status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage* ioExtension,
 status_t BTranslatorRoster::Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
     BPositionIO* destination, uint32 wantOutType, uint32 hintType, const char* hintMIME)
 {
-    if (source == NULL || destination == NULL)
+    if (source == nullptr || destination == nullptr)
         return B_BAD_VALUE;
     translator_info chosen;
-    if (info != NULL) {
+    if (info != nullptr) {
         chosen = *info;
     } else {
         status_t status = Identify(source, ioExtension, &chosen, hintType, hintMIME, wantOutType);
@@ -155,7 +155,7 @@ status_t BTranslatorRoster::Translate(BPositionIO* source, const translator_info
             return status;
     }
     BTranslator* translator = Find(chosen.translator);
-    if (translator == NULL)
+    if (translator == nullptr)
         return B_NO_TRANSLATOR;
     return translator->Translate(source, &chosen, ioExtension, wantOutType, destination);
 }
@@ -163,14 +163,14 @@ status_t BTranslatorRoster::Translate(BPositionIO* source, const translator_info
 status_t BTranslatorRoster::Translate(translator_id id, BPositionIO* source, BMessage* ioExtension,
     BPositionIO* destination, uint32 wantOutType)
 {
-    if (source == NULL || destination == NULL)
+    if (source == nullptr || destination == nullptr)
         return B_BAD_VALUE;
     BTranslator* translator = Find(id);
-    if (translator == NULL)
+    if (translator == nullptr)
         return B_NO_TRANSLATOR;
     off_t start = source->Position();
     translator_info info = {};
-    status_t status = translator->Identify(source, NULL, ioExtension, &info, wantOutType);
+    status_t status = translator->Identify(source, nullptr, ioExtension, &info, wantOutType);
     source->Seek(start, SEEK_SET);
     if (status != B_OK)
         return status;
@@ -181,10 +181,10 @@ status_t BTranslatorRoster::Translate(translator_id id, BPositionIO* source, BMe
 status_t BTranslatorRoster::MakeConfigurationView(
     translator_id id, BMessage* ioExtension, BView** outView, BRect* outExtent)
 {
-    if (outView == NULL || outExtent == NULL)
+    if (outView == nullptr || outExtent == nullptr)
         return B_BAD_VALUE;
     BTranslator* translator = Find(id);
-    if (translator == NULL)
+    if (translator == nullptr)
         return B_NO_TRANSLATOR;
     return translator->MakeConfigurationView(ioExtension, outView, outExtent);
 }

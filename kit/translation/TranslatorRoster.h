@@ -32,10 +32,10 @@ public:
 
     // Adds a translator after the others; the roster owns it from then on. Its id goes
     // to outId when that is given.
-    status_t AddTranslator(BTranslator* translator, translator_id* outId = NULL);
+    status_t AddTranslator(BTranslator* translator, translator_id* outId = nullptr);
 
     // All translator ids in the roster's order, in a new array the caller frees with
-    // delete[]. An empty roster gives NULL and 0.
+    // delete[]. An empty roster gives nullptr and 0.
     status_t GetAllTranslators(translator_id** outList, int32* outCount);
     status_t GetTranslatorInfo(
         translator_id id, const char** outName, const char** outInfo, int32* outVersion);
@@ -48,12 +48,12 @@ public:
     // (0: any type). The stream's position is left as it was. B_NO_TRANSLATOR when
     // no translator recognises it.
     status_t Identify(BPositionIO* source, BMessage* ioExtension, translator_info* outInfo,
-        uint32 hintType = 0, const char* hintMIME = NULL, uint32 wantType = 0);
+        uint32 hintType = 0, const char* hintMIME = nullptr, uint32 wantType = 0);
 
     // Translates source into wantOutType, with the translator named in info, or, when
-    // info is NULL, with the one Identify chooses for wantOutType.
+    // info is nullptr, with the one Identify chooses for wantOutType.
     status_t Translate(BPositionIO* source, const translator_info* info, BMessage* ioExtension,
-        BPositionIO* destination, uint32 wantOutType, uint32 hintType = 0, const char* hintMIME = NULL);
+        BPositionIO* destination, uint32 wantOutType, uint32 hintType = 0, const char* hintMIME = nullptr);
     // Translates with the translator id, which must recognise the source.
     status_t Translate(translator_id id, BPositionIO* source, BMessage* ioExtension, BPositionIO* destination,
         uint32 wantOutType);

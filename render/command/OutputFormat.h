@@ -1,7 +1,6 @@
 // The format of the file gyrelle-render writes, named by the file's extension: SVG, or an
 // image format of one of the installed translators.
-#ifndef GYRELLE_OUTPUTFORMAT_H
-#define GYRELLE_OUTPUTFORMAT_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -17,5 +16,3 @@ struct OutputFormat
 
 // None for an extension that names no format a translator writes.
 std::optional<OutputFormat> OutputFormatOf(const std::string& path);
-
-#endif

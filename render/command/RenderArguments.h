@@ -1,8 +1,7 @@
 // The command line of gyrelle-render: what to draw, at which scale, over which background,
 // and into which file. Pen, width and fixed-angle options hold for every --curve after them,
 // as the program's controls hold for every drawing until they are changed.
-#ifndef GYRELLE_RENDERARGUMENTS_H
-#define GYRELLE_RENDERARGUMENTS_H
+#pragma once
 
 #include <ctime>
 #include <string>
@@ -40,5 +39,3 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments, 
 
 // The text of --help.
 const char* RenderUsage();
-
-#endif

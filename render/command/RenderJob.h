@@ -1,6 +1,5 @@
 // Draws what the arguments of gyrelle-render ask for and writes the file.
-#ifndef GYRELLE_RENDERJOB_H
-#define GYRELLE_RENDERJOB_H
+#pragma once
 
 #include <string>
 
@@ -11,5 +10,3 @@ enum RenderStatus { kRendered = 0, kNotWritten = 1, kBadArguments = 2 };
 // Writes the picture of `arguments` (action kRender) to its output file; otherwise says why
 // in `error`, in one line.
 RenderStatus RunRender(const RenderArguments& arguments, std::string& error);
-
-#endif

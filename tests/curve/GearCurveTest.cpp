@@ -6,11 +6,14 @@
 
 namespace {
 
-struct GcdCase {
+struct GcdCase
+{
     int a, b, expected;
 };
 
-class GcdTest : public testing::TestWithParam<GcdCase> {};
+class GcdTest : public testing::TestWithParam<GcdCase>
+{
+};
 
 TEST_P(GcdTest, MatchesTable)
 {
@@ -19,12 +22,11 @@ TEST_P(GcdTest, MatchesTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GcdTest,
-                         testing::Values(GcdCase{12, 18, 6}, GcdCase{18, 12, 6}, GcdCase{7, 0, 7},
-                                         GcdCase{0, 7, 7}, GcdCase{0, 0, 0}, GcdCase{250, 200, 50},
-                                         GcdCase{250, 249, 1}, GcdCase{9, 9, 9}),
-                         [](const testing::TestParamInfo<GcdCase>& info) {
-                             return std::to_string(info.param.a) + "_" + std::to_string(info.param.b);
-                         });
+    testing::Values(GcdCase {12, 18, 6}, GcdCase {18, 12, 6}, GcdCase {7, 0, 7}, GcdCase {0, 7, 7},
+        GcdCase {0, 0, 0}, GcdCase {250, 200, 50}, GcdCase {250, 249, 1}, GcdCase {9, 9, 9}),
+    [](const testing::TestParamInfo<GcdCase>& info) {
+        return std::to_string(info.param.a) + "_" + std::to_string(info.param.b);
+    });
 
 TEST(GearFunction, PlainCurveStartsOnTheHoleRadius)
 {
@@ -45,12 +47,15 @@ TEST(GearFunction, PenAngleIsRingOverGearTimesRingAngle)
     EXPECT_NEAR(y, 50.0 * 0.7173560908995228 - 100.0 * 0.8414709848078965, 1e-12);
 }
 
-struct EndAngleCase {
+struct EndAngleCase
+{
     gear::GearCurve curve;
     int expected;
 };
 
-class EndAngleTest : public testing::TestWithParam<EndAngleCase> {};
+class EndAngleTest : public testing::TestWithParam<EndAngleCase>
+{
+};
 
 TEST_P(EndAngleTest, FollowsFixedAngleAndGcd)
 {
@@ -63,17 +68,14 @@ gear::GearCurve Plain(int ring, int gear, bool fixed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndAngleTest,
-                         testing::Values(EndAngleCase{Plain(250, 200, true), 500},
-                                         EndAngleCase{Plain(250, 200, false), 1440},
-                                         EndAngleCase{Plain(7, 6, false), 2160},
-                                         EndAngleCase{Plain(250, 249, false), 89640},
-                                         EndAngleCase{Plain(2, 0, false), 0},
-                                         EndAngleCase{Plain(0, 0, false), 0}),
-                         [](const testing::TestParamInfo<EndAngleCase>& info) {
-                             const gear::GearCurve& c = info.param.curve;
-                             return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) +
-                                    (c.fixed_angle ? "_fixed" : "_free");
-                         });
+    testing::Values(EndAngleCase {Plain(250, 200, true), 500}, EndAngleCase {Plain(250, 200, false), 1440},
+        EndAngleCase {Plain(7, 6, false), 2160}, EndAngleCase {Plain(250, 249, false), 89640},
+        EndAngleCase {Plain(2, 0, false), 0}, EndAngleCase {Plain(0, 0, false), 0}),
+    [](const testing::TestParamInfo<EndAngleCase>& info) {
+        const gear::GearCurve& c = info.param.curve;
+        return std::to_string(c.main_R) + "_" + std::to_string(c.int_R)
+            + (c.fixed_angle ? "_fixed" : "_free");
+    });
 
 TEST(GearCurveOffset, ThirdGearMovesTheCentreUnlessItFillsTheRing)
 {
@@ -89,4 +91,4 @@ TEST(GearCurveOffset, ThirdGearMovesTheCentreUnlessItFillsTheRing)
     EXPECT_EQ(c.RollingRing(), 250);
 }
 
-}  // namespace
+} // namespace

@@ -26,14 +26,17 @@ std::vector<gear::Segment> AllByBatch(gear::SegmentGenerator& generator, std::si
     return all;
 }
 
-struct CountCase {
+struct CountCase
+{
     std::string name;
     gear::GearCurve curve;
     std::uint64_t points;
     std::uint64_t segments;
 };
 
-class PointCountTest : public testing::TestWithParam<CountCase> {};
+class PointCountTest : public testing::TestWithParam<CountCase>
+{
+};
 
 TEST_P(PointCountTest, VisitsEveryPointOfTheAccumulatedAngle)
 {
@@ -47,32 +50,34 @@ TEST_P(PointCountTest, VisitsEveryPointOfTheAccumulatedAngle)
         ASSERT_EQ(segments[i].point, i) << "segment " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PointCountTest,
-    testing::Values(CountCase{"EndAngle360", Curve(250, 0, 125, 60, false, false), 36001, 36001},
-                    CountCase{"Defaults", Curve(250, 225, 200, 100, true, false), 50001, 50001},
-                    CountCase{"EndAngle1440", Curve(250, 225, 200, 100, false, false), 144001, 144001},
-                    CountCase{"Ring7Gear6", Curve(7, 0, 6, 3, false, false), 216000, 216000},
-                    CountCase{"ThirdGearFixed", Curve(250, 225, 200, 100, true, true), 50001, 50001},
-                    CountCase{"ThirdGearFillsRing", Curve(3, 3, 2, 1, false, true), 72001, 72001},
-                    CountCase{"NoGearOneTurn", Curve(2, 1, 0, -1, false, true), 1, 0},
-                    CountCase{"NoGearFixed", Curve(2, 1, 0, -1, true, true), 50001, 0}),
+INSTANTIATE_TEST_SUITE_P(Table, PointCountTest,
+    testing::Values(CountCase {"EndAngle360", Curve(250, 0, 125, 60, false, false), 36001, 36001},
+        CountCase {"Defaults", Curve(250, 225, 200, 100, true, false), 50001, 50001},
+        CountCase {"EndAngle1440", Curve(250, 225, 200, 100, false, false), 144001, 144001},
+        CountCase {"Ring7Gear6", Curve(7, 0, 6, 3, false, false), 216000, 216000},
+        CountCase {"ThirdGearFixed", Curve(250, 225, 200, 100, true, true), 50001, 50001},
+        CountCase {"ThirdGearFillsRing", Curve(3, 3, 2, 1, false, true), 72001, 72001},
+        CountCase {"NoGearOneTurn", Curve(2, 1, 0, -1, false, true), 1, 0},
+        CountCase {"NoGearFixed", Curve(2, 1, 0, -1, true, true), 50001, 0}),
     [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
 
-struct PointCase {
+struct PointCase
+{
     std::string name;
     gear::GearCurve curve;
     std::uint64_t point;
     float x, y;
 };
 
-class StrokedPointTest : public testing::TestWithParam<PointCase> {};
+class StrokedPointTest : public testing::TestWithParam<PointCase>
+{
+};
 
 TEST_P(StrokedPointTest, EndsTheSegmentOfThatPoint)
 {
     const PointCase& c = GetParam();
     gear::SegmentGenerator generator(c.curve);
-    gear::Segment segment{};
+    gear::Segment segment {};
     do
         ASSERT_TRUE(generator.Next(segment));
     while (segment.point < c.point);
@@ -81,21 +86,20 @@ TEST_P(StrokedPointTest, EndsTheSegmentOfThatPoint)
     EXPECT_NEAR(segment.y1, c.y, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StrokedPointTest,
-    testing::Values(PointCase{"PlainFirst", Curve(250, 225, 200, 100, true, false), 0, 400.0f, 250.0f},
-                    PointCase{"PlainSecond", Curve(250, 225, 200, 100, true, false), 1, 399.9897f, 249.2500f},
-                    PointCase{"Plain101st", Curve(250, 225, 200, 100, true, false), 100, 308.5474f, 197.1751f},
-                    PointCase{"ThirdFirst", Curve(250, 225, 200, 100, true, true), 0, 400.0f, 250.0f},
-                    PointCase{"ThirdSecond", Curve(250, 225, 200, 100, true, true), 1, 399.8675f, 246.6292f},
-                    PointCase{"ThirdThird", Curve(250, 225, 200, 100, true, true), 2, 399.4714f, 243.2834f}),
+INSTANTIATE_TEST_SUITE_P(Table, StrokedPointTest,
+    testing::Values(PointCase {"PlainFirst", Curve(250, 225, 200, 100, true, false), 0, 400.0f, 250.0f},
+        PointCase {"PlainSecond", Curve(250, 225, 200, 100, true, false), 1, 399.9897f, 249.2500f},
+        PointCase {"Plain101st", Curve(250, 225, 200, 100, true, false), 100, 308.5474f, 197.1751f},
+        PointCase {"ThirdFirst", Curve(250, 225, 200, 100, true, true), 0, 400.0f, 250.0f},
+        PointCase {"ThirdSecond", Curve(250, 225, 200, 100, true, true), 1, 399.8675f, 246.6292f},
+        PointCase {"ThirdThird", Curve(250, 225, 200, 100, true, true), 2, 399.4714f, 243.2834f}),
     [](const testing::TestParamInfo<PointCase>& info) { return info.param.name; });
 
 TEST(SegmentGenerator, FirstSegmentHasZeroLengthAndSegmentsJoin)
 {
     gear::SegmentGenerator generator(Curve(250, 225, 200, 100, true, false));
-    gear::Segment first{};
-    gear::Segment second{};
+    gear::Segment first {};
+    gear::Segment second {};
     ASSERT_TRUE(generator.Next(first));
     ASSERT_TRUE(generator.Next(second));
     EXPECT_EQ(first.x0, 400.0f);
@@ -123,12 +127,15 @@ TEST(SegmentGenerator, MatchesTheStepByStepLoopBitForBit)
     }
 }
 
-struct SplitCase {
+struct SplitCase
+{
     gear::GearCurve curve;
     std::size_t capacity;
 };
 
-class NextVersusBatchTest : public testing::TestWithParam<SplitCase> {};
+class NextVersusBatchTest : public testing::TestWithParam<SplitCase>
+{
+};
 
 TEST_P(NextVersusBatchTest, YieldTheSameSequence)
 {
@@ -136,7 +143,7 @@ TEST_P(NextVersusBatchTest, YieldTheSameSequence)
     gear::SegmentGenerator many(GetParam().curve);
     const std::vector<gear::Segment> batched = AllByBatch(many, GetParam().capacity);
     std::size_t i = 0;
-    gear::Segment segment{};
+    gear::Segment segment {};
     while (one.Next(segment)) {
         ASSERT_LT(i, batched.size());
         ASSERT_EQ(segment.point, batched[i].point);
@@ -151,24 +158,26 @@ TEST_P(NextVersusBatchTest, YieldTheSameSequence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NextVersusBatchTest,
-                         testing::Values(SplitCase{Curve(250, 225, 200, 100, true, false), 1},
-                                         SplitCase{Curve(250, 225, 200, 100, true, false), 4096},
-                                         SplitCase{Curve(250, 225, 200, 100, true, true), 333},
-                                         SplitCase{Curve(7, 0, 6, 3, false, false), 64}),
-                         [](const testing::TestParamInfo<SplitCase>& info) {
-                             const gear::GearCurve& c = info.param.curve;
-                             return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) +
-                                    (c.third_gear ? "_third" : "_plain") + "_by" +
-                                    std::to_string(info.param.capacity);
-                         });
+    testing::Values(SplitCase {Curve(250, 225, 200, 100, true, false), 1},
+        SplitCase {Curve(250, 225, 200, 100, true, false), 4096},
+        SplitCase {Curve(250, 225, 200, 100, true, true), 333},
+        SplitCase {Curve(7, 0, 6, 3, false, false), 64}),
+    [](const testing::TestParamInfo<SplitCase>& info) {
+        const gear::GearCurve& c = info.param.curve;
+        return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) + (c.third_gear ? "_third" : "_plain")
+            + "_by" + std::to_string(info.param.capacity);
+    });
 
-struct ShareCase {
+struct ShareCase
+{
     gear::GearCurve curve;
     std::uint64_t range;
     int generators;
 };
 
-class SharedOutTest : public testing::TestWithParam<ShareCase> {};
+class SharedOutTest : public testing::TestWithParam<ShareCase>
+{
+};
 
 // Generators that each take every n-th range of points and skip the others' hand out, range by
 // range, exactly the segments of one generator.
@@ -200,18 +209,16 @@ TEST_P(SharedOutTest, RangesOfSeveralGeneratorsMakeTheWholeCurve)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SharedOutTest,
-                         testing::Values(ShareCase{Curve(250, 225, 200, 100, true, false), 4096, 3},
-                                         ShareCase{Curve(250, 225, 200, 100, true, true), 1000, 2},
-                                         ShareCase{Curve(250, 225, 200, 100, true, false), 1, 4},
-                                         ShareCase{Curve(7, 0, 6, 3, false, false), 7, 3},
-                                         ShareCase{Curve(250, 225, 0, 100, true, false), 512, 3}),
-                         [](const testing::TestParamInfo<ShareCase>& info) {
-                             const gear::GearCurve& c = info.param.curve;
-                             return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) +
-                                    (c.third_gear ? "_third" : "_plain") + "_by" +
-                                    std::to_string(info.param.range) + "_" +
-                                    std::to_string(info.param.generators) + "ways";
-                         });
+    testing::Values(ShareCase {Curve(250, 225, 200, 100, true, false), 4096, 3},
+        ShareCase {Curve(250, 225, 200, 100, true, true), 1000, 2},
+        ShareCase {Curve(250, 225, 200, 100, true, false), 1, 4},
+        ShareCase {Curve(7, 0, 6, 3, false, false), 7, 3},
+        ShareCase {Curve(250, 225, 0, 100, true, false), 512, 3}),
+    [](const testing::TestParamInfo<ShareCase>& info) {
+        const gear::GearCurve& c = info.param.curve;
+        return std::to_string(c.main_R) + "_" + std::to_string(c.int_R) + (c.third_gear ? "_third" : "_plain")
+            + "_by" + std::to_string(info.param.range) + "_" + std::to_string(info.param.generators) + "ways";
+    });
 
 TEST(SegmentGenerator, EmptyBatchVisitsNothing)
 {
@@ -227,4 +234,4 @@ TEST(SegmentGenerator, ReportsTheEndAngle)
     EXPECT_EQ(gear::SegmentGenerator(Curve(250, 225, 200, 100, true, true)).EndAngle(), 500);
 }
 
-}  // namespace
+} // namespace

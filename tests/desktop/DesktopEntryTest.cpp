@@ -40,7 +40,8 @@ TEST(DesktopEntry, ValidatorsAcceptTheEntryAndTheMetainfo)
 {
     // Each validator's exit status, and the marks of its errors and warnings (the notes
     // that only suggest something are allowed).
-    struct Validator {
+    struct Validator
+    {
         std::string command;
         std::vector<std::string> marks;
     };
@@ -112,10 +113,13 @@ TEST(DesktopEntry, StartupWMClassIsTheClassOfTheProgramsWindow)
     const std::string binary = BuildPath("gyrelle");
     x.Start({binary});
     std::string window;
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        window = x.FindWindow("^Gyrelle v1.5$");
-        return !window.empty();
-    }, 60s)) << x.ErrorsOf(binary);
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            window = x.FindWindow("^Gyrelle v1.5$");
+            return !window.empty();
+        },
+        60s))
+        << x.ErrorsOf(binary);
     const std::string property = x.X("xprop -id " + window + " WM_CLASS");
     EXPECT_EQ(property, "WM_CLASS(STRING) = \"gyrelle\", \"" + EntryKeys().at("StartupWMClass") + "\"\n");
 }

@@ -72,7 +72,7 @@ std::vector<Resource> ResourcesOf(const std::string& path, status_t* status)
 
 std::set<std::string> InstalledFiles(const std::string& prefix)
 {
-    std::set<std::string> files{
+    std::set<std::string> files {
         prefix + "/bin/gyrelle",
         prefix + "/bin/gyrelle-render",
         prefix + "/share/applications/gyrelle.desktop",

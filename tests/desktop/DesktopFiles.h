@@ -10,7 +10,8 @@
 
 namespace desktop {
 
-struct Resource {
+struct Resource
+{
     type_code type;
     int32 id;
     std::string name;

@@ -7,7 +7,8 @@
 
 #include <string>
 
-class FileLock {
+class FileLock
+{
 public:
     explicit FileLock(const std::string& path);
     ~FileLock();

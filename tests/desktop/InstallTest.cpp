@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "FileLock.h"
 #include "DesktopFiles.h"
+#include "FileLock.h"
 #include "XSession.h"
 
 namespace {
@@ -36,8 +36,9 @@ TEST(Install, StagesExactlyTheProgramsFilesAndUninstallRemovesThem)
         FileLock lock(BuildPath("desktop-install.lock"));
         ASSERT_TRUE(lock.Held());
         int status = -1;
-        const std::string output = e2e::Run("DESTDIR=" + root + " cmake --install " + BuildPath("") +
-            " --prefix /opt/gyrelle-test 2>&1", &status);
+        const std::string output = e2e::Run(
+            "DESTDIR=" + root + " cmake --install " + BuildPath("") + " --prefix /opt/gyrelle-test 2>&1",
+            &status);
         ASSERT_EQ(status, 0) << output;
         e2e::Run("cp " + BuildPath("install_manifest.txt") + " " + manifest, &status);
         ASSERT_EQ(status, 0);
@@ -46,7 +47,9 @@ TEST(Install, StagesExactlyTheProgramsFilesAndUninstallRemovesThem)
     EXPECT_EQ(desktop::FilesUnder(root), desktop::InstalledFiles("opt/gyrelle-test"));
     const std::string prefix = root + "/opt/gyrelle-test";
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat((prefix + "/bin/gyrelle").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0111, 0111u);
     status_t installedStatus = B_ERROR;
@@ -58,22 +61,25 @@ TEST(Install, StagesExactlyTheProgramsFilesAndUninstallRemovesThem)
 
     const std::pair<std::string, std::string> copies[] = {
         {"share/applications/gyrelle.desktop", SourcePath("desktop/gyrelle.desktop")},
-        {"share/metainfo/com.tolvan.Gyrelle.metainfo.xml", BuildPath("desktop/com.tolvan.Gyrelle.metainfo.xml")},
+        {"share/metainfo/com.tolvan.Gyrelle.metainfo.xml",
+            BuildPath("desktop/com.tolvan.Gyrelle.metainfo.xml")},
         {"share/icons/hicolor/scalable/apps/gyrelle.svg", BuildPath("icons/gyrelle.svg")},
     };
     for (const auto& [installed, original] : copies)
         EXPECT_EQ(desktop::ReadFile(prefix + "/" + installed), desktop::ReadFile(original)) << installed;
     for (int size : {16, 32, 48, 128, 256}) {
         const std::string s = std::to_string(size);
-        EXPECT_EQ(PngSize(desktop::ReadFile(prefix + "/share/icons/hicolor/" + s + "x" + s + "/apps/gyrelle.png")),
+        EXPECT_EQ(
+            PngSize(desktop::ReadFile(prefix + "/share/icons/hicolor/" + s + "x" + s + "/apps/gyrelle.png")),
             std::make_pair(size, size));
     }
 
     int status = -1;
-    const std::string output = e2e::Run("DESTDIR=" + root + " cmake -DMANIFEST=" + manifest + " -P " +
-        SourcePath("desktop/Uninstall.cmake") + " 2>&1", &status);
+    const std::string output = e2e::Run("DESTDIR=" + root + " cmake -DMANIFEST=" + manifest + " -P "
+            + SourcePath("desktop/Uninstall.cmake") + " 2>&1",
+        &status);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(desktop::FilesUnder(root), std::set<std::string>{});
+    EXPECT_EQ(desktop::FilesUnder(root), std::set<std::string> {});
     desktop::RemoveTree(root);
     std::remove(manifest.c_str());
 }

@@ -25,7 +25,8 @@ std::string BuildPackage(const std::string& folder, std::string* log)
         FileLock lock(BuildPath("desktop-install.lock"));
         if (!lock.Held())
             return "";
-        *log = e2e::Run("cpack -G DEB -B " + folder + " --config " + BuildPath("CPackConfig.cmake") + " 2>&1", &status);
+        *log = e2e::Run(
+            "cpack -G DEB -B " + folder + " --config " + BuildPath("CPackConfig.cmake") + " 2>&1", &status);
     }
     if (status != 0)
         return "";
@@ -45,7 +46,8 @@ std::string Field(const std::string& deb, const std::string& name)
     return value;
 }
 
-class Package : public testing::Test {
+class Package : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -79,9 +81,9 @@ TEST_F(Package, ControlFieldsNameTheProgramAndItsLibraries)
     // The libraries the binary links, as dpkg-shlibdeps found their packages.
     const std::string depends = ", " + Field(fDeb, "Depends") + ",";
     for (const char* package : {"libc6", "libstdc++6", "libx11-6", "libxext6", "libpng16-16", "libfreetype6",
-                                "libfontconfig1", "libjpeg62-turbo"})
+             "libfontconfig1", "libjpeg62-turbo"})
         EXPECT_TRUE(depends.find(", " + std::string(package) + " ") != std::string::npos
-                    || depends.find(", " + std::string(package) + ",") != std::string::npos)
+            || depends.find(", " + std::string(package) + ",") != std::string::npos)
             << package << " in " << depends;
 }
 
@@ -103,8 +105,10 @@ TEST_F(Package, HoldsExactlyTheProgramsFilesAndTheBinaryKeepsItsResources)
     ASSERT_EQ(status, 0);
     status_t packaged = B_ERROR;
     status_t built = B_ERROR;
-    EXPECT_NE(desktop::ReadFile(root + "/usr/share/doc/gyrelle/copyright").find("License: MIT"), std::string::npos);
-    EXPECT_NE(e2e::Run("zcat " + root + "/usr/share/doc/gyrelle/changelog.gz").find("Gyrelle 1.5.0"), std::string::npos);
+    EXPECT_NE(
+        desktop::ReadFile(root + "/usr/share/doc/gyrelle/copyright").find("License: MIT"), std::string::npos);
+    EXPECT_NE(e2e::Run("zcat " + root + "/usr/share/doc/gyrelle/changelog.gz").find("Gyrelle 1.5.0"),
+        std::string::npos);
     EXPECT_EQ(desktop::ResourcesOf(root + "/usr/bin/gyrelle", &packaged),
         desktop::ResourcesOf(BuildPath("resources/gyrelle.rsrc"), &built));
     EXPECT_EQ(packaged, B_OK);
@@ -113,16 +117,19 @@ TEST_F(Package, HoldsExactlyTheProgramsFilesAndTheBinaryKeepsItsResources)
 
 bool Installed()
 {
-    return e2e::Run("dpkg-query -W -f='${Status}' gyrelle 2>/dev/null").find("ok installed") != std::string::npos;
+    return e2e::Run("dpkg-query -W -f='${Status}' gyrelle 2>/dev/null").find("ok installed")
+        != std::string::npos;
 }
 
 std::string Remove(int* status)
 {
-    return e2e::Run("DEBIAN_FRONTEND=noninteractive apt-get remove -y -o DPkg::Lock::Timeout=300 gyrelle 2>&1", status);
+    return e2e::Run(
+        "DEBIAN_FRONTEND=noninteractive apt-get remove -y -o DPkg::Lock::Timeout=300 gyrelle 2>&1", status);
 }
 
 // Removes the package again when the test stops early.
-struct Removal {
+struct Removal
+{
     bool done = false;
     ~Removal()
     {
@@ -147,11 +154,13 @@ TEST_F(Package, InstallsWithAptAndStartsFromTheInstalledPath)
     FileLock machine((std::filesystem::temp_directory_path() / "gyrelle-package-install.lock").string());
     ASSERT_TRUE(machine.Held());
     if (Installed())
-        GTEST_SKIP() << "gyrelle is already installed here; removing it afterwards would not leave the machine as it was";
+        GTEST_SKIP() << "gyrelle is already installed here; removing it afterwards would not leave the "
+                        "machine as it was";
 
     int status = -1;
     const std::string log = e2e::Run(
-        "DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=300 " + fDeb + " 2>&1", &status);
+        "DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=300 " + fDeb + " 2>&1",
+        &status);
     Removal removal;
     ASSERT_EQ(status, 0) << log;
     ASSERT_TRUE(Installed());
@@ -164,10 +173,13 @@ TEST_F(Package, InstallsWithAptAndStartsFromTheInstalledPath)
         ASSERT_TRUE(x.IsUp());
         e2e::Child* program = x.Start({"/usr/bin/gyrelle"});
         std::string window;
-        ASSERT_TRUE(e2e::WaitUntil([&] {
-            std::istringstream ids(x.X("xdotool search --onlyvisible --class Gyrelle"));
-            return static_cast<bool>(std::getline(ids, window)) && !window.empty();
-        }, 60s)) << x.ErrorsOf("/usr/bin/gyrelle");
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                std::istringstream ids(x.X("xdotool search --onlyvisible --class Gyrelle"));
+                return static_cast<bool>(std::getline(ids, window)) && !window.empty();
+            },
+            60s))
+            << x.ErrorsOf("/usr/bin/gyrelle");
 
         // The window shows its grey panel and canvas (216, 216, 216) over most of its area.
         const std::string info = x.X("xwininfo -id " + window);
@@ -178,15 +190,19 @@ TEST_F(Package, InstallsWithAptAndStartsFromTheInstalledPath)
         ASSERT_GT(width, 100) << info;
         ASSERT_GT(height, 100) << info;
         int grey = 0;
-        ASSERT_TRUE(e2e::WaitUntil([&] {
-            grey = 0;
-            for (const e2e::Rgb& p : e2e::XSession::Pixels(x.Screenshot("installed.png"), left, top, width, height))
-                grey += p == e2e::Rgb{216, 216, 216};
-            return grey > width * height / 2;
-        }, 30s)) << grey << " grey pixels of " << width * height;
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                grey = 0;
+                for (const e2e::Rgb& p :
+                    e2e::XSession::Pixels(x.Screenshot("installed.png"), left, top, width, height))
+                    grey += p == e2e::Rgb {216, 216, 216};
+                return grey > width * height / 2;
+            },
+            30s))
+            << grey << " grey pixels of " << width * height;
 
-        x.X("xdotool mousemove " + std::to_string(left + width / 2) + " " + std::to_string(top + height / 2) +
-            " key ctrl+q");
+        x.X("xdotool mousemove " + std::to_string(left + width / 2) + " " + std::to_string(top + height / 2)
+            + " key ctrl+q");
         int exitStatus = -1;
         EXPECT_TRUE(e2e::WaitUntil([&] { return program->Exited(&exitStatus); }));
         EXPECT_EQ(exitStatus, 0);

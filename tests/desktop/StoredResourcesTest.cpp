@@ -77,7 +77,7 @@ std::vector<Resource> ResourcesByTool(const std::string& path, const std::string
     EXPECT_EQ(status, 0);
     std::vector<Resource> list;
     std::string line;
-    std::getline(listing, line);  // the column titles
+    std::getline(listing, line); // the column titles
     while (std::getline(listing, line)) {
         std::istringstream fields(line);
         std::string quoted, hex, name;
@@ -86,7 +86,8 @@ std::vector<Resource> ResourcesByTool(const std::string& path, const std::string
         fields >> quoted >> hex >> id >> size >> name;
         const type_code type = static_cast<type_code>(std::stoul(hex, nullptr, 16));
         const std::string out = folder + "/" + std::to_string(list.size());
-        e2e::Run(std::string(RSRC_TOOL) + " get " + path + " " + hex + " " + std::to_string(id) + " " + out, &status);
+        e2e::Run(std::string(RSRC_TOOL) + " get " + path + " " + hex + " " + std::to_string(id) + " " + out,
+            &status);
         EXPECT_EQ(status, 0) << line;
         const std::vector<uint8> data = Bytes(desktop::ReadFile(out));
         EXPECT_EQ(data.size(), size) << line;
@@ -125,7 +126,8 @@ TEST(StoredResources, TheFileTypesMessageUnflattensToOneImageType)
     status_t status = B_ERROR;
     std::vector<Resource> stored = desktop::ResourcesOf(BuildPath("gyrelle"), &status);
     ASSERT_EQ(status, B_OK);
-    auto types = std::find_if(stored.begin(), stored.end(), [](const Resource& r) { return r.type == 'MSGG'; });
+    auto types
+        = std::find_if(stored.begin(), stored.end(), [](const Resource& r) { return r.type == 'MSGG'; });
     ASSERT_NE(types, stored.end());
     BMessage message(0x1234);
     ASSERT_EQ(message.Unflatten(reinterpret_cast<const char*>(types->data.data()), types->data.size()), B_OK);
@@ -148,13 +150,15 @@ TEST(StoredResources, BothIconsArePicturesWithTransparentCorners)
     status_t status = B_ERROR;
     std::vector<Resource> stored = desktop::ResourcesOf(BuildPath("gyrelle"), &status);
     ASSERT_EQ(status, B_OK);
-    for (const auto& [type, side] : {std::pair{type_code('ICON'), 32}, std::pair{type_code('MICN'), 16}}) {
+    for (const auto& [type, side] : {std::pair {type_code('ICON'), 32}, std::pair {type_code('MICN'), 16}}) {
         SCOPED_TRACE(TypeName(type));
-        auto icon = std::find_if(stored.begin(), stored.end(), [&](const Resource& r) { return r.type == type; });
+        auto icon
+            = std::find_if(stored.begin(), stored.end(), [&](const Resource& r) { return r.type == type; });
         ASSERT_NE(icon, stored.end());
         ASSERT_EQ(icon->data.size(), size_t(side * side));
         const auto at = [&](int x, int y) { return icon->data[y * side + x]; };
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{side - 1, 0}, std::pair{0, side - 1}, std::pair{side - 1, side - 1}})
+        for (const auto& [x, y] : {std::pair {0, 0}, std::pair {side - 1, 0}, std::pair {0, side - 1},
+                 std::pair {side - 1, side - 1}})
             EXPECT_EQ(at(x, y), 0xff) << x << "," << y;
         std::set<uint8> colours;
         int opaque = 0;
@@ -186,7 +190,9 @@ TEST(StoredResources, TheTableIsANonAllocatedSectionWithTheBuiltBytes)
     const std::string folder = desktop::MakeTempFolder();
     ASSERT_FALSE(folder.empty());
     const std::string dumped = folder + "/section";
-    e2e::Run("objcopy --dump-section .resources=" + dumped + " " + BuildPath("gyrelle") + " " + folder + "/copy", &status);
+    e2e::Run(
+        "objcopy --dump-section .resources=" + dumped + " " + BuildPath("gyrelle") + " " + folder + "/copy",
+        &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(desktop::ReadFile(dumped), desktop::ReadFile(BuildPath("resources/gyrelle.rsrc")));
     desktop::RemoveTree(folder);

@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of its own for each test, removed with everything in it afterwards.
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder()
     {
@@ -61,14 +62,16 @@ std::string Contents(const std::string& path)
 }
 
 // What the canvas looked like when its drag timer's message arrived.
-struct DragStartSeen {
+struct DragStartSeen
+{
     int arrivals = 0;
     bool timerPending = false;
     bool pressed = false;
 };
 
 // Notes the canvas's state at the moment each DRAG_START reaches it, before it is handled.
-class DragStartWatch : public BMessageFilter {
+class DragStartWatch : public BMessageFilter
+{
 public:
     DragStartWatch(DrawView* canvas, DragStartSeen* seen)
         : BMessageFilter(DRAG_START)
@@ -91,7 +94,8 @@ private:
 };
 
 // Counts the B_COPY_TARGET requests that reach the canvas: each has it write a file.
-class CopyTargetCount : public BMessageFilter {
+class CopyTargetCount : public BMessageFilter
+{
 public:
     CopyTargetCount()
         : BMessageFilter(B_COPY_TARGET)
@@ -107,7 +111,8 @@ public:
     int count = 0;
 };
 
-class DragAndDropTest : public ProgramTest {
+class DragAndDropTest : public ProgramTest
+{
 protected:
     void SetUp() override
     {
@@ -168,13 +173,13 @@ protected:
     {
         const BPoint from = person.mouse.Position();
         for (int step = 1; step <= 6; step++)
-            person.mouse.MoveTo(BPoint(int(from.x + (screen.x - from.x) * step / 6),
-                                       int(from.y + (screen.y - from.y) * step / 6)));
+            person.mouse.MoveTo(BPoint(
+                int(from.x + (screen.x - from.x) * step / 6), int(from.y + (screen.y - from.y) * step / 6)));
         person.mouse.Up();
         ASSERT_TRUE(person.WaitIdle());
     }
 
-    void AddPeer(const std::string& name) { AddPeer(FolderPeer{BRect(), folder.Path(), name}); }
+    void AddPeer(const std::string& name) { AddPeer(FolderPeer {BRect(), folder.Path(), name}); }
 
     void AddPeer(FolderPeer peer)
     {
@@ -193,7 +198,8 @@ protected:
     std::string Answers(size_t count)
     {
         std::string answers;
-        EXPECT_TRUE(harness::Idle::WaitFor([&] { return (answers = Screen().FolderPeerAnswers(peerId)).size() >= count; }));
+        EXPECT_TRUE(harness::Idle::WaitFor(
+            [&] { return (answers = Screen().FolderPeerAnswers(peerId)).size() >= count; }));
         EXPECT_TRUE(person.WaitIdle());
         return Screen().FolderPeerAnswers(peerId);
     }
@@ -328,12 +334,15 @@ TEST_F(DragAndDropTest, DragOffersTheHalfTransparentPictureHeldAtThePressPointAn
     ASSERT_TRUE(person.WaitIdle());
 }
 
-struct PeerCase {
-    const char* peerName;  // "" answers with the drag's clip name
+struct PeerCase
+{
+    const char* peerName; // "" answers with the drag's clip name
     const char* fileName;
 };
 
-class FolderPeerDropTest : public DragAndDropTest, public testing::WithParamInterface<PeerCase> {};
+class FolderPeerDropTest : public DragAndDropTest, public testing::WithParamInterface<PeerCase>
+{
+};
 
 TEST_P(FolderPeerDropTest, WritesTheCanvasPictureAsTgaUnderTheAnsweredName)
 {
@@ -346,7 +355,7 @@ TEST_P(FolderPeerDropTest, WritesTheCanvasPictureAsTgaUnderTheAnsweredName)
     // The target hears 'S' once the canvas has written the file.
     EXPECT_EQ(Answers(1), "S");
     const std::string path = folder / GetParam().fileName;
-    EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{GetParam().fileName});
+    EXPECT_EQ(Entries(folder.Path()), std::set<std::string> {GetParam().fileName});
     // Truevision TGA: no colour map, uncompressed (2) or run-length (10) true colour.
     const std::string bytes = Contents(path);
     ASSERT_GT(bytes.size(), 18u);
@@ -358,13 +367,14 @@ TEST_P(FolderPeerDropTest, WritesTheCanvasPictureAsTgaUnderTheAnsweredName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FolderPeerDropTest,
-    testing::Values(PeerCase{"", "Gyrelle Bitmap.tga"}, PeerCase{"curve.tga", "curve.tga"}));
+    testing::Values(PeerCase {"", "Gyrelle Bitmap.tga"}, PeerCase {"curve.tga", "curve.tga"}));
 
 // A direct save the canvas does not carry out is answered 'E' as soon as it is done with the
 // request, and leaves nothing behind.
 TEST_F(DragAndDropTest, ADirectSaveTheCanvasRefusesOrCannotWriteIsAnsweredE)
 {
-    struct Case {
+    struct Case
+    {
         const char* label;
         std::string directory;
         const char* name;
@@ -377,7 +387,7 @@ TEST_F(DragAndDropTest, ADirectSaveTheCanvasRefusesOrCannotWriteIsAnsweredE)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        AddPeer(FolderPeer{BRect(), c.directory, c.name});
+        AddPeer(FolderPeer {BRect(), c.directory, c.name});
         DropOnPeer();
         EXPECT_EQ(Answers(1), "E");
         EXPECT_TRUE(Entries(folder.Path()).empty());
@@ -402,7 +412,7 @@ TEST_F(DragAndDropTest, ANameThatIsNoRegularFileIsRefusedAndLeftAlone)
         Screen().RemoveFolderPeer(peerId);
         peerId = 0;
     }
-    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"folder.tga", "pipe.tga"}));
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string> {"folder.tga", "pipe.tga"}));
     EXPECT_TRUE(fs::is_fifo(folder / "pipe.tga"));
     EXPECT_TRUE(fs::is_empty(folder / "folder.tga"));
 }
@@ -410,14 +420,14 @@ TEST_F(DragAndDropTest, ANameThatIsNoRegularFileIsRefusedAndLeftAlone)
 // A target that asks again in the same drop is refused: one drop writes one file.
 TEST_F(DragAndDropTest, OneDropSavesOneFile)
 {
-    FolderPeer peer{BRect(), folder.Path(), ""};
+    FolderPeer peer {BRect(), folder.Path(), ""};
     peer.saveRequests = 3;
     AddPeer(peer);
     DropOnPeer();
     std::string answers = Answers(3);
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers, "EES");
-    EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"Gyrelle Bitmap.tga"});
+    EXPECT_EQ(Entries(folder.Path()), std::set<std::string> {"Gyrelle Bitmap.tga"});
     ExpectCanvasPicture(folder / "Gyrelle Bitmap.tga");
 }
 
@@ -429,7 +439,7 @@ TEST_F(DragAndDropTest, AListTargetGetsOneFileWrittenOnceInAPrivateFolder)
     DrawSmallCurve();
     CopyTargetCount writes;
     Locked([&] { window->Drawing->AddFilter(&writes); });
-    FolderPeer peer{BRect(), folder.Path(), ""};
+    FolderPeer peer {BRect(), folder.Path(), ""};
     peer.road = FolderPeer::Road::List;
     AddPeer(peer);
     DropOnPeer();
@@ -461,7 +471,7 @@ TEST_F(DragAndDropTest, AListTargetGetsOneFileWrittenOnceInAPrivateFolder)
 // A target that moved the file asks for it to be deleted (DELETE): it goes, and the copy stays.
 TEST_F(DragAndDropTest, ATargetThatMovedTheFileHasItRemoved)
 {
-    FolderPeer peer{BRect(), folder.Path(), ""};
+    FolderPeer peer {BRect(), folder.Path(), ""};
     peer.road = FolderPeer::Road::List;
     peer.movesFile = true;
     AddPeer(peer);
@@ -482,7 +492,8 @@ TEST_F(DragAndDropTest, ReplyWithoutAPlainNameInAnExistingFolderWritesNothing)
     std::ofstream(folder / "plain-file") << "not a folder";
     const entry_ref innerRef(folder.Path(), "inner");
 
-    struct Case {
+    struct Case
+    {
         const char* label;
         bool withDirectory;
         entry_ref directory;
@@ -510,8 +521,8 @@ TEST_F(DragAndDropTest, ReplyWithoutAPlainNameInAnExistingFolderWritesNothing)
         if (c.withName)
             reply.AddString("name", c.name);
         Reply(&reply);
-        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"inner", "plain-file"}));
-        EXPECT_EQ(Entries(inner), std::set<std::string>{"a"});
+        EXPECT_EQ(Entries(folder.Path()), (std::set<std::string> {"inner", "plain-file"}));
+        EXPECT_EQ(Entries(inner), std::set<std::string> {"a"});
         EXPECT_TRUE(Entries(inner + "/a").empty());
         EXPECT_EQ(Contents(folder / "plain-file"), "not a folder");
         harness::AlertDriver alerts;
@@ -545,9 +556,9 @@ TEST_F(DragAndDropTest, ReplyReplacesAnExistingFileWhole)
     }
     const std::string written = Contents(old + "/picture.tga");
     EXPECT_EQ(written.find("ZZZZ"), std::string::npos);
-    EXPECT_TRUE(written == Contents(fresh + "/picture.tga")) << "sizes " << written.size() << " and "
-                                                             << Contents(fresh + "/picture.tga").size();
-    EXPECT_EQ(Entries(old), std::set<std::string>{"picture.tga"});
+    EXPECT_TRUE(written == Contents(fresh + "/picture.tga"))
+        << "sizes " << written.size() << " and " << Contents(fresh + "/picture.tga").size();
+    EXPECT_EQ(Entries(old), std::set<std::string> {"picture.tga"});
     ExpectCanvasPicture(old + "/picture.tga");
 }
 

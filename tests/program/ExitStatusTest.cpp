@@ -16,7 +16,8 @@ TEST(ExitStatus, OutOfMemoryForTheMainViewIsNotSuccess)
 {
     // The window's first view is the full-size panel; failing it takes the out-of-memory road,
     // on which the window shows and the application quits at once.
-    std::string command = "GYRELLE_BACKEND=headless GYRELLE_TEST_FAIL_VIEW_ALLOC=1 " + Binary() + " > /dev/null";
+    std::string command
+        = "GYRELLE_BACKEND=headless GYRELLE_TEST_FAIL_VIEW_ALLOC=1 " + Binary() + " > /dev/null";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 12);

@@ -33,11 +33,11 @@ const char* const kOpenTitle = "Open";
 const char* const kSaveTitle = "Save Image";
 const char* const kSettingsTitle = "Translator Settings";
 
-const rgb_color kGrey{216, 216, 216, 255};
-const rgb_color kTeal{0, 128, 128, 255};
-const rgb_color kOrange{250, 140, 10, 255};
-const rgb_color kPlum{120, 40, 90, 255};
-const rgb_color kLime{160, 230, 20, 255};
+const rgb_color kGrey {216, 216, 216, 255};
+const rgb_color kTeal {0, 128, 128, 255};
+const rgb_color kOrange {250, 140, 10, 255};
+const rgb_color kPlum {120, 40, 90, 255};
+const rgb_color kLime {160, 230, 20, 255};
 
 bool SameRgb(rgb_color a, rgb_color b)
 {
@@ -45,7 +45,8 @@ bool SameRgb(rgb_color a, rgb_color b)
 }
 
 // A folder of its own for each test, removed with everything in it afterwards.
-class ScratchFolder {
+class ScratchFolder
+{
 public:
     ScratchFolder()
     {
@@ -153,7 +154,8 @@ void WriteSolidPicture(const std::string& path, rgb_color colour)
 }
 
 // The output format that the save panel offers for each translator, in the roster's order.
-struct OfferedFormat {
+struct OfferedFormat
+{
     translator_id id;
     uint32 type;
     std::string name;
@@ -194,7 +196,8 @@ OfferedFormat FormatNamed(const std::string& name)
 
 // Keeps a copy of every SAVE_PANEL_DONE that reaches the main window, then lets it through.
 // It runs in the window's thread with the window locked; read `seen` with the lock held.
-class SaveMessageWatch : public BMessageFilter {
+class SaveMessageWatch : public BMessageFilter
+{
 public:
     explicit SaveMessageWatch(std::vector<BMessage>* seen)
         : BMessageFilter(SAVE_PANEL_DONE)
@@ -212,7 +215,8 @@ private:
     std::vector<BMessage>* fSeen;
 };
 
-class ImageExchangeTest : public ProgramTest {
+class ImageExchangeTest : public ProgramTest
+{
 protected:
     void SetUp() override
     {
@@ -239,7 +243,8 @@ protected:
     {
         ASSERT_TRUE(person.ClickView(field, panelTitle));
         bool focused = false;
-        ASSERT_TRUE(person.windows.WithView(field, [&](BView* view) { focused = view->IsFocus(); }, panelTitle));
+        ASSERT_TRUE(person.windows.WithView(
+            field, [&](BView* view) { focused = view->IsFocus(); }, panelTitle));
         ASSERT_TRUE(focused) << field << " did not take the focus from the click";
         person.Shortcut('a');
         person.Type(text);
@@ -294,7 +299,8 @@ protected:
     // Shows the save panel with "Save As...", chooses `format` (unless empty), goes to `where`
     // and types `name` and Enter into the name field. What follows (the save, an alert) is
     // the caller's to wait for.
-    void SaveThroughPanel(const std::string& name, const std::string& format = "", const std::string& where = "")
+    void SaveThroughPanel(
+        const std::string& name, const std::string& format = "", const std::string& where = "")
     {
         ASSERT_TRUE(menus.Invoke("File/Save As...", kMainTitle));
         ASSERT_TRUE(person.WaitIdle());
@@ -404,7 +410,8 @@ protected:
             image.bits.resize(size_t(image.width) * image.height * 4);
             for (int32 y = 0; y < image.height; y++) {
                 std::memcpy(&image.bits[size_t(y) * image.width * 4],
-                    static_cast<const uint8*>(canvas->Bits()) + y * canvas->BytesPerRow(), size_t(image.width) * 4);
+                    static_cast<const uint8*>(canvas->Bits()) + y * canvas->BytesPerRow(),
+                    size_t(image.width) * 4);
             }
         });
         for (size_t i = 3; i < image.bits.size(); i += 4)
@@ -425,7 +432,8 @@ protected:
 
 TEST_F(ImageExchangeTest, EachLoadItemShowsTheOpenPanelAndTheChosenPictureFillsTheCanvas)
 {
-    struct Case {
+    struct Case
+    {
         const char* menuPath;
         const char* leaf;
         rgb_color colour;
@@ -455,7 +463,8 @@ TEST_F(ImageExchangeTest, EachLoadItemShowsTheOpenPanelAndTheChosenPictureFillsT
 
 TEST_F(ImageExchangeTest, PictureIsStretchedOrShrunkOverTheWholeCanvas)
 {
-    struct Case {
+    struct Case
+    {
         const char* leaf;
         int32 width, height;
         rgb_color left, right;
@@ -477,7 +486,8 @@ TEST_F(ImageExchangeTest, PictureIsStretchedOrShrunkOverTheWholeCanvas)
         Drop(CanvasOnScreen(BPoint(250, 250)), {folder / c.leaf});
         ASSERT_NE(Picture(), nullptr);
         // A side longer than the canvas's is read at the canvas's length.
-        EXPECT_EQ(Picture()->Bounds(), BRect(0, 0, std::min(c.width, int32(501)) - 1, std::min(c.height, int32(502)) - 1));
+        EXPECT_EQ(Picture()->Bounds(),
+            BRect(0, 0, std::min(c.width, int32(501)) - 1, std::min(c.height, int32(502)) - 1));
         EXPECT_EQ(CanvasCount(leftQuarter, c.left), Area(leftQuarter));
         EXPECT_EQ(CanvasCount(rightQuarter, c.right), Area(rightQuarter));
         if (SameRgb(c.left, c.right))
@@ -510,7 +520,8 @@ TEST_F(ImageExchangeTest, DropLoadsTheFirstFileOnlyAndKeepsThePictureWhenItCanno
     WriteContents(folder / "truncated.png", whole.substr(0, whole.size() / 2));
     fs::create_directory(folder / "pictures.png");
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<std::string> files;
         bool onCanvas;
@@ -520,7 +531,8 @@ TEST_F(ImageExchangeTest, DropLoadsTheFirstFileOnlyAndKeepsThePictureWhenItCanno
     const Case cases[] = {
         {"two files", {folder / "teal.png", folder / "orange.png"}, true, true, kTeal},
         {"the same two the other way", {folder / "orange.png", folder / "teal.png"}, true, true, kOrange},
-        {"a broken file before a good one", {folder / "broken.png", folder / "teal.png"}, true, false, kOrange},
+        {"a broken file before a good one", {folder / "broken.png", folder / "teal.png"}, true, false,
+            kOrange},
         {"a truncated file", {folder / "truncated.png"}, true, false, kOrange},
         {"a folder", {folder / "pictures.png"}, true, false, kOrange},
         {"a file beside the canvas", {folder / "teal.png"}, false, true, kTeal},
@@ -548,7 +560,7 @@ TEST_F(ImageExchangeTest, EitherRemovalItemTakesThePictureAwayAndShowsTheColourA
     WriteSolidPicture(folder / "teal.png", kTeal);
     WriteSolidPicture(folder / "orange.png", kOrange);
     ASSERT_TRUE(menus.Invoke("Background/Blue", kMainTitle));
-    const rgb_color blue{0, 0, 250, 255};
+    const rgb_color blue {0, 0, 250, 255};
 
     for (const char* removal : {"Background/Remove", "Layers/Background/Delete layer"}) {
         SCOPED_TRACE(removal);
@@ -574,7 +586,8 @@ TEST_F(ImageExchangeTest, RemovalItemsAreEnabledByAnyLoadAttemptEvenOneThatLoads
     WriteContents(folder / "broken.png", "not a picture");
     ASSERT_EQ(RemovalItemsEnabled(), std::make_pair(false, false));
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void()> attempt;
         const char* alert;
@@ -593,7 +606,8 @@ TEST_F(ImageExchangeTest, RemovalItemsAreEnabledByAnyLoadAttemptEvenOneThatLoads
                 EXPECT_FALSE(Screen().LastDrag().active);
             },
             nullptr},
-        {"an unreadable file from the open panel", [&] { OpenFromPanel("File/Open as background...", "broken.png", true); },
+        {"an unreadable file from the open panel",
+            [&] { OpenFromPanel("File/Open as background...", "broken.png", true); },
             "Could not load the image."},
     };
     for (const Case& c : cases) {
@@ -620,8 +634,8 @@ TEST_F(ImageExchangeTest, FormatMenuOffersOneFormatPerTranslatorInTheRostersOrde
 {
     const std::vector<OfferedFormat> expected = OfferedFormats();
     ASSERT_GE(expected.size(), 8u);
-    const char* const builtIn[] = {"PNG image", "JPEG image", "WebP image", "TIFF image", "GIF image", "BMP image",
-        "TGA image", "PPM image"};
+    const char* const builtIn[] = {"PNG image", "JPEG image", "WebP image", "TIFF image", "GIF image",
+        "BMP image", "TGA image", "PPM image"};
     for (size_t i = 0; i < std::size(builtIn); i++)
         EXPECT_EQ(expected[i].name, builtIn[i]);
 
@@ -649,10 +663,11 @@ TEST_F(ImageExchangeTest, PanelMessageNamesTheChosenTranslatorAndFormatAndKeepsT
 {
     Locked([&] { window->AddCommonFilter(new SaveMessageWatch(&savesSeen)); });
 
-    struct Case {
+    struct Case
+    {
         const char* leaf;
         const char* choose; // "" keeps the format shown
-        bool cancelFirst;   // cancel the panel once before saving
+        bool cancelFirst; // cancel the panel once before saving
         const char* expected;
     };
     const Case cases[] = {
@@ -712,12 +727,15 @@ TEST_F(ImageExchangeTest, PanelAnswersTheNextClickAfterAFormatChosenWithTheButto
     // A person presses on the field, sees the menu open and only then lets go: the release
     // goes to the menu, not to the panel's window.
     BPoint press;
-    ASSERT_TRUE(person.windows.WithView("FormatMenuField", [&](BView* view) {
-        BMenuField* field = dynamic_cast<BMenuField*>(view);
-        ASSERT_NE(field, nullptr);
-        const BRect button = field->ConvertToScreen(field->MenuFrame());
-        press = BPoint(int(button.left + 10), int((button.top + button.bottom) / 2));
-    }, kSaveTitle));
+    ASSERT_TRUE(person.windows.WithView(
+        "FormatMenuField",
+        [&](BView* view) {
+            BMenuField* field = dynamic_cast<BMenuField*>(view);
+            ASSERT_NE(field, nullptr);
+            const BRect button = field->ConvertToScreen(field->MenuFrame());
+            press = BPoint(int(button.left + 10), int((button.top + button.bottom) / 2));
+        },
+        kSaveTitle));
     person.mouse.MoveTo(press);
     person.mouse.Down();
     ASSERT_TRUE(harness::Idle::WaitFor([&] { return menus.AnyMenuOpen(); }));
@@ -726,14 +744,17 @@ TEST_F(ImageExchangeTest, PanelAnswersTheNextClickAfterAFormatChosenWithTheButto
     ASSERT_TRUE(person.WaitIdle());
     if (menus.AnyMenuOpen()) {
         BPoint item;
-        ASSERT_TRUE(person.windows.WithView("FormatMenuField", [&](BView* view) {
-            BMenu* menu = dynamic_cast<BMenuField*>(view)->Menu();
-            BMenuItem* tga = menu->FindItem("TGA image");
-            ASSERT_NE(tga, nullptr);
-            const BRect frame = tga->Frame();
-            item = menu->ScreenLocation() - menu->Bounds().LeftTop()
-                + BPoint(int((frame.left + frame.right) / 2), int((frame.top + frame.bottom) / 2));
-        }, kSaveTitle));
+        ASSERT_TRUE(person.windows.WithView(
+            "FormatMenuField",
+            [&](BView* view) {
+                BMenu* menu = dynamic_cast<BMenuField*>(view)->Menu();
+                BMenuItem* tga = menu->FindItem("TGA image");
+                ASSERT_NE(tga, nullptr);
+                const BRect frame = tga->Frame();
+                item = menu->ScreenLocation() - menu->Bounds().LeftTop()
+                    + BPoint(int((frame.left + frame.right) / 2), int((frame.top + frame.bottom) / 2));
+            },
+            kSaveTitle));
         person.mouse.Click(item);
         ASSERT_TRUE(person.WaitIdle());
     }
@@ -800,17 +821,17 @@ TEST_F(ImageExchangeTest, SavesInEveryFormatThatImageMagickReadsBackWithTheCanva
 {
     // An asymmetric picture of few colours under the default curve, as large as the canvas so
     // that it is not stretched: a flipped, mirrored or channel-swapped file can't match it.
-    WritePicture(folder / "quadrants.png", 501, 502, [](int32 x, int32 y) {
-        return x < 200 ? (y < 150 ? kTeal : kPlum) : (y < 300 ? kLime : kOrange);
-    });
+    WritePicture(folder / "quadrants.png", 501, 502,
+        [](int32 x, int32 y) { return x < 200 ? (y < 150 ? kTeal : kPlum) : (y < 300 ? kLime : kOrange); });
     Drop(CanvasOnScreen(BPoint(250, 250)), {folder / "quadrants.png"});
     ASSERT_NE(Picture(), nullptr);
     DrawAndWait();
-    ASSERT_TRUE(SameRgb(ImagePixel(400, 250), rgb_color{255, 0, 0, 255}));
+    ASSERT_TRUE(SameRgb(ImagePixel(400, 250), rgb_color {255, 0, 0, 255}));
     const std::string reference = folder / "reference.png";
     WriteCanvasReference(reference);
 
-    struct Case {
+    struct Case
+    {
         const char* format;
         const char* leaf;
         const char* magick;
@@ -855,11 +876,11 @@ TEST_F(ImageExchangeTest, SavingOverAnExistingFileReplacesItWholeAndKeepsItsPerm
     ASSERT_TRUE(person.WaitIdle());
     EXPECT_TRUE(alerts.OpenAlerts().empty());
 
-    EXPECT_TRUE(Contents(folder / "old.png") == fresh) << "sizes " << Contents(folder / "old.png").size() << " and "
-                                                       << fresh.size();
+    EXPECT_TRUE(Contents(folder / "old.png") == fresh)
+        << "sizes " << Contents(folder / "old.png").size() << " and " << fresh.size();
     EXPECT_EQ(Identify(folder / "old.png"), "PNG 501 502");
     EXPECT_EQ(fs::status(folder / "old.png").permissions() & fs::perms::all, fs::perms(0640));
-    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"fresh.png", "old.png"}));
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string> {"fresh.png", "old.png"}));
 }
 
 TEST_F(ImageExchangeTest, FolderThatCannotBeOpenedGivesCouldNotCreateFile)
@@ -880,14 +901,15 @@ TEST_F(ImageExchangeTest, FolderThatCannotBeOpenedGivesCouldNotCreateFile)
         save.AddString("name", "picture.png");
         window->PostMessage(&save);
         AnswerAlert("Could not create file.");
-        EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"plain-file"});
+        EXPECT_EQ(Entries(folder.Path()), std::set<std::string> {"plain-file"});
     }
     EXPECT_EQ(Contents(folder / "plain-file"), "a file, not a folder");
 }
 
 // A translator that takes the bitmap stream, writes the start of a file and then fails, as a
 // translator does when its codec gives up half-way.
-class FailingTranslator : public BTranslator {
+class FailingTranslator : public BTranslator
+{
 public:
     static constexpr uint32 kFormat = 'tFAI';
     static constexpr const char* kFormatName = "Failing test image";
@@ -912,8 +934,8 @@ public:
         return &fOutput;
     }
 
-    status_t Identify(BPositionIO*, const translation_format*, BMessage*, translator_info* outInfo,
-        uint32 outType) override
+    status_t Identify(
+        BPositionIO*, const translation_format*, BMessage*, translator_info* outInfo, uint32 outType) override
     {
         if (outType != kFormat)
             return B_NO_TRANSLATOR;
@@ -927,7 +949,8 @@ public:
         return B_OK;
     }
 
-    status_t Translate(BPositionIO*, const translator_info*, BMessage*, uint32, BPositionIO* destination) override
+    status_t Translate(
+        BPositionIO*, const translator_info*, BMessage*, uint32, BPositionIO* destination) override
     {
         const char start[] = "FAILING TEST IMAGE, half written";
         destination->Write(start, sizeof(start));
@@ -952,7 +975,8 @@ private:
 };
 
 // The default roster with the failing translator added, before the program builds its panel.
-class FailingSaveTest : public ImageExchangeTest {
+class FailingSaveTest : public ImageExchangeTest
+{
 protected:
     void SetUp() override
     {
@@ -977,13 +1001,13 @@ TEST_F(FailingSaveTest, FailedTranslationLeavesTheOldFileWholeAndASecondSaveWork
     AnswerAlert("Could not save the image.");
 
     EXPECT_TRUE(Contents(folder / "keep.png") == kept);
-    EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"keep.png"});
+    EXPECT_EQ(Entries(folder.Path()), std::set<std::string> {"keep.png"});
     EXPECT_EQ(Locked([&] { return window->Drawing->image; }), canvas);
     EXPECT_TRUE(SameRgb(ImagePixel(400, 250), curve));
 
     Save("again.png", "PNG image");
     EXPECT_TRUE(Contents(folder / "again.png") == kept);
-    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{"again.png", "keep.png"}));
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string> {"again.png", "keep.png"}));
 }
 
 } // namespace

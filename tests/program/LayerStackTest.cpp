@@ -6,15 +6,18 @@
 
 namespace {
 
-class LayerStackTest : public ProgramTest {
+class LayerStackTest : public ProgramTest
+{
 protected:
     // Draws small curves, one per pen, so that each layer can be told by its name.
     void DrawLayers(std::initializer_list<uint32> pens)
     {
         SetFields("40", "30", "20");
         for (uint32 pen : pens) {
-            const char* name = pen == PEN_RED ? "red" : pen == PEN_GREEN ? "green" : pen == PEN_BLUE ? "blue"
-                                                                                               : "yellow";
+            const char* name = pen == PEN_RED ? "red"
+                : pen == PEN_GREEN            ? "green"
+                : pen == PEN_BLUE             ? "blue"
+                                              : "yellow";
             ASSERT_TRUE(person.ClickView(name));
             DrawAndWait();
         }
@@ -42,13 +45,16 @@ protected:
     using Names = std::vector<std::string>;
 };
 
-struct MoveCase {
+struct MoveCase
+{
     uint32 command;
     int slot;
     std::vector<std::string> order;
 };
 
-class LayerMoveTest : public LayerStackTest, public testing::WithParamInterface<MoveCase> {};
+class LayerMoveTest : public LayerStackTest, public testing::WithParamInterface<MoveCase>
+{
+};
 
 TEST_P(LayerMoveTest, MovesEntryAndBitmapTogether)
 {
@@ -72,23 +78,23 @@ TEST_P(LayerMoveTest, MovesEntryAndBitmapTogether)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LayerMoveTest,
-    testing::Values(MoveCase{BRING_TO_FRONT, 2, {"Red", "Blue", "Yellow", "Green"}},
-        MoveCase{SEND_TO_BACK, 3, {"Blue", "Red", "Green", "Yellow"}},
-        MoveCase{BRING_FORWARD, 1, {"Green", "Red", "Blue", "Yellow"}},
-        MoveCase{SEND_BACKWARD, 4, {"Red", "Green", "Yellow", "Blue"}},
+    testing::Values(MoveCase {BRING_TO_FRONT, 2, {"Red", "Blue", "Yellow", "Green"}},
+        MoveCase {SEND_TO_BACK, 3, {"Blue", "Red", "Green", "Yellow"}},
+        MoveCase {BRING_FORWARD, 1, {"Green", "Red", "Blue", "Yellow"}},
+        MoveCase {SEND_BACKWARD, 4, {"Red", "Green", "Yellow", "Blue"}},
         // The ends stay where they are.
-        MoveCase{BRING_TO_FRONT, 4, {"Red", "Green", "Blue", "Yellow"}},
-        MoveCase{SEND_TO_BACK, 1, {"Red", "Green", "Blue", "Yellow"}},
-        MoveCase{SEND_BACKWARD, 1, {"Red", "Green", "Blue", "Yellow"}},
+        MoveCase {BRING_TO_FRONT, 4, {"Red", "Green", "Blue", "Yellow"}},
+        MoveCase {SEND_TO_BACK, 1, {"Red", "Green", "Blue", "Yellow"}},
+        MoveCase {SEND_BACKWARD, 1, {"Red", "Green", "Blue", "Yellow"}},
         // The top's forward move goes into the empty slot above and is undone by compaction.
-        MoveCase{BRING_FORWARD, 4, {"Red", "Green", "Blue", "Yellow"}}));
+        MoveCase {BRING_FORWARD, 4, {"Red", "Green", "Blue", "Yellow"}}));
 
 TEST_F(LayerStackTest, RebuildEnablesAllButTheEndsMoves)
 {
     DrawLayers({PEN_RED, PEN_GREEN, PEN_BLUE});
-    EXPECT_EQ(MoveStates(1), (Names{"on", "on", "off", "off"}));
-    EXPECT_EQ(MoveStates(2), (Names{"on", "on", "on", "on"}));
-    EXPECT_EQ(MoveStates(3), (Names{"off", "off", "on", "on"}));
+    EXPECT_EQ(MoveStates(1), (Names {"on", "on", "off", "off"}));
+    EXPECT_EQ(MoveStates(2), (Names {"on", "on", "on", "on"}));
+    EXPECT_EQ(MoveStates(3), (Names {"off", "off", "on", "on"}));
 }
 
 TEST_F(LayerStackTest, DeletingTheMiddleLayerClosesTheGap)
@@ -96,7 +102,7 @@ TEST_F(LayerStackTest, DeletingTheMiddleLayerClosesTheGap)
     DrawLayers({PEN_RED, PEN_GREEN, PEN_BLUE, PEN_YELLOW, PEN_RED});
     BBitmap* fourth = Locked([&] { return window->Drawing->layers[3]; });
     PostLayerCommand(DELETE_LAYER, 3);
-    EXPECT_EQ(Order(), (Names{"Red", "Green", "Yellow", "Red"}));
+    EXPECT_EQ(Order(), (Names {"Red", "Green", "Yellow", "Red"}));
     Locked([&] {
         EXPECT_EQ(overall_number, 5);
         EXPECT_EQ(window->Drawing->layers[2], fourth);
@@ -127,7 +133,7 @@ TEST_F(LayerStackTest, CommandsForAnEntryThatIsGoneChangeNothing)
         message.AddPointer("sender", gone);
         Post(&message);
     }
-    EXPECT_EQ(Order(), (Names{"Green"}));
+    EXPECT_EQ(Order(), (Names {"Green"}));
     ExpectConsistentStack();
     // Every lock the handlers took was given back.
     EXPECT_TRUE(window->LockWithTimeout(1000000) == B_OK);

@@ -21,7 +21,7 @@ TEST_F(ProgramTest, StartsInItsFirstState)
         EXPECT_TRUE(window->Flags() & B_NOT_RESIZABLE);
         EXPECT_TRUE(window->Flags() & B_NOT_ZOOMABLE);
 
-        EXPECT_TRUE(SameRgb(window->Colour.load(), rgb_color{255, 0, 0, 255}));
+        EXPECT_TRUE(SameRgb(window->Colour.load(), rgb_color {255, 0, 0, 255}));
         EXPECT_STREQ(window->drawB->Label(), "Draw!");
         EXPECT_EQ(window->drawB->Message()->what, DRAW_BUTTON);
         EXPECT_EQ(window->DefaultButton(), window->drawB);
@@ -68,16 +68,19 @@ TEST_F(ProgramTest, StartsInItsFirstState)
         for (BBitmap* layer : window->Drawing->layers)
             EXPECT_EQ(layer, nullptr);
     });
-    EXPECT_TRUE(SameRgb(ImagePixel(0, 0), rgb_color{216, 216, 216, 255}));
-    EXPECT_TRUE(SameRgb(ImagePixel(500, 501), rgb_color{216, 216, 216, 255}));
+    EXPECT_TRUE(SameRgb(ImagePixel(0, 0), rgb_color {216, 216, 216, 255}));
+    EXPECT_TRUE(SameRgb(ImagePixel(500, 501), rgb_color {216, 216, 216, 255}));
 }
 
-struct PenCase {
+struct PenCase
+{
     uint32 code;
     rgb_color colour;
 };
 
-class PenTest : public ProgramTest, public testing::WithParamInterface<PenCase> {};
+class PenTest : public ProgramTest, public testing::WithParamInterface<PenCase>
+{
+};
 
 TEST_P(PenTest, SetsThePenColour)
 {
@@ -87,11 +90,11 @@ TEST_P(PenTest, SetsThePenColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pens, PenTest,
-    testing::Values(PenCase{PEN_RED, {255, 0, 0, 255}}, PenCase{PEN_GREEN, {0, 255, 0, 255}},
-        PenCase{PEN_YELLOW, {255, 255, 0, 255}}, PenCase{PEN_ORANGE, {255, 140, 0, 255}},
-        PenCase{PEN_VIOLET, {190, 0, 140, 255}},
+    testing::Values(PenCase {PEN_RED, {255, 0, 0, 255}}, PenCase {PEN_GREEN, {0, 255, 0, 255}},
+        PenCase {PEN_YELLOW, {255, 255, 0, 255}}, PenCase {PEN_ORANGE, {255, 140, 0, 255}},
+        PenCase {PEN_VIOLET, {190, 0, 140, 255}},
         // The rainbow pen changes nothing: blue stays.
-        PenCase{PEN_RAINBOW, {0, 0, 255, 255}}));
+        PenCase {PEN_RAINBOW, {0, 0, 255, 255}}));
 
 TEST_F(ProgramTest, RandomPenTurnsItsButtonOnEvenWhenOn)
 {
@@ -101,13 +104,16 @@ TEST_F(ProgramTest, RandomPenTurnsItsButtonOnEvenWhenOn)
     EXPECT_TRUE(window->RandomPenOn());
 }
 
-struct BackgroundCase {
+struct BackgroundCase
+{
     uint32 code;
     const char* label;
     rgb_color colour;
 };
 
-class BackgroundTest : public ProgramTest, public testing::WithParamInterface<BackgroundCase> {};
+class BackgroundTest : public ProgramTest, public testing::WithParamInterface<BackgroundCase>
+{
+};
 
 TEST_P(BackgroundTest, MarksOneItemAndRecomposes)
 {
@@ -126,12 +132,13 @@ TEST_P(BackgroundTest, MarksOneItemAndRecomposes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, BackgroundTest,
-    testing::Values(BackgroundCase{BG_RED, "Red", {250, 0, 0, 255}},
-        BackgroundCase{BG_GREEN, "Green", {0, 250, 0, 255}}, BackgroundCase{BG_BLUE, "Blue", {0, 0, 250, 255}},
-        BackgroundCase{BG_CYAN, "Cyan", {250, 250, 180, 255}},
-        BackgroundCase{BG_YELLOW, "Yellow", {250, 250, 0, 255}},
-        BackgroundCase{BG_PINK, "Pink", {250, 170, 250, 255}},
-        BackgroundCase{BG_GREY, "Grey", {216, 216, 216, 255}}));
+    testing::Values(BackgroundCase {BG_RED, "Red", {250, 0, 0, 255}},
+        BackgroundCase {BG_GREEN, "Green", {0, 250, 0, 255}},
+        BackgroundCase {BG_BLUE, "Blue", {0, 0, 250, 255}},
+        BackgroundCase {BG_CYAN, "Cyan", {250, 250, 180, 255}},
+        BackgroundCase {BG_YELLOW, "Yellow", {250, 250, 0, 255}},
+        BackgroundCase {BG_PINK, "Pink", {250, 170, 250, 255}},
+        BackgroundCase {BG_GREY, "Grey", {216, 216, 216, 255}}));
 
 TEST_F(ProgramTest, ThirdGearEnablesItsFieldAndKeepsTheText)
 {
@@ -151,7 +158,7 @@ TEST_F(ProgramTest, CodesWithoutACaseChangeNothingAndAreTraced)
     std::string trace = testing::internal::GetCapturedStdout();
     for (const char* code : {"'ang'", "'MFps'", "'MFpr'", "'MFcl'", "'MFsv'", "'MOhl'", "'zzzz'"})
         EXPECT_NE(trace.find(code), std::string::npos) << code << " in\n" << trace;
-    EXPECT_TRUE(SameRgb(Locked([&] { return window->Colour.load(); }), rgb_color{255, 0, 0, 255}));
+    EXPECT_TRUE(SameRgb(Locked([&] { return window->Colour.load(); }), rgb_color {255, 0, 0, 255}));
     EXPECT_EQ(Locked([&] { return overall_number; }), 1);
     EXPECT_TRUE(runner->IsRunning());
 }

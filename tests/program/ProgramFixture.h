@@ -19,7 +19,8 @@
 #include "clsApp.h"
 #include "clsMainWindow.h"
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -50,12 +51,12 @@ protected:
     // Runs `f` with the main window locked and returns its result. A window held by another
     // thread for longer than a few seconds (one waiting in an alert) fails the test instead of
     // hanging it.
-    template<typename F>
-    auto Locked(F f)
+    template<typename F> auto Locked(F f)
     {
         bool locked = window->LockWithTimeout(10000000) == B_OK;
         EXPECT_TRUE(locked) << "the main window stayed locked";
-        struct Unlocker {
+        struct Unlocker
+        {
             BWindow* window;
             bool locked;
             ~Unlocker()
@@ -63,7 +64,7 @@ protected:
                 if (locked)
                     window->Unlock();
             }
-        } unlocker{window, locked};
+        } unlocker {window, locked};
         return f();
     }
 
@@ -96,7 +97,10 @@ protected:
         });
     }
 
-    bool Drawing() { return Locked([&] { return window->threadID > 0; }); }
+    bool Drawing()
+    {
+        return Locked([&] { return window->threadID > 0; });
+    }
 
     // Clicks the draw button without waiting for the program to be idle: the drawing thread may
     // hold the window while it shows an alert.
@@ -111,7 +115,8 @@ protected:
     bool SettleOrAlert()
     {
         harness::AlertDriver alerts;
-        return harness::Idle::WaitFor([&] { return harness::Idle::Wait(100000) || !alerts.OpenAlerts().empty(); });
+        return harness::Idle::WaitFor(
+            [&] { return harness::Idle::Wait(100000) || !alerts.OpenAlerts().empty(); });
     }
 
     // Presses "Draw!" and waits until the curve is a layer.
@@ -133,7 +138,8 @@ protected:
         SetFields("250", "249", "248");
         ASSERT_TRUE(person.ClickView("draw"));
         ASSERT_TRUE(harness::Idle::WaitFor([&] {
-            return Locked([&] { return window->Session() != nullptr && window->Session()->Bitmap() != nullptr; });
+            return Locked(
+                [&] { return window->Session() != nullptr && window->Session()->Bitmap() != nullptr; });
         }));
     }
 
@@ -147,7 +153,7 @@ protected:
         return Locked([&] {
             const uint8* p = static_cast<const uint8*>(window->Drawing->image->Bits())
                 + y * window->Drawing->image->BytesPerRow() + x * 4;
-            return rgb_color{p[2], p[1], p[0], p[3]};
+            return rgb_color {p[2], p[1], p[0], p[3]};
         });
     }
 
@@ -171,7 +177,8 @@ protected:
                 EXPECT_EQ(hasEntry, slot <= n) << "slot " << slot;
                 if (hasEntry) {
                     BMenuItem* item = window->M_layers->ItemAt(slot + 1);
-                    EXPECT_TRUE(item != nullptr && item->Submenu() == window->layers[slot]) << "slot " << slot;
+                    EXPECT_TRUE(item != nullptr && item->Submenu() == window->layers[slot])
+                        << "slot " << slot;
                 }
             }
             EXPECT_EQ(overall_number, n + 1);

@@ -11,12 +11,15 @@
 
 namespace {
 
-struct PipeCase {
+struct PipeCase
+{
     gear::GearCurve curve;
     int threads;
 };
 
-class SegmentPipeTest : public testing::TestWithParam<PipeCase> {};
+class SegmentPipeTest : public testing::TestWithParam<PipeCase>
+{
+};
 
 TEST_P(SegmentPipeTest, HandsOutTheGeneratorsSegmentsInOrder)
 {
@@ -45,13 +48,13 @@ TEST_P(SegmentPipeTest, HandsOutTheGeneratorsSegmentsInOrder)
 // many batches, also with more threads than slots; no finite point at all; fewer points than a
 // batch.
 INSTANTIATE_TEST_SUITE_P(Curves, SegmentPipeTest,
-    testing::Values(PipeCase{gear::GearCurve::Of(250, 200, 100, true, false), 1},
-        PipeCase{gear::GearCurve::Of(250, 200, 100, true, false), 3},
-        PipeCase{gear::GearCurve::Of(250, 200, 100, true, true), 2},
-        PipeCase{gear::GearCurve::Of(250, 240, 230, false, false), 3},
-        PipeCase{gear::GearCurve::Of(250, 240, 230, false, false), 11},
-        PipeCase{gear::GearCurve::Of(250, 0, 100, true, false), 3},
-        PipeCase{gear::GearCurve::Of(5, 4, 1, true, false), 3}));
+    testing::Values(PipeCase {gear::GearCurve::Of(250, 200, 100, true, false), 1},
+        PipeCase {gear::GearCurve::Of(250, 200, 100, true, false), 3},
+        PipeCase {gear::GearCurve::Of(250, 200, 100, true, true), 2},
+        PipeCase {gear::GearCurve::Of(250, 240, 230, false, false), 3},
+        PipeCase {gear::GearCurve::Of(250, 240, 230, false, false), 11},
+        PipeCase {gear::GearCurve::Of(250, 0, 100, true, false), 3},
+        PipeCase {gear::GearCurve::Of(5, 4, 1, true, false), 3}));
 
 // A drawing stopped early ends its computing threads wherever they are.
 TEST(SegmentPipe, StopsInTheMiddleOfACurve)

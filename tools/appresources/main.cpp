@@ -31,12 +31,13 @@ void AppendUint32(std::vector<uint8>& bytes, uint32 value)
 
 // One version record: five little-endian numbers, then the two texts in fixed, zero-padded
 // fields. The executable carries two: the application's own and an all-zero second one.
-void AppendVersionRecord(std::vector<uint8>& bytes, const uint32 (&numbers)[5], const char* shortInfo,
-                         const char* longInfo)
+void AppendVersionRecord(
+    std::vector<uint8>& bytes, const uint32 (&numbers)[5], const char* shortInfo, const char* longInfo)
 {
     for (uint32 number : numbers)
         AppendUint32(bytes, number);
-    for (const auto& [text, size] : {std::pair{shortInfo, kShortInfoSize}, std::pair{longInfo, kLongInfoSize}}) {
+    for (const auto& [text, size] :
+        {std::pair {shortInfo, kShortInfoSize}, std::pair {longInfo, kLongInfoSize}}) {
         const size_t start = bytes.size();
         bytes.resize(start + size, 0);
         std::memcpy(&bytes[start], text, std::min(std::strlen(text), size - 1));
@@ -75,7 +76,8 @@ status_t AddFileTypes(BResources& resources)
 status_t AddVersion(BResources& resources)
 {
     std::vector<uint8> version;
-    AppendVersionRecord(version, {GYRELLE_VERSION_MAJOR, GYRELLE_VERSION_MIDDLE, GYRELLE_VERSION_MINOR, kVarietyFinal, 0},
+    AppendVersionRecord(version,
+        {GYRELLE_VERSION_MAJOR, GYRELLE_VERSION_MIDDLE, GYRELLE_VERSION_MINOR, kVarietyFinal, 0},
         "Draws spiral curves", "This application draws spiral curves.");
     AppendVersionRecord(version, {0, 0, 0, 0, 0}, "", "");
     return resources.AddResource(kVersionType, 1, version.data(), version.size(), "BEOS:APP_VERSION");
@@ -88,7 +90,7 @@ status_t AddFlags(BResources& resources)
     return resources.AddResource(kFlagsType, 1, flags.data(), flags.size(), "BEOS:APP_FLAGS");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -115,7 +117,8 @@ int main(int argc, char** argv)
     };
     for (status_t result : results) {
         if (result != B_OK) {
-            std::fprintf(stderr, "%s: could not build the table (error %d)\n", argv[0], static_cast<int>(result));
+            std::fprintf(
+                stderr, "%s: could not build the table (error %d)\n", argv[0], static_cast<int>(result));
             return 1;
         }
     }

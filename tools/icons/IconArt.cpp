@@ -22,13 +22,14 @@ constexpr double kCentreY = 250.0;
 constexpr double kCurveExtent = 0.88;
 constexpr double kDiscRadius = 0.97;
 
-struct Rgb {
+struct Rgb
+{
     std::uint8_t r, g, b;
 };
-constexpr Rgb kDisc{236, 240, 246};
-constexpr Rgb kDiscEdge{138, 150, 168};
-constexpr Rgb kRim{22, 52, 120};
-constexpr Rgb kCore{86, 170, 250};
+constexpr Rgb kDisc {236, 240, 246};
+constexpr Rgb kDiscEdge {138, 150, 168};
+constexpr Rgb kRim {22, 52, 120};
+constexpr Rgb kCore {86, 170, 250};
 
 double Clamp01(double v)
 {
@@ -76,7 +77,7 @@ void Over(std::vector<std::uint8_t>& rgba, const std::vector<double>& coverage, 
     }
 }
 
-}  // namespace
+} // namespace
 
 IconArt::IconArt()
 {
@@ -97,7 +98,7 @@ std::vector<IconArt::Stroke> IconArt::StrokesFor(int size) const
     // keeps a solid line; the bright core only where there is room for it.
     const double halfSize = size / 2.0;
     const double rim = std::max(1.5, size * 0.085);
-    std::vector<Stroke> strokes{{rim / halfSize, kRim.r, kRim.g, kRim.b}};
+    std::vector<Stroke> strokes {{rim / halfSize, kRim.r, kRim.g, kRim.b}};
     if (size >= 32)
         strokes.push_back({rim * 0.42 / halfSize, kCore.r, kCore.g, kCore.b});
     return strokes;
@@ -112,7 +113,8 @@ std::vector<std::uint8_t> IconArt::Render(int size) const
 
     const double edge = std::max(1.0, size / 48.0);
     const double discRadius = kDiscRadius * half;
-    for (const auto& [radius, colour] : {std::pair{discRadius, kDiscEdge}, std::pair{discRadius - edge, kDisc}}) {
+    for (const auto& [radius, colour] :
+        {std::pair {discRadius, kDiscEdge}, std::pair {discRadius - edge, kDisc}}) {
         for (int y = 0; y < size; y++)
             for (int x = 0; x < size; x++)
                 coverage[y * size + x] = EdgeCoverage(radius, std::hypot(x + 0.5 - half, y + 0.5 - half));
@@ -137,7 +139,8 @@ std::vector<std::uint8_t> IconArt::Render(int size) const
             for (int y = y0; y <= y1; y++) {
                 for (int x = x0; x <= x1; x++) {
                     double& c = coverage[y * size + x];
-                    c = std::max(c, EdgeCoverage(halfWidth, SegmentDistance(x + 0.5, y + 0.5, ax, ay, bx, by)));
+                    c = std::max(
+                        c, EdgeCoverage(halfWidth, SegmentDistance(x + 0.5, y + 0.5, ax, ay, bx, by)));
                 }
             }
         }
@@ -165,8 +168,9 @@ std::string IconArt::Svg() const
         path += (i == 0 ? "M" : " L") + coordinate(fCurve[i].x) + " " + coordinate(fCurve[i].y);
     path += " Z";
 
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+    std::string svg
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
     const double edge = 256.0 / 48.0;
     char circle[160];
     std::snprintf(circle, sizeof circle,

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-class IconArt {
+class IconArt
+{
 public:
     IconArt();
 
@@ -20,15 +21,17 @@ public:
     std::string Svg() const;
 
 private:
-    struct Point {
-        double x, y;  // in units of the icon's half width, centre at 0, 0
+    struct Point
+    {
+        double x, y; // in units of the icon's half width, centre at 0, 0
     };
-    struct Stroke {
-        double width;  // in units of the icon's half width
+    struct Stroke
+    {
+        double width; // in units of the icon's half width
         std::uint8_t r, g, b;
     };
 
     std::vector<Stroke> StrokesFor(int size) const;
 
-    std::vector<Point> fCurve;  // a closed polyline: the last point joins the first
+    std::vector<Point> fCurve; // a closed polyline: the last point joins the first
 };

@@ -40,7 +40,7 @@ bool WritePng(const IconArt& art, int size, const std::string& path)
     BBitmapStream stream(bitmap);
     BFile file(path.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
     const bool written = file.InitCheck() == B_OK
-        && BTranslatorRoster::Default()->Translate(&stream, NULL, NULL, &file, B_PNG_FORMAT) == B_OK;
+        && BTranslatorRoster::Default()->Translate(&stream, nullptr, nullptr, &file, B_PNG_FORMAT) == B_OK;
     stream.DetachBitmap(&bitmap);
     delete bitmap;
     return written;
@@ -62,7 +62,7 @@ bool WritePaletteIcon(const IconArt& art, int size, const std::string& path)
     return WriteBytes(path, indices.data(), indices.size());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

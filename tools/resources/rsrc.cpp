@@ -26,9 +26,10 @@ const int kUsage = 2;
 
 int Usage()
 {
-    fprintf(stderr, "usage: rsrc list <file>\n"
-                    "       rsrc get <file> <type> <id> [<output>]\n"
-                    "       rsrc get <file> <type> --name <name> [<output>]\n");
+    fprintf(stderr,
+        "usage: rsrc list <file>\n"
+        "       rsrc get <file> <type> <id> [<output>]\n"
+        "       rsrc get <file> <type> --name <name> [<output>]\n");
     return kUsage;
 }
 
@@ -103,7 +104,8 @@ int List(const char* path)
     const char* name;
     size_t length;
     for (int32 i = 0; resources.GetResourceInfo(i, &type, &id, &name, &length); i++)
-        printf("%-6s  0x%08" PRIx32 "  %11" PRId32 "  %10zu  %s\n", TypeText(type).c_str(), type, id, length, name);
+        printf("%-6s  0x%08" PRIx32 "  %11" PRId32 "  %10zu  %s\n", TypeText(type).c_str(), type, id, length,
+            name);
     return 0;
 }
 
@@ -134,7 +136,8 @@ int Get(int argc, char** argv)
     if (!Open(path, &file, &resources))
         return kFailed;
     size_t length = 0;
-    const void* data = byName ? resources.LoadResource(type, argv[5], &length) : resources.LoadResource(type, id, &length);
+    const void* data
+        = byName ? resources.LoadResource(type, argv[5], &length) : resources.LoadResource(type, id, &length);
     if (data == nullptr) {
         if (byName)
             fprintf(stderr, "rsrc: %s: no resource %s named \"%s\"\n", path, TypeText(type).c_str(), argv[5]);

@@ -30,23 +30,24 @@ const float kMinButtonWidth = 75;
 kit::AlertIcon IconFor(alert_type type)
 {
     switch (type) {
-        case B_EMPTY_ALERT:
-            return kit::AlertIcon::None;
-        case B_INFO_ALERT:
-            return kit::AlertIcon::Info;
-        case B_IDEA_ALERT:
-            return kit::AlertIcon::Idea;
-        case B_WARNING_ALERT:
-            return kit::AlertIcon::Warning;
-        case B_STOP_ALERT:
-            return kit::AlertIcon::Stop;
+    case B_EMPTY_ALERT:
+        return kit::AlertIcon::None;
+    case B_INFO_ALERT:
+        return kit::AlertIcon::Info;
+    case B_IDEA_ALERT:
+        return kit::AlertIcon::Idea;
+    case B_WARNING_ALERT:
+        return kit::AlertIcon::Warning;
+    case B_STOP_ALERT:
+        return kit::AlertIcon::Stop;
     }
     return kit::AlertIcon::Info;
 }
 
 // A looper thread that waits in Go() is not busy: the harness may call the program idle
 // while it waits for the user.
-class BusyOut {
+class BusyOut
+{
 public:
     explicit BusyOut(bool looperThread)
         : fLooperThread(looperThread)
@@ -66,9 +67,10 @@ private:
     bool fLooperThread;
 };
 
-}  // namespace
+} // namespace
 
-struct BAlert::GoState {
+struct BAlert::GoState
+{
     std::mutex mutex;
     std::condition_variable_any changed;
     bool done = false;
@@ -86,21 +88,21 @@ struct BAlert::GoState {
 };
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
-               const char* button2, button_width width, alert_type type)
-    : BWindow(BRect(0, 0, 100, 60), title != NULL ? title : "", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
-      fText(text != NULL ? text : ""),
-      fType(type)
+    const char* button2, button_width width, alert_type type)
+    : BWindow(BRect(0, 0, 100, 60), title != nullptr ? title : "", B_MODAL_WINDOW_LOOK,
+        B_MODAL_APP_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE)
+    , fText(text != nullptr ? text : "")
+    , fType(type)
 {
     // An alert needs a button to be answered with.
-    const char* labels[3] = {button0 != NULL ? button0 : "OK", button1, button2};
+    const char* labels[3] = {button0 != nullptr ? button0 : "OK", button1, button2};
     _Layout(labels, width);
 }
 
 BAlert::~BAlert()
 {
     // Closed without a press (the application quit): the caller of Go() gets -1.
-    if (fGoState != NULL)
+    if (fGoState != nullptr)
         fGoState->Finish(-1);
     delete fInvoker;
 }
@@ -114,7 +116,7 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
 
     float labelWidths[3] = {0, 0, 0};
     float widest = 0;
-    for (int32 i = 0; i < 3 && labels[i] != NULL; i++) {
+    for (int32 i = 0; i < 3 && labels[i] != nullptr; i++) {
         labelWidths[i] = std::ceil(font->StringWidth(labels[i])) + 20;
         widest = std::max(widest, labelWidths[i]);
         fButtonCount = i + 1;
@@ -123,15 +125,15 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     float rowWidth = 0;
     for (int32 i = 0; i < fButtonCount; i++) {
         switch (widthMode) {
-            case B_WIDTH_FROM_WIDEST:
-                buttonWidths[i] = std::max(widest, kMinButtonWidth);
-                break;
-            case B_WIDTH_FROM_LABEL:
-                buttonWidths[i] = labelWidths[i];
-                break;
-            case B_WIDTH_AS_USUAL:
-                buttonWidths[i] = std::max(labelWidths[i], kMinButtonWidth);
-                break;
+        case B_WIDTH_FROM_WIDEST:
+            buttonWidths[i] = std::max(widest, kMinButtonWidth);
+            break;
+        case B_WIDTH_FROM_LABEL:
+            buttonWidths[i] = labelWidths[i];
+            break;
+        case B_WIDTH_AS_USUAL:
+            buttonWidths[i] = std::max(labelWidths[i], kMinButtonWidth);
+            break;
         }
         rowWidth += buttonWidths[i] + (i > 0 ? kButtonSpacing : 0);
     }
@@ -140,10 +142,8 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     const float textLeft = AlertView::TextLeft(IconFor(fType));
     const float width = std::max(textLeft + kTextWidth + margin, margin + rowWidth + margin);
     const float textWidth = width - textLeft - margin;
-    std::vector<std::string> lines = kit::WrapText(
-        fText, textWidth, [font](std::string_view piece) {
-            return font->StringWidth(piece.data(), int32(piece.size()));
-        });
+    std::vector<std::string> lines = kit::WrapText(fText, textWidth,
+        [font](std::string_view piece) { return font->StringWidth(piece.data(), int32(piece.size())); });
 
     const float textBottom = margin + lines.size() * AlertView::LineSpacing();
     const float iconBottom = fType == B_EMPTY_ALERT ? margin : margin + AlertView::kIconSize;
@@ -159,8 +159,9 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
     for (int32 i = 0; i < fButtonCount; i++) {
         BMessage* message = new BMessage(kMsgButtonPressed);
         message->AddInt32("which", i);
-        BButton* button = new BButton(BRect(x, buttonTop, x + buttonWidths[i] - 1, buttonTop + buttonHeight - 1),
-                                      "alert button", labels[i], message);
+        BButton* button
+            = new BButton(BRect(x, buttonTop, x + buttonWidths[i] - 1, buttonTop + buttonHeight - 1),
+                "alert button", labels[i], message);
         button->SetTarget(this);
         fView->AddChild(button);
         fButtons[i] = button;
@@ -175,11 +176,11 @@ void BAlert::_Layout(const char* labels[3], button_width widthMode)
 
 void BAlert::_Open()
 {
-    BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
+    BWindow* caller = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
     if (caller == this)
-        caller = NULL;
+        caller = nullptr;
     // The caller's thread holds its window's lock.
-    if (caller != NULL)
+    if (caller != nullptr)
         kit::MenuTracker::CloseAllIn(caller);
     SetOwner(caller);
     _Place(caller);
@@ -189,7 +190,7 @@ void BAlert::_Open()
 void BAlert::_Place(const BWindow* caller)
 {
     BRect area = BScreen().Frame();
-    if (caller != NULL)
+    if (caller != nullptr)
         area = caller->Frame();
     const BRect frame = Frame();
     float left = std::floor(area.left + (area.Width() - frame.Width()) / 2);
@@ -203,7 +204,7 @@ void BAlert::_Place(const BWindow* caller)
 BButton* BAlert::ButtonAt(int32 index) const
 {
     if (index < 0 || index >= fButtonCount)
-        return NULL;
+        return nullptr;
     return fButtons[index];
 }
 
@@ -237,10 +238,10 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
         return;
     }
     if (message->what == B_KEY_DOWN && !fPressed) {
-        const char* bytes = NULL;
+        const char* bytes = nullptr;
         int32 modifiers = 0;
         message->FindInt32("modifiers", &modifiers);
-        if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL && bytes[0] != '\0'
+        if (message->FindString("bytes", &bytes) == B_OK && bytes != nullptr && bytes[0] != '\0'
             && bytes[1] == '\0' && (modifiers & (B_COMMAND_KEY | B_OPTION_KEY)) == 0) {
             for (int32 i = 0; i < fButtonCount; i++) {
                 if (fShortcuts[i] != 0 && fShortcuts[i] == bytes[0]) {
@@ -278,7 +279,7 @@ void BAlert::_Press(int32 index)
     if (fPressed || index < 0 || index >= fButtonCount)
         return;
     fPressed = true;
-    if (fInvoker != NULL && fInvoker->Message() != NULL) {
+    if (fInvoker != nullptr && fInvoker->Message() != nullptr) {
         BMessage copy(*fInvoker->Message());
         copy.AddInt32("which", index);
         fInvoker->Invoke(&copy);
@@ -286,7 +287,7 @@ void BAlert::_Press(int32 index)
     // The window leaves the screen before the waiting caller goes on; the alert is deleted
     // by its own thread once this dispatch returns.
     Quit();
-    if (fGoState != NULL)
+    if (fGoState != nullptr)
         fGoState->Finish(index);
 }
 
@@ -296,7 +297,7 @@ int32 BAlert::Go()
     fGoState = state;
     _Open();
     // From here on the alert belongs to its own thread; only the shared state is touched.
-    BusyOut busy(BLooper::LooperForThread(find_thread(NULL)) != NULL);
+    BusyOut busy(BLooper::LooperForThread(find_thread(nullptr)) != nullptr);
     std::unique_lock<std::mutex> lock(state->mutex);
     kit::WaitUntil(state->changed, lock, B_INFINITE_TIMEOUT, [&state] { return state->done; });
     return state->index;

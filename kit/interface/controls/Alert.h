@@ -22,9 +22,9 @@ enum alert_type {
 };
 
 enum button_width {
-    B_WIDTH_AS_USUAL,     // each button as wide as its label needs, at least 75 pixels
-    B_WIDTH_FROM_WIDEST,  // every button as wide as the widest one
-    B_WIDTH_FROM_LABEL,   // each button just as wide as its label needs
+    B_WIDTH_AS_USUAL, // each button as wide as its label needs, at least 75 pixels
+    B_WIDTH_FROM_WIDEST, // every button as wide as the widest one
+    B_WIDTH_FROM_LABEL, // each button just as wide as its label needs
 };
 
 // The alert is a window of its own (a Modal window of the display server) with the text
@@ -32,7 +32,7 @@ enum button_width {
 // right, button0 leftmost (an alert given no button0 gets an "OK" button). The last button
 // is the default one: Enter presses it. A key set
 // with SetShortcut presses its button (B_ESCAPE for a cancel button); Tab moves among the
-// buttons and the space bar presses the focused one. `title` may be NULL (no title).
+// buttons and the space bar presses the focused one. `title` may be nullptr (no title).
 // The cancel button is the one with the shortcut B_ESCAPE, or else the last one (the only
 // one of a one-button alert): Escape and the window manager's close button press it.
 //
@@ -51,10 +51,11 @@ enum button_width {
 // alert open. Go(invoker) shows the alert and returns at once; the press then sends a copy
 // of the invoker's message with "which" (int32, the button index) to its target, and the
 // alert deletes itself and the invoker.
-class BAlert : public BWindow {
+class BAlert : public BWindow
+{
 public:
-    BAlert(const char* title, const char* text, const char* button0, const char* button1 = NULL,
-           const char* button2 = NULL, button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+    BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
+        const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
     virtual ~BAlert();
 
     virtual void MessageReceived(BMessage* message) override;
@@ -84,11 +85,11 @@ private:
 
     std::string fText;
     alert_type fType;
-    kit::AlertView* fView = NULL;
-    BButton* fButtons[3] = {NULL, NULL, NULL};
+    kit::AlertView* fView = nullptr;
+    BButton* fButtons[3] = {nullptr, nullptr, nullptr};
     char fShortcuts[3] = {0, 0, 0};
     int32 fButtonCount = 0;
     std::shared_ptr<GoState> fGoState;
-    BInvoker* fInvoker = NULL;
+    BInvoker* fInvoker = nullptr;
     bool fPressed = false;
 };

@@ -9,9 +9,9 @@
 namespace kit {
 
 AlertView::AlertView(BRect frame, AlertIcon icon, std::vector<std::string> lines)
-    : BView(frame, "alert", B_FOLLOW_ALL, B_WILL_DRAW),
-      fIcon(icon),
-      fLines(std::move(lines))
+    : BView(frame, "alert", B_FOLLOW_ALL, B_WILL_DRAW)
+    , fIcon(icon)
+    , fLines(std::move(lines))
 {
     SetViewColor(ControlLook::Panel());
     SetLowColor(ControlLook::Panel());
@@ -33,18 +33,18 @@ void AlertView::_DrawIcon(BRect frame)
 {
     rgb_color color;
     switch (fIcon) {
-        case AlertIcon::None:
-            return;
-        case AlertIcon::Info:
-        case AlertIcon::Idea:
-            color = make_color(64, 96, 176);
-            break;
-        case AlertIcon::Warning:
-            color = make_color(224, 160, 0);
-            break;
-        case AlertIcon::Stop:
-            color = make_color(192, 32, 32);
-            break;
+    case AlertIcon::None:
+        return;
+    case AlertIcon::Info:
+    case AlertIcon::Idea:
+        color = make_color(64, 96, 176);
+        break;
+    case AlertIcon::Warning:
+        color = make_color(224, 160, 0);
+        break;
+    case AlertIcon::Stop:
+        color = make_color(192, 32, 32);
+        break;
     }
     ControlLook::FillDisc(this, frame, color);
     ControlLook::StrokeCircle(this, frame, tint_color(color, B_DARKEN_2_TINT));
@@ -75,4 +75,4 @@ void AlertView::Draw(BRect updateRect)
     }
 }
 
-}  // namespace kit
+} // namespace kit

@@ -12,7 +12,8 @@ enum class AlertIcon { None, Info, Idea, Warning, Stop };
 
 // The icon sits at the top left, the text lines to its right; the alert's buttons are
 // children of this view, laid out by the alert below the text.
-class AlertView : public BView {
+class AlertView : public BView
+{
 public:
     static constexpr float kMargin = 12;
     static constexpr float kIconSize = 32;
@@ -33,4 +34,4 @@ private:
     std::vector<std::string> fLines;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -7,8 +7,8 @@
 using kit::ControlLook;
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
-    : BView(frame, name, resizingMode, flags),
-      fBorder(border)
+    : BView(frame, name, resizingMode, flags)
+    , fBorder(border)
 {
     SetFont(be_bold_font);
     SetViewColor(B_TRANSPARENT_COLOR);
@@ -45,10 +45,10 @@ void BBox::Draw(BRect updateRect)
     BRect edge = bounds;
     edge.top += _TopEdge();
     if (fBorder == B_FANCY_BORDER) {
-        ControlLook::DrawFrame(this, BRect(edge.left, edge.top, edge.right - 1, edge.bottom - 1),
-                               ControlLook::Shadow());
-        ControlLook::DrawFrame(this, BRect(edge.left + 1, edge.top + 1, edge.right, edge.bottom),
-                               ControlLook::Light());
+        ControlLook::DrawFrame(
+            this, BRect(edge.left, edge.top, edge.right - 1, edge.bottom - 1), ControlLook::Shadow());
+        ControlLook::DrawFrame(
+            this, BRect(edge.left + 1, edge.top + 1, edge.right, edge.bottom), ControlLook::Light());
     } else if (fBorder == B_PLAIN_BORDER) {
         ControlLook::DrawFrame(this, edge, ControlLook::Shadow());
     }
@@ -70,9 +70,9 @@ void BBox::FrameResized(float width, float height)
 void BBox::GetPreferredSize(float* width, float* height)
 {
     const float labelWidth = fHasLabel ? std::ceil(StringWidth(fLabel.c_str())) + 24 : 0;
-    if (width != NULL)
+    if (width != nullptr)
         *width = labelWidth > 0 ? labelWidth - 1 : Bounds().Width();
-    if (height != NULL)
+    if (height != nullptr)
         *height = Bounds().Height();
 }
 
@@ -86,12 +86,12 @@ void BBox::SetBorder(border_style border)
 
 void BBox::SetLabel(const char* label)
 {
-    fHasLabel = label != NULL;
+    fHasLabel = label != nullptr;
     fLabel = fHasLabel ? label : "";
     Invalidate();
 }
 
 const char* BBox::Label() const
 {
-    return fHasLabel ? fLabel.c_str() : NULL;
+    return fHasLabel ? fLabel.c_str() : nullptr;
 }

@@ -9,10 +9,11 @@
 // B_PLAIN_BORDER a single shadow line, B_NO_BORDER nothing. The label, in the bold font,
 // sits on the top edge, 10 pixels in from the left, and the top edge runs through the
 // middle of the label's line.
-class BBox : public BView {
+class BBox : public BView
+{
 public:
-    BBox(BRect frame, const char* name = NULL, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
-         uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, border_style border = B_FANCY_BORDER);
+    BBox(BRect frame, const char* name = nullptr, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+        uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, border_style border = B_FANCY_BORDER);
     virtual ~BBox();
 
     virtual void AttachedToWindow() override;
@@ -22,7 +23,7 @@ public:
 
     virtual void SetBorder(border_style border);
     border_style Border() const { return fBorder; }
-    void SetLabel(const char* label);  // NULL removes the label
+    void SetLabel(const char* label); // nullptr removes the label
     const char* Label() const;
 
     // The area inside the border and below the label, in the box's coordinates.

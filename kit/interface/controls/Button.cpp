@@ -10,8 +10,8 @@
 
 using kit::ControlLook;
 
-BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
-                 uint32 resizingMode, uint32 flags)
+BButton::BButton(
+    BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
     ApplyNaturalHeight();
@@ -30,14 +30,14 @@ void BButton::_ClaimDefault()
 {
     // The window keeps one default button; the one before gives up its heavier outline.
     BButton* previous = Window()->DefaultButton();
-    if (previous != NULL && previous != this)
+    if (previous != nullptr && previous != this)
         previous->MakeDefault(false);
     Window()->SetDefaultButton(this);
 }
 
 void BButton::DetachedFromWindow()
 {
-    if (Window() != NULL && Window()->DefaultButton() == this)
+    if (Window() != nullptr && Window()->DefaultButton() == this)
         Window()->SetDefaultButton(nullptr);
     BControl::DetachedFromWindow();
 }
@@ -45,10 +45,10 @@ void BButton::DetachedFromWindow()
 void BButton::GetPreferredSize(float* width, float* height)
 {
     const char* label = Label();
-    const float labelWidth = label != NULL ? StringWidth(label) : 0;
-    if (width != NULL)
+    const float labelWidth = label != nullptr ? StringWidth(label) : 0;
+    if (width != nullptr)
         *width = std::max(75.0f, std::ceil(labelWidth) + 20) - 1;
-    if (height != NULL)
+    if (height != nullptr)
         *height = ControlLook::LineHeight(this) + 12 - 1;
 }
 
@@ -68,7 +68,7 @@ void BButton::Draw(BRect updateRect)
         const float offset = IsPressed() ? 1 : 0;
         DrawString(label, BPoint(x + offset, ControlLook::CenteredBaseline(this, face) + offset));
     }
-    if (IsFocus() && Window() != NULL && Window()->IsActive())
+    if (IsFocus() && Window() != nullptr && Window()->IsActive())
         ControlLook::DrawFocusFrame(this, face.InsetByCopy(3, 3));
 }
 

@@ -9,10 +9,11 @@
 // with a heavier outline, and Enter pressed anywhere in the window invokes it (the window
 // routes Enter to it). A button made default before it is attached becomes the default
 // when it is attached.
-class BButton : public BControl {
+class BButton : public BControl
+{
 public:
     BButton(BRect frame, const char* name, const char* label, BMessage* message,
-            uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
     virtual ~BButton();
 
     virtual void AttachedToWindow() override;

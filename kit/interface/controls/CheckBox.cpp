@@ -7,8 +7,8 @@
 
 using kit::ControlLook;
 
-BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
-                     uint32 resizingMode, uint32 flags)
+BCheckBox::BCheckBox(
+    BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
     ShowParentBehind();
@@ -36,7 +36,8 @@ void BCheckBox::Draw(BRect updateRect)
         StrokeLine(BPoint(mark.left + 5, mark.bottom - 3), BPoint(mark.right - 3, mark.top + 3));
         SetPenSize(savedPen);
     }
-    ControlLook::DrawMarkLabel(this, Label(), LabelColor(), IsFocus() && Window() != NULL && Window()->IsActive());
+    ControlLook::DrawMarkLabel(
+        this, Label(), LabelColor(), IsFocus() && Window() != nullptr && Window()->IsActive());
 }
 
 void BCheckBox::_Toggle()

@@ -5,10 +5,11 @@
 
 // A click (released inside), the space bar or Enter while focused toggles the value
 // between B_CONTROL_OFF and B_CONTROL_ON and invokes the box.
-class BCheckBox : public BControl {
+class BCheckBox : public BControl
+{
 public:
     BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
-              uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
     virtual ~BCheckBox();
 
     virtual void Draw(BRect updateRect) override;

@@ -9,13 +9,13 @@
 
 using kit::ControlLook;
 
-BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
-                   uint32 resizingMode, uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      BInvoker(message, NULL, NULL),
-      fLabel(label != NULL ? label : ""),
-      fHasLabel(label != NULL),
-      fWantsNavigation((flags & B_NAVIGABLE) != 0)
+BControl::BControl(
+    BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags)
+    , BInvoker(message, nullptr, nullptr)
+    , fLabel(label != nullptr ? label : "")
+    , fHasLabel(label != nullptr)
+    , fWantsNavigation((flags & B_NAVIGABLE) != 0)
 {
     // The transparent colour marks "not chosen yet"; AttachedToWindow replaces it.
     SetViewColor(B_TRANSPARENT_COLOR);
@@ -29,8 +29,8 @@ void BControl::AttachedToWindow()
     BView::AttachedToWindow();
     if (fShowParentBehind && ViewColor() == B_TRANSPARENT_COLOR) {
         const BView* parent = Parent();
-        SetLowColor(parent != NULL && parent->ViewColor() != B_TRANSPARENT_COLOR ? parent->ViewColor()
-                                                                                 : ControlLook::Panel());
+        SetLowColor(parent != nullptr && parent->ViewColor() != B_TRANSPARENT_COLOR ? parent->ViewColor()
+                                                                                    : ControlLook::Panel());
     } else {
         ControlLook::AdoptParentColor(this);
     }
@@ -55,7 +55,7 @@ void BControl::WindowActivated(bool active)
 
 void BControl::SetLabel(const char* label)
 {
-    const bool has = label != NULL;
+    const bool has = label != nullptr;
     const std::string text = has ? label : "";
     if (has == fHasLabel && text == fLabel)
         return;
@@ -67,7 +67,7 @@ void BControl::SetLabel(const char* label)
 
 const char* BControl::Label() const
 {
-    return fHasLabel ? fLabel.c_str() : NULL;
+    return fHasLabel ? fLabel.c_str() : nullptr;
 }
 
 void BControl::SetValue(int32 value)
@@ -92,16 +92,16 @@ void BControl::SetEnabled(bool enabled)
 
 status_t BControl::Invoke(BMessage* message)
 {
-    if (message == NULL)
+    if (message == nullptr)
         message = Message();
-    if (message == NULL)
+    if (message == nullptr)
         return B_BAD_VALUE;
     BMessage copy(*message);
     copy.AddInt64("when", system_time());
     copy.AddPointer("source", this);
     copy.AddInt32("be:value", fValue);
     BMessenger target = Messenger();
-    if (!target.IsValid() && Window() != NULL)
+    if (!target.IsValid() && Window() != nullptr)
         target = BMessenger(Window());
     return target.SendMessage(&copy);
 }
@@ -158,9 +158,9 @@ void BControl::RefreshNaturalHeight()
 
 uint32 BControl::CurrentModifiers() const
 {
-    BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+    BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
     int32 modifiers = 0;
-    if (current != NULL && current->FindInt32("modifiers", &modifiers) == B_OK)
+    if (current != nullptr && current->FindInt32("modifiers", &modifiers) == B_OK)
         return uint32(modifiers);
     return 0;
 }

@@ -29,26 +29,27 @@ enum {
 // Natural height: a control made with a frame whose bottom lies above its top keeps the
 // frame's left, top and right edges and takes the height GetPreferredSize() gives, also
 // after later changes of the settings that decide it.
-class BControl : public BView, public BInvoker {
+class BControl : public BView, public BInvoker
+{
 public:
     BControl(BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode,
-             uint32 flags);
+        uint32 flags);
     virtual ~BControl();
 
     virtual void AttachedToWindow() override;
     virtual void MakeFocus(bool focus = true) override;
     virtual void WindowActivated(bool active) override;
 
-    virtual void SetLabel(const char* label);  // redraws; NULL means no label
-    const char* Label() const;                  // NULL when there is none
+    virtual void SetLabel(const char* label); // redraws; nullptr means no label
+    const char* Label() const; // nullptr when there is none
 
-    virtual void SetValue(int32 value);  // redraws when the value changes
+    virtual void SetValue(int32 value); // redraws when the value changes
     int32 Value() const { return fValue; }
 
     virtual void SetEnabled(bool enabled);
     bool IsEnabled() const { return fEnabled; }
 
-    virtual status_t Invoke(BMessage* message = NULL) override;
+    virtual status_t Invoke(BMessage* message = nullptr) override;
 
 protected:
     // Changes the value without drawing.

@@ -11,36 +11,37 @@ namespace kit {
 
 namespace {
 
-// Restores the high colour and pen size a helper changed.
-class PenSaver {
-public:
-    explicit PenSaver(BView* view)
-        : fView(view),
-          fColor(view->HighColor()),
-          fSize(view->PenSize())
+    // Restores the high colour and pen size a helper changed.
+    class PenSaver
     {
-        view->SetPenSize(1);
-    }
-    ~PenSaver()
+    public:
+        explicit PenSaver(BView* view)
+            : fView(view)
+            , fColor(view->HighColor())
+            , fSize(view->PenSize())
+        {
+            view->SetPenSize(1);
+        }
+        ~PenSaver()
+        {
+            fView->SetHighColor(fColor);
+            fView->SetPenSize(fSize);
+        }
+
+    private:
+        BView* fView;
+        rgb_color fColor;
+        float fSize;
+    };
+
+    void FillSpan(BView* view, float y, float x0, float x1)
     {
-        fView->SetHighColor(fColor);
-        fView->SetPenSize(fSize);
+        if (x1 < x0)
+            return;
+        view->FillRect(BRect(x0, y, x1, y));
     }
 
-private:
-    BView* fView;
-    rgb_color fColor;
-    float fSize;
-};
-
-void FillSpan(BView* view, float y, float x0, float x1)
-{
-    if (x1 < x0)
-        return;
-    view->FillRect(BRect(x0, y, x1, y));
-}
-
-}  // namespace
+} // namespace
 
 rgb_color ControlLook::Panel()
 {
@@ -112,7 +113,7 @@ void ControlLook::AdoptParentColor(BView* view)
     if (view->ViewColor() != B_TRANSPARENT_COLOR)
         return;
     rgb_color color = Panel();
-    if (view->Parent() != NULL && view->Parent()->ViewColor() != B_TRANSPARENT_COLOR)
+    if (view->Parent() != nullptr && view->Parent()->ViewColor() != B_TRANSPARENT_COLOR)
         color = view->Parent()->ViewColor();
     view->SetViewColor(color);
     view->SetLowColor(color);
@@ -240,29 +241,29 @@ void ControlLook::DrawArrow(BView* view, BRect rect, int direction, rgb_color co
     const float cy = std::floor((rect.top + rect.bottom) / 2);
     const float s = std::max(2.0f, std::floor(std::min(rect.Width(), rect.Height()) / 4));
     switch (direction) {
-        case 0:
-            FillTriangle(view, BPoint(cx - s / 2, cy - s), BPoint(cx - s / 2, cy + s),
-                         BPoint(cx + s / 2, cy), color);
-            break;
-        case 1:
-            FillTriangle(view, BPoint(cx - s, cy - s / 2), BPoint(cx + s, cy - s / 2),
-                         BPoint(cx, cy + s / 2), color);
-            break;
-        case 2:
-            FillTriangle(view, BPoint(cx + s / 2, cy - s), BPoint(cx + s / 2, cy + s),
-                         BPoint(cx - s / 2, cy), color);
-            break;
-        default:
-            FillTriangle(view, BPoint(cx - s, cy + s / 2), BPoint(cx + s, cy + s / 2),
-                         BPoint(cx, cy - s / 2), color);
-            break;
+    case 0:
+        FillTriangle(
+            view, BPoint(cx - s / 2, cy - s), BPoint(cx - s / 2, cy + s), BPoint(cx + s / 2, cy), color);
+        break;
+    case 1:
+        FillTriangle(
+            view, BPoint(cx - s, cy - s / 2), BPoint(cx + s, cy - s / 2), BPoint(cx, cy + s / 2), color);
+        break;
+    case 2:
+        FillTriangle(
+            view, BPoint(cx + s / 2, cy - s), BPoint(cx + s / 2, cy + s), BPoint(cx - s / 2, cy), color);
+        break;
+    default:
+        FillTriangle(
+            view, BPoint(cx - s, cy + s / 2), BPoint(cx + s, cy + s / 2), BPoint(cx, cy - s / 2), color);
+        break;
     }
 }
 
 namespace {
-const float kMarkSize = 13;
-const float kMarkGap = 6;
-}  // namespace
+    const float kMarkSize = 13;
+    const float kMarkGap = 6;
+} // namespace
 
 BRect ControlLook::MarkRect(const BView* view)
 {
@@ -278,16 +279,16 @@ float ControlLook::MarkLabelX()
 
 void ControlLook::GetMarkControlSize(const BView* view, const char* label, float* width, float* height)
 {
-    const float labelWidth = label != NULL ? std::ceil(view->StringWidth(label)) : 0;
-    if (width != NULL)
+    const float labelWidth = label != nullptr ? std::ceil(view->StringWidth(label)) : 0;
+    if (width != nullptr)
         *width = MarkLabelX() + labelWidth + 2 - 1;
-    if (height != NULL)
+    if (height != nullptr)
         *height = std::max(LineHeight(view) + 2, kMarkSize + 2) - 1;
 }
 
 void ControlLook::DrawMarkLabel(BView* view, const char* label, rgb_color color, bool focus)
 {
-    if (label == NULL)
+    if (label == nullptr)
         return;
     PenSaver saver(view);
     const BRect bounds = view->Bounds();
@@ -296,14 +297,14 @@ void ControlLook::DrawMarkLabel(BView* view, const char* label, rgb_color color,
     view->DrawString(label, BPoint(bounds.left + MarkLabelX(), baseline));
     if (focus) {
         const float x0 = bounds.left + MarkLabelX();
-        DrawFocusLine(view, x0, x0 + std::ceil(view->StringWidth(label)) - 1,
-                      std::min(bounds.bottom, baseline + 2));
+        DrawFocusLine(
+            view, x0, x0 + std::ceil(view->StringWidth(label)) - 1, std::min(bounds.bottom, baseline + 2));
     }
 }
 
 std::string ControlLook::Truncate(const BView* view, const char* text, float width)
 {
-    if (text == NULL)
+    if (text == nullptr)
         return std::string();
     std::string whole(text);
     if (view->StringWidth(whole.c_str()) <= width)
@@ -323,7 +324,7 @@ std::string ControlLook::Truncate(const BView* view, const char* text, float wid
 
 float ControlLook::DrawFittingLabel(BView* view, const char* text, BPoint where, float width)
 {
-    if (text == NULL || width <= 0)
+    if (text == nullptr || width <= 0)
         return 0;
     const std::string shown = Truncate(view, text, width);
     view->DrawString(shown.c_str(), where);
@@ -359,4 +360,4 @@ float ControlLook::CenteredBaseline(const BView* view, BRect rect)
     return std::floor(rect.top + (rect.Height() + 1 - textHeight) / 2 + height.ascent);
 }
 
-}  // namespace kit
+} // namespace kit

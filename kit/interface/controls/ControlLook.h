@@ -14,21 +14,22 @@ namespace kit {
 // Every helper draws with the view's drawing calls, leaves the view's high colour and pen
 // size as it found them, and works in the view's own coordinates. Rectangles are inclusive,
 // as everywhere in the kit.
-class ControlLook {
+class ControlLook
+{
 public:
     // The colours of the look.
-    static rgb_color Panel();            // 216, 216, 216
-    static rgb_color Light();            // the lit edge of a bevel
-    static rgb_color Shadow();           // the dark edge of a bevel
-    static rgb_color Frame();            // outlines of controls
-    static rgb_color FrameDisabled();    // outlines of disabled controls
-    static rgb_color Text();             // labels
-    static rgb_color TextDisabled();     // labels of disabled controls
-    static rgb_color Field();            // the inside of fields, boxes and marks
+    static rgb_color Panel(); // 216, 216, 216
+    static rgb_color Light(); // the lit edge of a bevel
+    static rgb_color Shadow(); // the dark edge of a bevel
+    static rgb_color Frame(); // outlines of controls
+    static rgb_color FrameDisabled(); // outlines of disabled controls
+    static rgb_color Text(); // labels
+    static rgb_color TextDisabled(); // labels of disabled controls
+    static rgb_color Field(); // the inside of fields, boxes and marks
     static rgb_color FieldDisabled();
-    static rgb_color Focus();            // the keyboard focus mark
-    static rgb_color Selection();        // selected text and the highlighted menu item
-    static rgb_color ButtonFace();       // the face of buttons and thumbs
+    static rgb_color Focus(); // the keyboard focus mark
+    static rgb_color Selection(); // selected text and the highlighted menu item
+    static rgb_color ButtonFace(); // the face of buttons and thumbs
     static rgb_color ButtonFacePressed();
 
     // Views of the look are made with B_TRANSPARENT_COLOR as their view colour, meaning
@@ -84,4 +85,4 @@ public:
     static float CenteredBaseline(const BView* view, BRect rect);
 };
 
-}  // namespace kit
+} // namespace kit

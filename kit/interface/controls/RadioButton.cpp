@@ -7,8 +7,8 @@
 
 using kit::ControlLook;
 
-BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
-                           uint32 resizingMode, uint32 flags)
+BRadioButton::BRadioButton(
+    BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
     ShowParentBehind();
@@ -19,16 +19,16 @@ BRadioButton::~BRadioButton() = default;
 
 int32 BRadioButton::_CountSiblings() const
 {
-    if (Parent() != NULL)
+    if (Parent() != nullptr)
         return Parent()->CountChildren();
-    return Window() != NULL ? Window()->CountChildren() : 0;
+    return Window() != nullptr ? Window()->CountChildren() : 0;
 }
 
 BView* BRadioButton::_SiblingAt(int32 index) const
 {
-    if (Parent() != NULL)
+    if (Parent() != nullptr)
         return Parent()->ChildAt(index);
-    return Window() != NULL ? Window()->ChildAt(index) : NULL;
+    return Window() != nullptr ? Window()->ChildAt(index) : nullptr;
 }
 
 void BRadioButton::SetValue(int32 value)
@@ -38,7 +38,7 @@ void BRadioButton::SetValue(int32 value)
         const int32 count = _CountSiblings();
         for (int32 i = 0; i < count; i++) {
             BRadioButton* sibling = dynamic_cast<BRadioButton*>(_SiblingAt(i));
-            if (sibling != NULL && sibling != this && sibling->Value() != B_CONTROL_OFF)
+            if (sibling != nullptr && sibling != this && sibling->Value() != B_CONTROL_OFF)
                 sibling->BControl::SetValue(B_CONTROL_OFF);
         }
     }
@@ -58,9 +58,10 @@ void BRadioButton::Draw(BRect updateRect)
     if (IsPressed())
         ControlLook::StrokeCircle(this, mark.InsetByCopy(1, 1), ControlLook::Shadow());
     if (Value() != B_CONTROL_OFF)
-        ControlLook::FillDisc(this, mark.InsetByCopy(3, 3),
-                              IsEnabled() ? ControlLook::Text() : ControlLook::TextDisabled());
-    ControlLook::DrawMarkLabel(this, Label(), LabelColor(), IsFocus() && Window() != NULL && Window()->IsActive());
+        ControlLook::FillDisc(
+            this, mark.InsetByCopy(3, 3), IsEnabled() ? ControlLook::Text() : ControlLook::TextDisabled());
+    ControlLook::DrawMarkLabel(
+        this, Label(), LabelColor(), IsFocus() && Window() != nullptr && Window()->IsActive());
 }
 
 void BRadioButton::_Select()
@@ -101,7 +102,7 @@ void BRadioButton::_FocusNeighbour(bool forward)
         if (index < 0 || index >= count)
             return;
         BRadioButton* sibling = dynamic_cast<BRadioButton*>(_SiblingAt(index));
-        if (sibling != NULL && sibling->IsEnabled() && !sibling->IsHidden()) {
+        if (sibling != nullptr && sibling->IsEnabled() && !sibling->IsHidden()) {
             sibling->MakeFocus(true);
             return;
         }
@@ -112,19 +113,19 @@ void BRadioButton::KeyDown(const char* bytes, int32 numBytes)
 {
     if (numBytes == 1) {
         switch (bytes[0]) {
-            case B_SPACE:
-            case B_ENTER:
-                if (IsEnabled())
-                    _Select();
-                return;
-            case B_UP_ARROW:
-            case B_LEFT_ARROW:
-                _FocusNeighbour(false);
-                return;
-            case B_DOWN_ARROW:
-            case B_RIGHT_ARROW:
-                _FocusNeighbour(true);
-                return;
+        case B_SPACE:
+        case B_ENTER:
+            if (IsEnabled())
+                _Select();
+            return;
+        case B_UP_ARROW:
+        case B_LEFT_ARROW:
+            _FocusNeighbour(false);
+            return;
+        case B_DOWN_ARROW:
+        case B_RIGHT_ARROW:
+            _FocusNeighbour(true);
+            return;
         }
     }
     BControl::KeyDown(bytes, numBytes);

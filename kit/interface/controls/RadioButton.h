@@ -9,10 +9,11 @@
 // pressing the space bar on it works before its window runs, so the message then waits
 // in the window's queue. Up and Down (and Left and Right) move the focus to the previous
 // or next enabled radio button of the group.
-class BRadioButton : public BControl {
+class BRadioButton : public BControl
+{
 public:
     BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
-                 uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
     virtual ~BRadioButton();
 
     virtual void SetValue(int32 value) override;

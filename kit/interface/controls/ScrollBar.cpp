@@ -15,15 +15,16 @@ const bigtime_t kRepeatInterval = 50000;
 const uint32 kRepeatStep = 'sbRp';
 }
 
-BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
-                       orientation direction)
-    : BView(frame, name, direction == B_VERTICAL ? B_FOLLOW_TOP_BOTTOM | B_FOLLOW_RIGHT
-                                                 : B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
-            B_WILL_DRAW | B_FRAME_EVENTS),
-      fTarget(target),
-      fOrientation(direction),
-      fMin(std::min(min, max)),
-      fMax(std::max(min, max))
+BScrollBar::BScrollBar(
+    BRect frame, const char* name, BView* target, float min, float max, orientation direction)
+    : BView(frame, name,
+        direction == B_VERTICAL ? B_FOLLOW_TOP_BOTTOM | B_FOLLOW_RIGHT
+                                : B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
+        B_WILL_DRAW | B_FRAME_EVENTS)
+    , fTarget(target)
+    , fOrientation(direction)
+    , fMin(std::min(min, max))
+    , fMax(std::max(min, max))
 {
     fValue = fMin;
     SetViewColor(B_TRANSPARENT_COLOR);
@@ -42,9 +43,9 @@ void BScrollBar::AttachedToWindow()
 
 void BScrollBar::GetPreferredSize(float* width, float* height)
 {
-    if (width != NULL)
+    if (width != nullptr)
         *width = fOrientation == B_VERTICAL ? B_V_SCROLL_BAR_WIDTH : Frame().Width();
-    if (height != NULL)
+    if (height != nullptr)
         *height = fOrientation == B_VERTICAL ? Frame().Height() : B_H_SCROLL_BAR_HEIGHT;
 }
 
@@ -151,21 +152,21 @@ void BScrollBar::_StepPressed()
 {
     const BRect knob = KnobFrame();
     switch (fPressed) {
-        case Part::Decrement:
-        case Part::Increment:
-            if (ArrowFrame(fPressed == Part::Decrement).Contains(fPointer))
-                SetValue(fValue + (fPressed == Part::Decrement ? -fSmallStep : fSmallStep));
-            break;
-        case Part::PageDecrement:
-            if (TroughFrame().Contains(fPointer) && _Along(fPointer) < _Along(knob.LeftTop()))
-                SetValue(fValue - fLargeStep);
-            break;
-        case Part::PageIncrement:
-            if (TroughFrame().Contains(fPointer) && _Along(fPointer) > _Along(knob.RightBottom()))
-                SetValue(fValue + fLargeStep);
-            break;
-        default:
-            break;
+    case Part::Decrement:
+    case Part::Increment:
+        if (ArrowFrame(fPressed == Part::Decrement).Contains(fPointer))
+            SetValue(fValue + (fPressed == Part::Decrement ? -fSmallStep : fSmallStep));
+        break;
+    case Part::PageDecrement:
+        if (TroughFrame().Contains(fPointer) && _Along(fPointer) < _Along(knob.LeftTop()))
+            SetValue(fValue - fLargeStep);
+        break;
+    case Part::PageIncrement:
+        if (TroughFrame().Contains(fPointer) && _Along(fPointer) > _Along(knob.RightBottom()))
+            SetValue(fValue + fLargeStep);
+        break;
+    default:
+        break;
     }
 }
 
@@ -225,7 +226,7 @@ void BScrollBar::FrameResized(float width, float height)
 
 void BScrollBar::ValueChanged(float newValue)
 {
-    if (fTarget == NULL)
+    if (fTarget == nullptr)
         return;
     const BRect bounds = fTarget->Bounds();
     if (fOrientation == B_VERTICAL)
@@ -258,9 +259,9 @@ void BScrollBar::SetRange(float min, float max)
 
 void BScrollBar::GetRange(float* min, float* max) const
 {
-    if (min != NULL)
+    if (min != nullptr)
         *min = fMin;
-    if (max != NULL)
+    if (max != nullptr)
         *max = fMax;
 }
 
@@ -282,9 +283,9 @@ void BScrollBar::SetSteps(float smallStep, float largeStep)
 
 void BScrollBar::GetSteps(float* smallStep, float* largeStep) const
 {
-    if (smallStep != NULL)
+    if (smallStep != nullptr)
         *smallStep = fSmallStep;
-    if (largeStep != NULL)
+    if (largeStep != nullptr)
         *largeStep = fLargeStep;
 }
 

@@ -14,7 +14,8 @@ const float B_H_SCROLL_BAR_HEIGHT = 14.0f;
 // pointer, and dragging the knob moves it with the pointer. Every change of the value calls
 // ValueChanged, which scrolls the target: for a vertical bar to (target's left, value), for
 // a horizontal one to (value, target's top).
-class BScrollBar : public BView {
+class BScrollBar : public BView
+{
 public:
     BScrollBar(BRect frame, const char* name, BView* target, float min, float max, orientation direction);
     virtual ~BScrollBar();
@@ -55,7 +56,7 @@ public:
 private:
     enum class Part { None, Decrement, Increment, PageDecrement, PageIncrement, Knob };
 
-    float _Along(BPoint point) const;  // the coordinate along the bar
+    float _Along(BPoint point) const; // the coordinate along the bar
     float _KnobLength() const;
     // One step of the pressed arrow or trough, if the pointer is still where it pressed; a page
     // step stops once the knob has reached the pointer.
@@ -72,8 +73,8 @@ private:
     float fSmallStep = 1;
     float fLargeStep = 10;
     Part fPressed = Part::None;
-    float fGrabOffset = 0;  // from the knob's start to the pointer while dragging
-    BPoint fPointer;        // where the pointer is while a part is pressed
+    float fGrabOffset = 0; // from the knob's start to the pointer while dragging
+    BPoint fPointer; // where the pointer is while a part is pressed
     BMessageRunner* fRepeater = nullptr;
-    bool fRepeating = false;  // past the first delay
+    bool fRepeating = false; // past the first delay
 };

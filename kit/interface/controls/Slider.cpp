@@ -22,16 +22,16 @@ const float kTriangleHeight = 7;
 const float kHashLength = 4;
 const float kGap = 2;
 
-}  // namespace
+} // namespace
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message, int32 minValue,
-                 int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
-    : BControl(frame, name, label, message, resizingMode, flags),
-      fMinValue(std::min(minValue, maxValue)),
-      fMaxValue(std::max(minValue, maxValue)),
-      fStyle(thumbType),
-      fBarColor(make_color(160, 160, 160)),
-      fFillColor(ui_color(B_CONTROL_HIGHLIGHT_COLOR))
+    int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags)
+    , fMinValue(std::min(minValue, maxValue))
+    , fMaxValue(std::max(minValue, maxValue))
+    , fStyle(thumbType)
+    , fBarColor(make_color(160, 160, 160))
+    , fFillColor(ui_color(B_CONTROL_HIGHLIGHT_COLOR))
 {
     SetValueNoUpdate(fMinValue);
     ApplyNaturalHeight();
@@ -44,7 +44,7 @@ BSlider::~BSlider()
 
 float BSlider::_LabelHeight() const
 {
-    return Label() != NULL ? ControlLook::LineHeight(this) + kGap : 0;
+    return Label() != nullptr ? ControlLook::LineHeight(this) + kGap : 0;
 }
 
 float BSlider::_HashLength() const
@@ -63,8 +63,7 @@ BRect BSlider::BarFrame() const
 {
     const BRect bounds = Bounds();
     const float top = _BarTop();
-    return BRect(bounds.left + kThumbHalfWidth, top, bounds.right - kThumbHalfWidth,
-                 top + fBarThickness - 1);
+    return BRect(bounds.left + kThumbHalfWidth, top, bounds.right - kThumbHalfWidth, top + fBarThickness - 1);
 }
 
 BRect BSlider::HashMarksFrame() const
@@ -92,7 +91,8 @@ BRect BSlider::ThumbFrame() const
     const BRect bar = BarFrame();
     const float x = _ThumbX(Value());
     if (fStyle == B_TRIANGLE_THUMB)
-        return BRect(x - kThumbHalfWidth, bar.bottom - 1, x + kThumbHalfWidth, bar.bottom - 1 + kTriangleHeight);
+        return BRect(
+            x - kThumbHalfWidth, bar.bottom - 1, x + kThumbHalfWidth, bar.bottom - 1 + kTriangleHeight);
     return BRect(x - kThumbHalfWidth, bar.top - 3, x + kThumbHalfWidth, bar.bottom + 3);
 }
 
@@ -111,16 +111,16 @@ void BSlider::GetPreferredSize(float* width, float* height)
     below = std::max(below, fStyle == B_TRIANGLE_THUMB ? kTriangleHeight - 1 : 3.0f);
     const float limits = fHasLimitLabels ? kGap + ControlLook::LineHeight(this) : 0;
     const float bottom = _BarTop() - Bounds().top + fBarThickness + below + limits;
-    if (width != NULL) {
+    if (width != nullptr) {
         float minimum = 2 * kThumbHalfWidth + 40;
-        if (Label() != NULL)
+        if (Label() != nullptr)
             minimum = std::max(minimum, std::ceil(StringWidth(Label())));
         if (fHasLimitLabels)
-            minimum = std::max(minimum, std::ceil(StringWidth(fMinLabel.c_str()))
-                                            + std::ceil(StringWidth(fMaxLabel.c_str())) + 8);
+            minimum = std::max(minimum,
+                std::ceil(StringWidth(fMinLabel.c_str())) + std::ceil(StringWidth(fMaxLabel.c_str())) + 8);
         *width = std::max(Frame().Width(), minimum - 1);
     }
-    if (height != NULL)
+    if (height != nullptr)
         *height = std::ceil(bottom) - 1;
 }
 
@@ -148,10 +148,11 @@ void BSlider::_DrawThumb()
         const BPoint tip(x, thumb.top);
         const BPoint left(thumb.left, thumb.bottom);
         const BPoint right(thumb.right, thumb.bottom);
-        ControlLook::FillTriangle(this, tip, left, right, enabled ? ControlLook::Frame() : ControlLook::FrameDisabled());
+        ControlLook::FillTriangle(
+            this, tip, left, right, enabled ? ControlLook::Frame() : ControlLook::FrameDisabled());
         ControlLook::FillTriangle(this, BPoint(x, thumb.top + 2), BPoint(thumb.left + 2, thumb.bottom - 1),
-                                  BPoint(thumb.right - 2, thumb.bottom - 1),
-                                  fDragging ? ControlLook::ButtonFacePressed() : ControlLook::ButtonFace());
+            BPoint(thumb.right - 2, thumb.bottom - 1),
+            fDragging ? ControlLook::ButtonFacePressed() : ControlLook::ButtonFace());
     } else {
         ControlLook::DrawButtonFrame(this, thumb, fDragging, enabled);
         SetHighColor(enabled ? ControlLook::Frame() : ControlLook::FrameDisabled());
@@ -183,7 +184,7 @@ void BSlider::Draw(BRect updateRect)
             FillRect(BRect(bar.left + 1, bar.top + 1, x - 1, bar.bottom - 1));
     }
     ControlLook::DrawBevel(this, bar, false);
-    const bool focused = IsFocus() && enabled && Window() != NULL && Window()->IsActive();
+    const bool focused = IsFocus() && enabled && Window() != nullptr && Window()->IsActive();
     if (focused)
         ControlLook::DrawFocusFrame(this, bar);
 
@@ -227,9 +228,9 @@ void BSlider::SetLimits(int32 minimum, int32 maximum)
 
 void BSlider::GetLimits(int32* minimum, int32* maximum) const
 {
-    if (minimum != NULL)
+    if (minimum != nullptr)
         *minimum = fMinValue;
-    if (maximum != NULL)
+    if (maximum != nullptr)
         *maximum = fMaxValue;
 }
 
@@ -243,21 +244,21 @@ void BSlider::SetModificationMessage(BMessage* message)
 
 void BSlider::SetLimitLabels(const char* minLabel, const char* maxLabel)
 {
-    fHasLimitLabels = minLabel != NULL || maxLabel != NULL;
-    fMinLabel = minLabel != NULL ? minLabel : "";
-    fMaxLabel = maxLabel != NULL ? maxLabel : "";
+    fHasLimitLabels = minLabel != nullptr || maxLabel != nullptr;
+    fMinLabel = minLabel != nullptr ? minLabel : "";
+    fMaxLabel = maxLabel != nullptr ? maxLabel : "";
     RefreshNaturalHeight();
     Invalidate();
 }
 
 const char* BSlider::MinLimitLabel() const
 {
-    return fHasLimitLabels ? fMinLabel.c_str() : NULL;
+    return fHasLimitLabels ? fMinLabel.c_str() : nullptr;
 }
 
 const char* BSlider::MaxLimitLabel() const
 {
-    return fHasLimitLabels ? fMaxLabel.c_str() : NULL;
+    return fHasLimitLabels ? fMaxLabel.c_str() : nullptr;
 }
 
 void BSlider::SetKeyIncrementValue(int32 increment)
@@ -295,14 +296,14 @@ void BSlider::SetBarColor(rgb_color color)
 void BSlider::UseFillColor(bool useFill, const rgb_color* color)
 {
     fUseFillColor = useFill;
-    if (color != NULL)
+    if (color != nullptr)
         fFillColor = *color;
     Invalidate();
 }
 
 bool BSlider::FillColor(rgb_color* color) const
 {
-    if (color != NULL)
+    if (color != nullptr)
         *color = fFillColor;
     return fUseFillColor;
 }
@@ -322,13 +323,13 @@ void BSlider::_SetValueFromUser(int32 value, bool invoke)
     SetValue(value);
     if (invoke) {
         Invoke();
-    } else if (fModificationMessage != NULL) {
+    } else if (fModificationMessage != nullptr) {
         BMessage copy(*fModificationMessage);
         copy.AddInt64("when", system_time());
         copy.AddPointer("source", this);
         copy.AddInt32("be:value", Value());
         BMessenger target = Messenger();
-        if (!target.IsValid() && Window() != NULL)
+        if (!target.IsValid() && Window() != nullptr)
             target = BMessenger(Window());
         target.SendMessage(&copy);
     }
@@ -403,23 +404,23 @@ void BSlider::KeyDown(const char* bytes, int32 numBytes)
         return;
     }
     switch (bytes[0]) {
-        case B_LEFT_ARROW:
-        case B_DOWN_ARROW:
-            _SetValueFromUser(int32(std::max<int64>(int64(Value()) - fKeyIncrement, fMinValue)), true);
-            break;
-        case B_RIGHT_ARROW:
-        case B_UP_ARROW:
-            _SetValueFromUser(int32(std::min<int64>(int64(Value()) + fKeyIncrement, fMaxValue)), true);
-            break;
-        case B_HOME:
-            _SetValueFromUser(fMinValue, true);
-            break;
-        case B_END:
-            _SetValueFromUser(fMaxValue, true);
-            break;
-        default:
-            BControl::KeyDown(bytes, numBytes);
-            break;
+    case B_LEFT_ARROW:
+    case B_DOWN_ARROW:
+        _SetValueFromUser(int32(std::max<int64>(int64(Value()) - fKeyIncrement, fMinValue)), true);
+        break;
+    case B_RIGHT_ARROW:
+    case B_UP_ARROW:
+        _SetValueFromUser(int32(std::min<int64>(int64(Value()) + fKeyIncrement, fMaxValue)), true);
+        break;
+    case B_HOME:
+        _SetValueFromUser(fMinValue, true);
+        break;
+    case B_END:
+        _SetValueFromUser(fMaxValue, true);
+        break;
+    default:
+        BControl::KeyDown(bytes, numBytes);
+        break;
     }
 }
 

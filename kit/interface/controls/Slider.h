@@ -15,8 +15,8 @@ enum hash_mark_location {
 };
 
 enum thumb_style {
-    B_BLOCK_THUMB,     // a raised block over the bar
-    B_TRIANGLE_THUMB,  // a triangle under the bar, pointing up at the value
+    B_BLOCK_THUMB, // a raised block over the bar
+    B_TRIANGLE_THUMB, // a triangle under the bar, pointing up at the value
 };
 
 // From top to bottom the slider shows its label, the hash marks above the bar, the bar
@@ -31,12 +31,13 @@ enum thumb_style {
 // key increment, Right and Up raise it, Home and End go to the limits; each key that changes
 // the value invokes the slider. The mouse wheel moves the value by the key increment a notch,
 // up or right raising it, and invokes the slider as the keys do.
-class BSlider : public BControl {
+class BSlider : public BControl
+{
 public:
     BSlider(BRect frame, const char* name, const char* label, BMessage* message, int32 minValue,
-            int32 maxValue, thumb_style thumbType = B_BLOCK_THUMB,
-            uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
-            uint32 flags = B_NAVIGABLE | B_WILL_DRAW | B_FRAME_EVENTS);
+        int32 maxValue, thumb_style thumbType = B_BLOCK_THUMB,
+        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+        uint32 flags = B_NAVIGABLE | B_WILL_DRAW | B_FRAME_EVENTS);
     virtual ~BSlider();
 
     virtual void Draw(BRect updateRect) override;
@@ -56,7 +57,7 @@ public:
     virtual void SetLimits(int32 minimum, int32 maximum);
     void GetLimits(int32* minimum, int32* maximum) const;
 
-    // Takes ownership of `message` (NULL removes it) and deletes the previous one.
+    // Takes ownership of `message` (nullptr removes it) and deletes the previous one.
     virtual void SetModificationMessage(BMessage* message);
     BMessage* ModificationMessage() const { return fModificationMessage; }
 
@@ -79,7 +80,7 @@ public:
     rgb_color BarColor() const { return fBarColor; }
     // Turns the fill of the bar's left part on or off; `color`, when given, becomes the
     // fill colour.
-    virtual void UseFillColor(bool useFill, const rgb_color* color = NULL);
+    virtual void UseFillColor(bool useFill, const rgb_color* color = nullptr);
     // True when the fill is on; *color gets the fill colour either way.
     bool FillColor(rgb_color* color) const;
 
@@ -115,9 +116,9 @@ private:
     rgb_color fFillColor;
     bool fUseFillColor = false;
     float fBarThickness = 6;
-    BMessage* fModificationMessage = NULL;
+    BMessage* fModificationMessage = nullptr;
     bool fDragging = false;
-    float fGrabOffset = 0;  // from the pointer to the thumb's centre while dragging
+    float fGrabOffset = 0; // from the pointer to the thumb's centre while dragging
     int32 fValueAtPress = 0;
-    float fWheelNotches = 0;  // the part of a notch the wheel has turned and not yet used
+    float fWheelNotches = 0; // the part of a notch the wheel has turned and not yet used
 };

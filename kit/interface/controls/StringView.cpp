@@ -6,10 +6,9 @@
 
 using kit::ControlLook;
 
-BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
-                         uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      fText(text != NULL ? text : "")
+BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags)
+    , fText(text != nullptr ? text : "")
 {
     SetViewColor(B_TRANSPARENT_COLOR);
     SetHighColor(ControlLook::Text());
@@ -37,15 +36,15 @@ void BStringView::Draw(BRect updateRect)
 
 void BStringView::GetPreferredSize(float* width, float* height)
 {
-    if (width != NULL)
+    if (width != nullptr)
         *width = std::ceil(StringWidth(fText.c_str())) - 1;
-    if (height != NULL)
+    if (height != nullptr)
         *height = ControlLook::LineHeight(this) - 1;
 }
 
 void BStringView::SetText(const char* text)
 {
-    const std::string newText = text != NULL ? text : "";
+    const std::string newText = text != nullptr ? text : "";
     if (newText == fText)
         return;
     fText = newText;

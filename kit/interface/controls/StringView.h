@@ -5,17 +5,18 @@
 
 #include <string>
 
-class BStringView : public BView {
+class BStringView : public BView
+{
 public:
     BStringView(BRect frame, const char* name, const char* text,
-                uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW);
+        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW);
     virtual ~BStringView();
 
     virtual void AttachedToWindow() override;
     virtual void Draw(BRect updateRect) override;
     virtual void GetPreferredSize(float* width, float* height) override;
 
-    void SetText(const char* text);  // redraws
+    void SetText(const char* text); // redraws
     const char* Text() const { return fText.c_str(); }
     void SetAlignment(alignment flag);
     alignment Alignment() const { return fAlignment; }

@@ -25,14 +25,14 @@ bool IsWordByte(char c)
     return c != ' ';
 }
 
-}  // namespace
+} // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* initialText,
-                           BMessage* message, uint32 resizingMode, uint32 flags)
+    BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags | B_FRAME_EVENTS)
 {
-    fBuffer.SetText(initialText != NULL ? initialText : "");
-    fDivider = label != NULL ? std::ceil(StringWidth(label)) + 6 : 0;
+    fBuffer.SetText(initialText != nullptr ? initialText : "");
+    fDivider = label != nullptr ? std::ceil(StringWidth(label)) + 6 : 0;
     ApplyNaturalHeight();
 }
 
@@ -40,11 +40,11 @@ BTextControl::~BTextControl() = default;
 
 void BTextControl::GetPreferredSize(float* width, float* height)
 {
-    if (width != NULL) {
-        const float labelWidth = Label() != NULL ? std::ceil(StringWidth(Label())) + 6 : 0;
+    if (width != nullptr) {
+        const float labelWidth = Label() != nullptr ? std::ceil(StringWidth(Label())) + 6 : 0;
         *width = std::max(Frame().Width(), labelWidth + 60 - 1);
     }
-    if (height != NULL)
+    if (height != nullptr)
         *height = ControlLook::LineHeight(this) + 2 * kTextInset - 1;
 }
 
@@ -108,7 +108,7 @@ void BTextControl::_ScrollToCaret()
     if (caret < fScrollOffset)
         fScrollOffset = caret;
     while (fScrollOffset < caret
-           && StringWidth(text.c_str() + fScrollOffset, int32(caret - fScrollOffset)) > room)
+        && StringWidth(text.c_str() + fScrollOffset, int32(caret - fScrollOffset)) > room)
         fScrollOffset = fBuffer.NextBoundary(fScrollOffset);
     // Show as much text as fits when the end comes into view.
     while (fScrollOffset > 0) {
@@ -166,8 +166,8 @@ void BTextControl::Draw(BRect updateRect)
         end = next;
     }
     SetHighColor(IsEnabled() ? ControlLook::Text() : ControlLook::TextDisabled());
-    DrawString(text.c_str() + fScrollOffset, int32(end - fScrollOffset),
-               BPoint(_TextX(fScrollOffset), baseline));
+    DrawString(
+        text.c_str() + fScrollOffset, int32(end - fScrollOffset), BPoint(_TextX(fScrollOffset), baseline));
 
     if (focused && !fBuffer.HasSelection()) {
         const float x = std::min(textFrame.right, _TextX(fBuffer.Caret()));
@@ -215,7 +215,7 @@ void BTextControl::MouseDown(BPoint where)
         return;
     int32 clicks = 1;
     int32 buttons = B_PRIMARY_MOUSE_BUTTON;
-    if (BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL) {
+    if (BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr) {
         current->FindInt32("clicks", &clicks);
         current->FindInt32("buttons", &buttons);
     }
@@ -283,29 +283,29 @@ void BTextControl::_EditByKey(const char* bytes, int32 numBytes)
     const bool shift = (modifiers & B_SHIFT_KEY) != 0;
     if ((modifiers & B_COMMAND_KEY) != 0) {
         switch (std::tolower(static_cast<unsigned char>(bytes[0]))) {
-            case B_LEFT_ARROW:
-                fBuffer.MoveWordLeft(shift);
-                break;
-            case B_RIGHT_ARROW:
-                fBuffer.MoveWordRight(shift);
-                break;
-            case 'a':
-                fBuffer.SelectAll();
-                break;
-            case 'c':
-                _Copy();
-                return;
-            case 'x':
-                _Copy();
-                if (fBuffer.DeleteSelection())
-                    _Edited();
-                break;
-            case 'v':
-                _Paste();
-                break;
-            default:
-                BControl::KeyDown(bytes, numBytes);
-                return;
+        case B_LEFT_ARROW:
+            fBuffer.MoveWordLeft(shift);
+            break;
+        case B_RIGHT_ARROW:
+            fBuffer.MoveWordRight(shift);
+            break;
+        case 'a':
+            fBuffer.SelectAll();
+            break;
+        case 'c':
+            _Copy();
+            return;
+        case 'x':
+            _Copy();
+            if (fBuffer.DeleteSelection())
+                _Edited();
+            break;
+        case 'v':
+            _Paste();
+            break;
+        default:
+            BControl::KeyDown(bytes, numBytes);
+            return;
         }
         _ScrollToCaret();
         Invalidate();
@@ -315,31 +315,31 @@ void BTextControl::_EditByKey(const char* bytes, int32 numBytes)
     const unsigned char first = static_cast<unsigned char>(bytes[0]);
     if (numBytes == 1 && first < 0x20) {
         switch (first) {
-            case B_LEFT_ARROW:
-                fBuffer.MoveLeft(shift);
-                break;
-            case B_RIGHT_ARROW:
-                fBuffer.MoveRight(shift);
-                break;
-            case B_HOME:
-            case B_UP_ARROW:
-                fBuffer.MoveHome(shift);
-                break;
-            case B_END:
-            case B_DOWN_ARROW:
-                fBuffer.MoveEnd(shift);
-                break;
-            case B_BACKSPACE:
-                if (fBuffer.Backspace())
-                    _Edited();
-                break;
-            case B_ENTER:
-                fChangedSinceInvoke = false;
-                Invoke();
-                return;
-            default:
-                BControl::KeyDown(bytes, numBytes);
-                return;
+        case B_LEFT_ARROW:
+            fBuffer.MoveLeft(shift);
+            break;
+        case B_RIGHT_ARROW:
+            fBuffer.MoveRight(shift);
+            break;
+        case B_HOME:
+        case B_UP_ARROW:
+            fBuffer.MoveHome(shift);
+            break;
+        case B_END:
+        case B_DOWN_ARROW:
+            fBuffer.MoveEnd(shift);
+            break;
+        case B_BACKSPACE:
+            if (fBuffer.Backspace())
+                _Edited();
+            break;
+        case B_ENTER:
+            fChangedSinceInvoke = false;
+            Invoke();
+            return;
+        default:
+            BControl::KeyDown(bytes, numBytes);
+            return;
         }
     } else if (numBytes == 1 && first == B_DELETE) {
         if (fBuffer.Delete())
@@ -366,7 +366,7 @@ void BTextControl::_SendModification()
     copy.AddInt64("when", system_time());
     copy.AddPointer("source", this);
     BMessenger target = Messenger();
-    if (!target.IsValid() && Window() != NULL)
+    if (!target.IsValid() && Window() != nullptr)
         target = BMessenger(Window());
     target.SendMessage(&copy);
 }
@@ -404,7 +404,7 @@ void BTextControl::_PastePrimaryAt(size_t offset)
 
 void BTextControl::SetText(const char* text)
 {
-    fBuffer.SetText(text != NULL ? text : "");
+    fBuffer.SetText(text != nullptr ? text : "");
     fScrollOffset = 0;
     if (IsFocus())
         fBuffer.SelectAll();
@@ -436,17 +436,17 @@ void BTextControl::SetAlignment(alignment forLabel, alignment forText)
 
 void BTextControl::GetAlignment(alignment* forLabel, alignment* forText) const
 {
-    if (forLabel != NULL)
+    if (forLabel != nullptr)
         *forLabel = fLabelAlignment;
-    if (forText != NULL)
+    if (forText != nullptr)
         *forText = fTextAlignment;
 }
 
 void BTextControl::GetSelection(int32* start, int32* end) const
 {
-    if (start != NULL)
+    if (start != nullptr)
         *start = int32(fBuffer.SelectionStart());
-    if (end != NULL)
+    if (end != nullptr)
         *end = int32(fBuffer.SelectionEnd());
 }
 

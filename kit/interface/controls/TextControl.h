@@ -26,11 +26,11 @@
 // without sending either.
 //
 // A disabled field shows its text greyed, takes no focus and refuses every edit.
-class BTextControl : public BControl {
+class BTextControl : public BControl
+{
 public:
-    BTextControl(BRect frame, const char* name, const char* label, const char* initialText,
-                 BMessage* message, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                 uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+    BTextControl(BRect frame, const char* name, const char* label, const char* initialText, BMessage* message,
+        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
     virtual ~BTextControl();
 
     virtual void Draw(BRect updateRect) override;
@@ -47,7 +47,7 @@ public:
     const char* Text() const { return fBuffer.Text().c_str(); }
     int32 TextLength() const { return int32(fBuffer.Text().size()); }
 
-    // Takes ownership of `message` (NULL removes it) and deletes the previous one.
+    // Takes ownership of `message` (nullptr removes it) and deletes the previous one.
     virtual void SetModificationMessage(BMessage* message);
     BMessage* ModificationMessage() const { return fModificationMessage.get(); }
 
@@ -68,7 +68,7 @@ public:
 private:
     BRect _FieldFrame() const;
     BRect _TextFrame() const;
-    float _TextX(size_t offset) const;  // in view coordinates, for the present scroll
+    float _TextX(size_t offset) const; // in view coordinates, for the present scroll
     size_t _OffsetAt(float x) const;
     void _ScrollToCaret();
     void _Edited();
@@ -84,7 +84,7 @@ private:
     float fDivider;
     alignment fLabelAlignment = B_ALIGN_LEFT;
     alignment fTextAlignment = B_ALIGN_LEFT;
-    size_t fScrollOffset = 0;  // the first character shown
+    size_t fScrollOffset = 0; // the first character shown
     bool fSelecting = false;
     bool fChangedSinceInvoke = false;
     std::unique_ptr<BMessage> fModificationMessage;

@@ -8,49 +8,49 @@ namespace kit {
 
 namespace {
 
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// Decodes one code point at `text[i]`; returns its length in bytes, or 0 when the bytes
-// there are not a well-formed, shortest-form sequence of a scalar value.
-size_t DecodeOne(std::string_view text, size_t i, uint32_t* codePoint)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length;
-    uint32_t value;
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
+    bool IsContinuation(unsigned char byte)
+    {
+        return (byte & 0xC0) == 0x80;
     }
-    if (i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; k++) {
-        const unsigned char byte = static_cast<unsigned char>(text[i + k]);
-        if (!IsContinuation(byte))
+
+    // Decodes one code point at `text[i]`; returns its length in bytes, or 0 when the bytes
+    // there are not a well-formed, shortest-form sequence of a scalar value.
+    size_t DecodeOne(std::string_view text, size_t i, uint32_t* codePoint)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length;
+        uint32_t value;
+        if (lead < 0x80) {
+            *codePoint = lead;
+            return 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07;
+        } else {
             return 0;
-        value = (value << 6) | (byte & 0x3F);
+        }
+        if (i + length > text.size())
+            return 0;
+        for (size_t k = 1; k < length; k++) {
+            const unsigned char byte = static_cast<unsigned char>(text[i + k]);
+            if (!IsContinuation(byte))
+                return 0;
+            value = (value << 6) | (byte & 0x3F);
+        }
+        if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000) || value > 0x10FFFF
+            || (value >= 0xD800 && value <= 0xDFFF))
+            return 0;
+        *codePoint = value;
+        return length;
     }
-    if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000) || value > 0x10FFFF
-        || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    *codePoint = value;
-    return length;
-}
 
-}  // namespace
+} // namespace
 
 TextEditBuffer::TextEditBuffer(size_t maxBytes)
     : fMaxBytes(maxBytes)
@@ -95,8 +95,7 @@ std::string TextEditBuffer::SelectedText() const
 size_t TextEditBuffer::_Snap(size_t offset) const
 {
     offset = std::min(offset, fText.size());
-    while (offset > 0 && offset < fText.size()
-           && IsContinuation(static_cast<unsigned char>(fText[offset])))
+    while (offset > 0 && offset < fText.size() && IsContinuation(static_cast<unsigned char>(fText[offset])))
         offset--;
     return offset;
 }
@@ -242,4 +241,4 @@ bool TextEditBuffer::Delete()
     return true;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -16,7 +16,8 @@ namespace kit {
 // U+FFFD, and control characters (below U+0020, and U+007F), line breaks included, are
 // dropped, because the field holds one line. A length limit in bytes keeps pasted text from
 // growing the field without bound; text beyond it is cut at a code point boundary.
-class TextEditBuffer {
+class TextEditBuffer
+{
 public:
     static constexpr size_t kDefaultMaxBytes = 64 * 1024;
 
@@ -52,9 +53,9 @@ public:
     void MoveWordRight(bool extend);
 
     // Editing. Each returns whether the text changed.
-    bool Insert(std::string_view utf8);  // replaces the selection
-    bool Backspace();                    // the selection, or the code point before the caret
-    bool Delete();                       // the selection, or the code point after the caret
+    bool Insert(std::string_view utf8); // replaces the selection
+    bool Backspace(); // the selection, or the code point before the caret
+    bool Delete(); // the selection, or the code point after the caret
     bool DeleteSelection();
 
     // Offsets of the code point boundaries around `offset`.
@@ -74,4 +75,4 @@ private:
     size_t fMaxBytes;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -19,4 +19,4 @@ using TextMeasure = std::function<float(std::string_view)>;
 // or is empty, so the result always ends, however narrow the width.
 std::vector<std::string> WrapText(std::string_view text, float maxWidth, const TextMeasure& measure);
 
-}  // namespace kit
+} // namespace kit

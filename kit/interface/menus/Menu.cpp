@@ -19,23 +19,23 @@ namespace {
 
 // The popup's outline and bevel.
 const float kBorder = 2;
-const float kItemPadding = 6;   // added to the line height of a column item
-const float kLabelX = 20;       // room for the mark left of the label
-const float kRowPadding = 8;    // each side of a menu bar title
+const float kItemPadding = 6; // added to the line height of a column item
+const float kLabelX = 20; // room for the mark left of the label
+const float kRowPadding = 8; // each side of a menu bar title
 const float kMinColumnWidth = 80;
 
-}  // namespace
+} // namespace
 
 BMenu::BMenu(const char* name, menu_layout layout)
-    : BView(BRect(0, 0, kMinColumnWidth, 20), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-      fLayout(layout)
+    : BView(BRect(0, 0, kMinColumnWidth, 20), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
+    , fLayout(layout)
 {
     _Init();
 }
 
 BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, menu_layout layout)
-    : BView(frame, name, resizingMode, flags),
-      fLayout(layout)
+    : BView(frame, name, resizingMode, flags)
+    , fLayout(layout)
 {
     _Init();
 }
@@ -49,18 +49,18 @@ void BMenu::_Init()
 
 BMenu::~BMenu()
 {
-    if (fTracker != NULL)
+    if (fTracker != nullptr)
         fTracker->MenuDeleted(this);
-    if (fField != NULL)
+    if (fField != nullptr)
         fField->_MenuDeleted(this);
-    if (fSuperitem != NULL) {
-        fSuperitem->fSubmenu = NULL;
-        fSuperitem = NULL;
+    if (fSuperitem != nullptr) {
+        fSuperitem->fSubmenu = nullptr;
+        fSuperitem = nullptr;
     }
     std::vector<BMenuItem*> items;
     items.swap(fItems);
     for (BMenuItem* item : items) {
-        item->_SetSuper(NULL);
+        item->_SetSuper(nullptr);
         delete item;
     }
 }
@@ -74,11 +74,11 @@ bool BMenu::AddItem(BMenuItem* item)
 
 bool BMenu::AddItem(BMenuItem* item, int32 index)
 {
-    if (item == NULL || item->fSuper != NULL || index < 0 || index > CountItems())
+    if (item == nullptr || item->fSuper != nullptr || index < 0 || index > CountItems())
         return false;
-    for (BMenu* menu = this; menu != NULL; menu = menu->Supermenu()) {
+    for (BMenu* menu = this; menu != nullptr; menu = menu->Supermenu()) {
         if (menu == item->fSubmenu)
-            return false;  // the menu would hold itself
+            return false; // the menu would hold itself
     }
     fItems.insert(fItems.begin() + index, item);
     item->_SetSuper(this);
@@ -95,19 +95,19 @@ bool BMenu::AddItem(BMenu* submenu)
 
 bool BMenu::AddItem(BMenu* submenu, int32 index)
 {
-    if (submenu == NULL || index < 0 || index > CountItems())
+    if (submenu == nullptr || index < 0 || index > CountItems())
         return false;
     if (BMenuItem* previous = submenu->fSuperitem) {
         // Still shown by an item of a menu: it cannot be in two places.
-        if (previous->fSuper != NULL)
+        if (previous->fSuper != nullptr)
             return false;
-        previous->fSubmenu = NULL;
-        submenu->fSuperitem = NULL;
+        previous->fSubmenu = nullptr;
+        submenu->fSuperitem = nullptr;
     }
     BMenuItem* item = new BMenuItem(submenu);
     if (!AddItem(item, index)) {
-        item->fSubmenu = NULL;
-        submenu->fSuperitem = NULL;
+        item->fSubmenu = nullptr;
+        submenu->fSuperitem = nullptr;
         delete item;
         return false;
     }
@@ -124,24 +124,24 @@ void BMenu::_DetachItem(BMenuItem* item)
     auto found = std::find(fItems.begin(), fItems.end(), item);
     if (found == fItems.end())
         return;
-    if (fTracker != NULL)
+    if (fTracker != nullptr)
         fTracker->ItemRemoved(this, item);
     fItems.erase(found);
-    item->_SetSuper(NULL);
+    item->_SetSuper(nullptr);
     ItemsChanged();
 }
 
 BMenuItem* BMenu::RemoveItem(int32 index)
 {
     BMenuItem* item = ItemAt(index);
-    if (item != NULL)
+    if (item != nullptr)
         _DetachItem(item);
     return item;
 }
 
 bool BMenu::RemoveItem(BMenuItem* item)
 {
-    if (item == NULL || item->fSuper != this)
+    if (item == nullptr || item->fSuper != this)
         return false;
     _DetachItem(item);
     return true;
@@ -153,8 +153,8 @@ bool BMenu::RemoveItem(BMenu* submenu)
     if (index < 0)
         return false;
     BMenuItem* item = RemoveItem(index);
-    item->fSubmenu = NULL;
-    submenu->fSuperitem = NULL;
+    item->fSubmenu = nullptr;
+    submenu->fSuperitem = nullptr;
     delete item;
     return true;
 }
@@ -162,14 +162,14 @@ bool BMenu::RemoveItem(BMenu* submenu)
 BMenuItem* BMenu::ItemAt(int32 index) const
 {
     if (index < 0 || index >= CountItems())
-        return NULL;
+        return nullptr;
     return fItems[size_t(index)];
 }
 
 BMenu* BMenu::SubmenuAt(int32 index) const
 {
     BMenuItem* item = ItemAt(index);
-    return item != NULL ? item->Submenu() : NULL;
+    return item != nullptr ? item->Submenu() : nullptr;
 }
 
 int32 BMenu::IndexOf(BMenuItem* item) const
@@ -180,7 +180,7 @@ int32 BMenu::IndexOf(BMenuItem* item) const
 
 int32 BMenu::IndexOf(BMenu* submenu) const
 {
-    if (submenu == NULL)
+    if (submenu == nullptr)
         return -1;
     for (size_t i = 0; i < fItems.size(); i++) {
         if (fItems[i]->fSubmenu == submenu)
@@ -191,30 +191,30 @@ int32 BMenu::IndexOf(BMenu* submenu) const
 
 BMenuItem* BMenu::FindItem(const char* label) const
 {
-    if (label == NULL)
-        return NULL;
+    if (label == nullptr)
+        return nullptr;
     for (BMenuItem* item : fItems) {
-        if (dynamic_cast<BSeparatorItem*>(item) == NULL && item->fLabel == label)
+        if (dynamic_cast<BSeparatorItem*>(item) == nullptr && item->fLabel == label)
             return item;
-        if (item->fSubmenu != NULL) {
+        if (item->fSubmenu != nullptr) {
             if (BMenuItem* found = item->fSubmenu->FindItem(label))
                 return found;
         }
     }
-    return NULL;
+    return nullptr;
 }
 
 BMenuItem* BMenu::FindItem(uint32 command) const
 {
     for (BMenuItem* item : fItems) {
-        if (item->Message() != NULL && item->Message()->what == command)
+        if (item->Message() != nullptr && item->Message()->what == command)
             return item;
-        if (item->fSubmenu != NULL) {
+        if (item->fSubmenu != nullptr) {
             if (BMenuItem* found = item->fSubmenu->FindItem(command))
                 return found;
         }
     }
-    return NULL;
+    return nullptr;
 }
 
 BMenuItem* BMenu::FindMarked() const
@@ -223,7 +223,7 @@ BMenuItem* BMenu::FindMarked() const
         if (item->fMarked)
             return item;
     }
-    return NULL;
+    return nullptr;
 }
 
 status_t BMenu::SetTargetForItems(BHandler* target)
@@ -252,7 +252,7 @@ status_t BMenu::SetTargetForItems(BMessenger messenger)
 
 void BMenu::SetEnabled(bool enabled)
 {
-    if (fSuperitem != NULL)
+    if (fSuperitem != nullptr)
         fSuperitem->fEnabled = enabled;
     if (enabled == fEnabled)
         return;
@@ -267,7 +267,7 @@ bool BMenu::IsEnabled() const
     if (!fEnabled)
         return false;
     const BMenu* super = Supermenu();
-    return super == NULL || super->IsEnabled();
+    return super == nullptr || super->IsEnabled();
 }
 
 void BMenu::SetRadioMode(bool on)
@@ -295,14 +295,14 @@ void BMenu::_MarkChanged(BMenuItem* item, bool marked)
                 other->fMarked = false;
         }
     }
-    if (marked && fLabelFromMarked && fSuperitem != NULL)
+    if (marked && fLabelFromMarked && fSuperitem != nullptr)
         fSuperitem->SetLabel(item->Label());
     ItemsChanged();
 }
 
 BMenu* BMenu::Supermenu() const
 {
-    return fSuperitem != NULL ? fSuperitem->fSuper : NULL;
+    return fSuperitem != nullptr ? fSuperitem->fSuper : nullptr;
 }
 
 BMenu* BMenu::_Root() const
@@ -316,16 +316,16 @@ BMenu* BMenu::_Root() const
 BWindow* BMenu::_OwnerWindow() const
 {
     BMenu* root = _Root();
-    if (root->Window() != NULL)
+    if (root->Window() != nullptr)
         return root->Window();
-    if (root->fField != NULL)
+    if (root->fField != nullptr)
         return root->fField->Window();
-    return NULL;
+    return nullptr;
 }
 
 BPoint BMenu::ScreenLocation() const
 {
-    if (Window() != NULL)
+    if (Window() != nullptr)
         return ConvertToScreen(Bounds().LeftTop());
     return fScreenLocation;
 }
@@ -334,9 +334,9 @@ BMenuItem* BMenu::ItemAtPoint(BPoint point) const
 {
     for (BMenuItem* item : fItems) {
         if (item->fFrame.Contains(point))
-            return dynamic_cast<BSeparatorItem*>(item) == NULL ? item : NULL;
+            return dynamic_cast<BSeparatorItem*>(item) == nullptr ? item : nullptr;
     }
-    return NULL;
+    return nullptr;
 }
 
 // #pragma mark - layout and drawing
@@ -344,7 +344,7 @@ BMenuItem* BMenu::ItemAtPoint(BPoint point) const
 void BMenu::ItemsChanged()
 {
     LayoutItems();
-    if (fTracker != NULL)
+    if (fTracker != nullptr)
         fTracker->MenuChanged(this);
     else
         Invalidate();
@@ -370,7 +370,7 @@ void BMenu::_LayoutColumn()
         item->GetContentSize(&width, &height);
         labelWidth = std::max(labelWidth, width);
         shortcutWidth = std::max(shortcutWidth, item->_ShortcutWidth(this));
-        hasSubmenu = hasSubmenu || item->fSubmenu != NULL;
+        hasSubmenu = hasSubmenu || item->fSubmenu != nullptr;
     }
     const float arrowRoom = hasSubmenu ? 20 : 10;
     const float shortcutRoom = shortcutWidth > 0 ? 24 + shortcutWidth : 0;
@@ -381,8 +381,8 @@ void BMenu::_LayoutColumn()
     float y = kBorder;
     for (BMenuItem* item : fItems) {
         float height = lineHeight + kItemPadding;
-        if (dynamic_cast<BSeparatorItem*>(item) != NULL)
-            item->GetContentSize(NULL, &height);
+        if (dynamic_cast<BSeparatorItem*>(item) != nullptr)
+            item->GetContentSize(nullptr, &height);
         item->fFrame = BRect(kBorder, y, kBorder + itemWidth - 1, y + height - 1);
         y += height;
     }
@@ -401,8 +401,8 @@ void BMenu::_LayoutRow()
     fShortcutRight = 0;
     for (BMenuItem* item : fItems) {
         float width = 0;
-        item->GetContentSize(&width, NULL);
-        if (dynamic_cast<BSeparatorItem*>(item) != NULL)
+        item->GetContentSize(&width, nullptr);
+        if (dynamic_cast<BSeparatorItem*>(item) != nullptr)
             width = 2;
         item->fFrame = BRect(x, top, x + width + 2 * kRowPadding - 1, bottom);
         x = item->fFrame.right + 1;
@@ -414,15 +414,15 @@ void BMenu::GetPreferredSize(float* width, float* height)
 {
     LayoutItems();
     if (fLayout == B_ITEMS_IN_ROW) {
-        if (width != NULL)
+        if (width != nullptr)
             *width = fItemsBounds.Width();
-        if (height != NULL)
+        if (height != nullptr)
             *height = ControlLook::LineHeight(this) + 7 - 1;
         return;
     }
-    if (width != NULL)
+    if (width != nullptr)
         *width = fItemsBounds.Width();
-    if (height != NULL)
+    if (height != nullptr)
         *height = fItemsBounds.Height();
 }
 

@@ -17,7 +17,7 @@ class MenuTracker;
 enum menu_layout {
     B_ITEMS_IN_ROW = 0,
     B_ITEMS_IN_COLUMN,
-    B_ITEMS_IN_MATRIX,  // laid out as a column here
+    B_ITEMS_IN_MATRIX, // laid out as a column here
 };
 
 // Ownership, exactly:
@@ -37,7 +37,8 @@ enum menu_layout {
 // Threads: a menu belongs to the window of its menu bar or menu field; change it only with
 // that window locked (the window's own thread holds the lock while it dispatches).
 // Menus open on screen are kept up to date as their items change.
-class BMenu : public BView {
+class BMenu : public BView
+{
 public:
     BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
     virtual ~BMenu();
@@ -63,7 +64,7 @@ public:
     // The first item with this label or message code, searching submenus depth first.
     BMenuItem* FindItem(const char* label) const;
     BMenuItem* FindItem(uint32 command) const;
-    // The first marked item of this menu (not of its submenus), or NULL.
+    // The first marked item of this menu (not of its submenus), or nullptr.
     BMenuItem* FindMarked() const;
 
     // Sets the target of every item of this menu (not of its submenus).
@@ -71,7 +72,7 @@ public:
     virtual status_t SetTargetForItems(BMessenger messenger);
 
     virtual void SetEnabled(bool enabled);
-    bool IsEnabled() const;  // false also when a menu above this one is disabled
+    bool IsEnabled() const; // false also when a menu above this one is disabled
 
     // Radio mode: at most one item is marked; choosing an item marks it.
     virtual void SetRadioMode(bool on);
@@ -88,9 +89,9 @@ public:
     // Kit extensions for the harness and the trackers: whether the menu is shown on
     // screen (a menu bar always is while its window shows it) and the screen position
     // of its top left corner while it is.
-    bool IsOpen() const { return fOpen || Window() != NULL; }
+    bool IsOpen() const { return fOpen || Window() != nullptr; }
     BPoint ScreenLocation() const;
-    // The item under a point of the menu's coordinates that can be selected, or NULL.
+    // The item under a point of the menu's coordinates that can be selected, or nullptr.
     BMenuItem* ItemAtPoint(BPoint point) const;
 
 protected:
@@ -118,14 +119,14 @@ private:
 
     std::vector<BMenuItem*> fItems;
     menu_layout fLayout;
-    BMenuItem* fSuperitem = NULL;
-    BMenuField* fField = NULL;  // the menu field that shows this menu, if any
+    BMenuItem* fSuperitem = nullptr;
+    BMenuField* fField = nullptr; // the menu field that shows this menu, if any
     bool fEnabled = true;
     bool fRadioMode = false;
     bool fLabelFromMarked = false;
     bool fOpen = false;
     BPoint fScreenLocation;
-    kit::MenuTracker* fTracker = NULL;  // the tracker showing this menu, while open
+    kit::MenuTracker* fTracker = nullptr; // the tracker showing this menu, while open
     BRect fItemsBounds;
     // Column layout: where the label, the shortcut column and the submenu arrow go.
     float fLabelX = 0;

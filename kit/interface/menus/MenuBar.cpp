@@ -9,9 +9,9 @@
 #include <Window.h>
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout, bool resizeToFit)
-    : BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout),
-      fResizeToFit(resizeToFit),
-      fMenuTracker(std::make_unique<kit::MenuTracker>(this, nullptr))
+    : BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout)
+    , fResizeToFit(resizeToFit)
+    , fMenuTracker(std::make_unique<kit::MenuTracker>(this, nullptr))
 {
 }
 
@@ -27,7 +27,7 @@ void BMenuBar::AttachedToWindow()
         float width = 0;
         float height = 0;
         GetPreferredSize(&width, &height);
-        if (Parent() == NULL)
+        if (Parent() == nullptr)
             width = Window()->Bounds().Width() - Frame().left;
         else
             width = Frame().Width();
@@ -41,9 +41,9 @@ void BMenuBar::AttachedToWindow()
 
 void BMenuBar::DetachedFromWindow()
 {
-    if (fFilter != NULL && Window() != NULL && Window()->RemoveCommonFilter(fFilter))
+    if (fFilter != nullptr && Window() != nullptr && Window()->RemoveCommonFilter(fFilter))
         delete fFilter;
-    fFilter = NULL;
+    fFilter = nullptr;
     fMenuTracker->Detach();
     BView::DetachedFromWindow();
 }
@@ -68,7 +68,7 @@ void BMenuBar::FrameResized(float width, float height)
 void BMenuBar::_ForwardPointer(uint32 what, BPoint where)
 {
     BPoint screen = ConvertToScreen(where);
-    if (BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL)
+    if (BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr)
         current->FindPoint("screen_where", &screen);
     fMenuTracker->HandlePointer(what, screen);
 }
@@ -80,7 +80,7 @@ void BMenuBar::MouseDown(BPoint where)
         return;
     }
     BMenuItem* title = ItemAtPoint(where);
-    if (title == NULL)
+    if (title == nullptr)
         return;
     // Until the button is released the pointer stays with this window; the bar hands
     // those events on to the tracker.
@@ -113,7 +113,7 @@ void BMenuBar::_OpenByKeyboard()
     }
     for (int32 i = 0; i < CountItems(); i++) {
         BMenuItem* title = ItemAt(i);
-        if (dynamic_cast<BSeparatorItem*>(title) == NULL && title->IsEnabled()) {
+        if (dynamic_cast<BSeparatorItem*>(title) == nullptr && title->IsEnabled()) {
             fMenuTracker->OpenFromBar(title, true, false);
             return;
         }

@@ -25,10 +25,11 @@ enum menu_bar_border {
 // the bar is in a window, Ctrl with a key (and exactly the modifiers of an item's
 // shortcut, besides Ctrl) anywhere in that window invokes the enabled item with that
 // shortcut, also inside submenus; a disabled item's shortcut does nothing.
-class BMenuBar : public BMenu {
+class BMenuBar : public BMenu
+{
 public:
     BMenuBar(BRect frame, const char* name, uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
-             menu_layout layout = B_ITEMS_IN_ROW, bool resizeToFit = true);
+        menu_layout layout = B_ITEMS_IN_ROW, bool resizeToFit = true);
     virtual ~BMenuBar();
 
     virtual void AttachedToWindow() override;
@@ -54,5 +55,5 @@ private:
     bool fResizeToFit;
     menu_bar_border fBorder = B_BORDER_FRAME;
     std::unique_ptr<kit::MenuTracker> fMenuTracker;
-    kit::MenuShortcutFilter* fFilter = NULL;  // owned by the window while installed
+    kit::MenuShortcutFilter* fFilter = nullptr; // owned by the window while installed
 };

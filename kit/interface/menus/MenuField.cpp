@@ -14,20 +14,20 @@
 
 using kit::ControlLook;
 
-BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu, uint32 resizingMode,
-                       uint32 flags)
-    : BView(frame, name, resizingMode, flags),
-      fLabel(label != NULL ? label : ""),
-      fHasLabel(label != NULL),
-      fMenu(menu),
-      fWantsNavigation((flags & B_NAVIGABLE) != 0)
+BMenuField::BMenuField(
+    BRect frame, const char* name, const char* label, BMenu* menu, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags)
+    , fLabel(label != nullptr ? label : "")
+    , fHasLabel(label != nullptr)
+    , fMenu(menu)
+    , fWantsNavigation((flags & B_NAVIGABLE) != 0)
 {
     SetViewColor(B_TRANSPARENT_COLOR);
     fDivider = fHasLabel ? std::ceil(StringWidth(fLabel.c_str())) + 6 : 0;
-    if (fMenu != NULL) {
+    if (fMenu != nullptr) {
         fMenu->fField = this;
         fMenuItem = std::make_unique<BMenuItem>(fMenu);
-        if (BMenuItem* marked = fMenu->FindMarked(); marked != NULL && fMenu->IsLabelFromMarked())
+        if (BMenuItem* marked = fMenu->FindMarked(); marked != nullptr && fMenu->IsLabelFromMarked())
             fMenuItem->SetLabel(marked->Label());
         fMenuTracker = std::make_unique<kit::MenuTracker>(fMenu, this);
     }
@@ -40,7 +40,7 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* 
 
 BMenuField::~BMenuField()
 {
-    if (fMenuTracker != NULL)
+    if (fMenuTracker != nullptr)
         fMenuTracker->Close();
     // The item deletes the menu; the menu then no longer points back here.
     fMenuItem.reset();
@@ -50,22 +50,22 @@ void BMenuField::_MenuDeleted(BMenu* menu)
 {
     if (menu != fMenu)
         return;
-    if (fMenuTracker != NULL)
+    if (fMenuTracker != nullptr)
         fMenuTracker->Close();
-    fMenu = NULL;
+    fMenu = nullptr;
 }
 
 void BMenuField::AttachedToWindow()
 {
     BView::AttachedToWindow();
     ControlLook::AdoptParentColor(this);
-    if (fMenuTracker != NULL)
+    if (fMenuTracker != nullptr)
         fMenuTracker->Attach(Window());
 }
 
 void BMenuField::DetachedFromWindow()
 {
-    if (fMenuTracker != NULL)
+    if (fMenuTracker != nullptr)
         fMenuTracker->Detach();
     BView::DetachedFromWindow();
 }
@@ -73,13 +73,13 @@ void BMenuField::DetachedFromWindow()
 void BMenuField::GetPreferredSize(float* width, float* height)
 {
     float widest = 0;
-    if (fMenu != NULL) {
+    if (fMenu != nullptr) {
         for (int32 i = 0; i < fMenu->CountItems(); i++)
             widest = std::max(widest, std::ceil(StringWidth(fMenu->ItemAt(i)->Label())));
     }
-    if (width != NULL)
+    if (width != nullptr)
         *width = std::max(Frame().Width(), fDivider + widest + 30 - 1);
-    if (height != NULL)
+    if (height != nullptr)
         *height = ControlLook::LineHeight(this) + 8 - 1;
 }
 
@@ -92,7 +92,7 @@ BRect BMenuField::MenuFrame() const
 
 bool BMenuField::IsTracking() const
 {
-    return fMenuTracker != NULL && fMenuTracker->IsTracking();
+    return fMenuTracker != nullptr && fMenuTracker->IsTracking();
 }
 
 void BMenuField::Draw(BRect updateRect)
@@ -102,7 +102,8 @@ void BMenuField::Draw(BRect updateRect)
     const rgb_color textColor = fEnabled ? ControlLook::Text() : ControlLook::TextDisabled();
     if (fHasLabel) {
         SetHighColor(textColor);
-        ControlLook::DrawFittingLabel(this, fLabel.c_str(), BPoint(bounds.left, baseline), std::max(0.0f, fDivider - 4));
+        ControlLook::DrawFittingLabel(
+            this, fLabel.c_str(), BPoint(bounds.left, baseline), std::max(0.0f, fDivider - 4));
     }
     const BRect box = MenuFrame();
     if (box.Width() < 4)
@@ -110,7 +111,7 @@ void BMenuField::Draw(BRect updateRect)
     ControlLook::DrawButtonFrame(this, box, IsTracking(), fEnabled);
     const BRect arrow(box.right - 14, box.top, box.right - 4, box.bottom);
     ControlLook::DrawArrow(this, arrow, 1, textColor);
-    if (fMenuItem != NULL) {
+    if (fMenuItem != nullptr) {
         const std::string shown = ControlLook::Truncate(this, fMenuItem->Label(), box.Width() - 24);
         SetHighColor(textColor);
         DrawString(shown.c_str(), BPoint(box.left + 6, baseline));
@@ -122,14 +123,14 @@ void BMenuField::Draw(BRect updateRect)
 void BMenuField::_ForwardPointer(uint32 what, BPoint where)
 {
     BPoint screen = ConvertToScreen(where);
-    if (BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL)
+    if (BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr)
         current->FindPoint("screen_where", &screen);
     fMenuTracker->HandlePointer(what, screen);
 }
 
 void BMenuField::MouseDown(BPoint where)
 {
-    if (fMenuTracker == NULL)
+    if (fMenuTracker == nullptr)
         return;
     if (fMenuTracker->IsTracking()) {
         _ForwardPointer(B_MOUSE_DOWN, where);
@@ -155,7 +156,7 @@ void BMenuField::MouseUp(BPoint where)
 
 void BMenuField::KeyDown(const char* bytes, int32 numBytes)
 {
-    if (fEnabled && fMenuTracker != NULL && numBytes == 1
+    if (fEnabled && fMenuTracker != nullptr && numBytes == 1
         && (bytes[0] == B_SPACE || bytes[0] == B_DOWN_ARROW || bytes[0] == B_ENTER)) {
         fMenuTracker->OpenPopUp(true, false);
         return;
@@ -175,14 +176,14 @@ void BMenuField::MakeFocus(bool focus)
 
 void BMenuField::SetLabel(const char* label)
 {
-    fHasLabel = label != NULL;
+    fHasLabel = label != nullptr;
     fLabel = fHasLabel ? label : "";
     Invalidate();
 }
 
 const char* BMenuField::Label() const
 {
-    return fHasLabel ? fLabel.c_str() : NULL;
+    return fHasLabel ? fLabel.c_str() : nullptr;
 }
 
 void BMenuField::SetEnabled(bool enabled)
@@ -195,7 +196,7 @@ void BMenuField::SetEnabled(bool enabled)
     if (!enabled) {
         if (IsFocus())
             BView::MakeFocus(false);
-        if (fMenuTracker != NULL)
+        if (fMenuTracker != nullptr)
             fMenuTracker->Close();
     }
     Invalidate();

@@ -21,10 +21,11 @@ class MenuTracker;
 // The field owns the menu (through its menu item) and deletes it. Its height is always
 // the natural height of one line of its font in a button (22 pixels with the plain font);
 // a taller frame keeps its height.
-class BMenuField : public BView {
+class BMenuField : public BView
+{
 public:
     BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
-               uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
     virtual ~BMenuField();
 
     virtual void AttachedToWindow() override;

@@ -17,18 +17,18 @@
 using kit::ControlLook;
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : BInvoker(message, NULL, NULL),
-      fLabel(label != NULL ? label : "")
+    : BInvoker(message, nullptr, nullptr)
+    , fLabel(label != nullptr ? label : "")
 {
     SetShortcut(shortcut, modifiers);
 }
 
 BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
-    : BInvoker(message, NULL, NULL),
-      fSubmenu(menu)
+    : BInvoker(message, nullptr, nullptr)
+    , fSubmenu(menu)
 {
-    if (menu != NULL) {
-        fLabel = menu->Name() != NULL ? menu->Name() : "";
+    if (menu != nullptr) {
+        fLabel = menu->Name() != nullptr ? menu->Name() : "";
         menu->fSuperitem = this;
         fEnabled = menu->fEnabled;
     }
@@ -36,10 +36,10 @@ BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
 
 BMenuItem::~BMenuItem()
 {
-    if (fSuper != NULL)
+    if (fSuper != nullptr)
         fSuper->_DetachItem(this);
-    if (fSubmenu != NULL) {
-        fSubmenu->fSuperitem = NULL;
+    if (fSubmenu != nullptr) {
+        fSubmenu->fSuperitem = nullptr;
         delete fSubmenu;
     }
 }
@@ -47,21 +47,21 @@ BMenuItem::~BMenuItem()
 void BMenuItem::_SetSuper(BMenu* super)
 {
     fSuper = super;
-    if (super == NULL)
+    if (super == nullptr)
         fSelected = false;
 }
 
 void BMenuItem::_Changed()
 {
-    if (fSuper != NULL)
+    if (fSuper != nullptr)
         fSuper->ItemsChanged();
-    else if (fSubmenu != NULL && fSubmenu->fField != NULL)
+    else if (fSubmenu != nullptr && fSubmenu->fField != nullptr)
         fSubmenu->fField->Invalidate();
 }
 
 void BMenuItem::SetLabel(const char* label)
 {
-    const std::string text = label != NULL ? label : "";
+    const std::string text = label != nullptr ? label : "";
     if (text == fLabel)
         return;
     fLabel = text;
@@ -70,7 +70,7 @@ void BMenuItem::SetLabel(const char* label)
 
 void BMenuItem::SetEnabled(bool enabled)
 {
-    if (fSubmenu != NULL)
+    if (fSubmenu != nullptr)
         fSubmenu->fEnabled = enabled;
     if (enabled == fEnabled)
         return;
@@ -82,7 +82,7 @@ bool BMenuItem::IsEnabled() const
 {
     if (!fEnabled)
         return false;
-    return fSuper == NULL || fSuper->IsEnabled();
+    return fSuper == nullptr || fSuper->IsEnabled();
 }
 
 void BMenuItem::SetMarked(bool marked)
@@ -90,7 +90,7 @@ void BMenuItem::SetMarked(bool marked)
     if (marked == fMarked)
         return;
     fMarked = marked;
-    if (fSuper != NULL)
+    if (fSuper != nullptr)
         fSuper->_MarkChanged(this, marked);
 }
 
@@ -103,7 +103,7 @@ void BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
 
 char BMenuItem::Shortcut(uint32* modifiers) const
 {
-    if (modifiers != NULL)
+    if (modifiers != nullptr)
         *modifiers = fModifiers;
     return fShortcut;
 }
@@ -112,20 +112,20 @@ status_t BMenuItem::Invoke(BMessage* message)
 {
     if (!IsEnabled())
         return B_NOT_ALLOWED;
-    if (fSuper != NULL && fSuper->IsRadioMode())
+    if (fSuper != nullptr && fSuper->IsRadioMode())
         SetMarked(true);
-    if (message == NULL)
+    if (message == nullptr)
         message = Message();
-    if (message == NULL)
+    if (message == nullptr)
         return B_BAD_VALUE;
     BMessage copy(*message);
     copy.AddInt64("when", system_time());
     copy.AddPointer("source", this);
-    copy.AddInt32("index", fSuper != NULL ? fSuper->IndexOf(this) : -1);
+    copy.AddInt32("index", fSuper != nullptr ? fSuper->IndexOf(this) : -1);
     BMessenger target = Messenger();
     if (!target.IsValid()) {
-        BWindow* window = fSuper != NULL ? fSuper->_OwnerWindow() : NULL;
-        if (window == NULL)
+        BWindow* window = fSuper != nullptr ? fSuper->_OwnerWindow() : nullptr;
+        if (window == nullptr)
             return B_BAD_PORT_ID;
         target = BMessenger(window);
     }
@@ -155,15 +155,15 @@ float BMenuItem::_ShortcutWidth(const BView* view) const
 void BMenuItem::GetContentSize(float* width, float* height)
 {
     const BView* view = fSuper;
-    if (width != NULL)
-        *width = view != NULL ? std::ceil(view->StringWidth(fLabel.c_str())) : 0;
-    if (height != NULL)
-        *height = view != NULL ? ControlLook::LineHeight(view) : 0;
+    if (width != nullptr)
+        *width = view != nullptr ? std::ceil(view->StringWidth(fLabel.c_str())) : 0;
+    if (height != nullptr)
+        *height = view != nullptr ? ControlLook::LineHeight(view) : 0;
 }
 
 BPoint BMenuItem::ContentLocation() const
 {
-    if (fSuper == NULL)
+    if (fSuper == nullptr)
         return fFrame.LeftTop();
     return BPoint(fFrame.left + fSuper->fLabelX, ControlLook::CenteredBaseline(fSuper, fFrame));
 }
@@ -173,17 +173,18 @@ void BMenuItem::Highlight(bool highlight)
     if (highlight == fSelected)
         return;
     fSelected = highlight;
-    if (fSuper != NULL)
+    if (fSuper != nullptr)
         fSuper->ItemsChanged();
 }
 
 void BMenuItem::Draw()
 {
     BMenu* menu = fSuper;
-    if (menu == NULL)
+    if (menu == nullptr)
         return;
     const bool highlighted = IsSelected() && IsEnabled();
-    menu->SetHighColor(highlighted ? ui_color(B_MENU_SELECTED_BACKGROUND_COLOR) : ui_color(B_MENU_BACKGROUND_COLOR));
+    menu->SetHighColor(
+        highlighted ? ui_color(B_MENU_SELECTED_BACKGROUND_COLOR) : ui_color(B_MENU_BACKGROUND_COLOR));
     menu->FillRect(fFrame);
     DrawContent();
 }
@@ -192,9 +193,9 @@ void BMenuItem::DrawContent()
 {
     BMenu* menu = fSuper;
     const bool enabled = IsEnabled();
-    const rgb_color text = enabled ? (IsSelected() ? ui_color(B_MENU_SELECTED_ITEM_TEXT_COLOR)
-                                                : ui_color(B_MENU_ITEM_TEXT_COLOR))
-                                   : ControlLook::TextDisabled();
+    const rgb_color text = enabled
+        ? (IsSelected() ? ui_color(B_MENU_SELECTED_ITEM_TEXT_COLOR) : ui_color(B_MENU_ITEM_TEXT_COLOR))
+        : ControlLook::TextDisabled();
     const BPoint location = ContentLocation();
     menu->SetHighColor(text);
     menu->DrawString(fLabel.c_str(), location);
@@ -214,7 +215,7 @@ void BMenuItem::DrawContent()
         const float width = _ShortcutWidth(menu);
         menu->DrawString(shortcut.c_str(), BPoint(fFrame.left + menu->fShortcutRight - width, location.y));
     }
-    if (fSubmenu != NULL) {
+    if (fSubmenu != nullptr) {
         const BRect arrow(fFrame.right - 14, fFrame.top, fFrame.right - 4, fFrame.bottom);
         ControlLook::DrawArrow(menu, arrow, 0, text);
     }

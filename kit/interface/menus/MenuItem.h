@@ -26,11 +26,12 @@ class MenuTracker;
 // Shortcuts: a character (compared without case) and modifiers; B_COMMAND_KEY (Ctrl) is
 // always part of them. The menu bar of a window invokes the item when that key is pressed
 // with exactly those modifiers.
-class BMenuItem : public BInvoker {
+class BMenuItem : public BInvoker
+{
 public:
     BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
     // An item that opens `menu`; its label is the menu's name. The item takes the menu over.
-    BMenuItem(BMenu* menu, BMessage* message = NULL);
+    BMenuItem(BMenu* menu, BMessage* message = nullptr);
     virtual ~BMenuItem();
 
     virtual void SetLabel(const char* label);
@@ -46,14 +47,14 @@ public:
     bool IsMarked() const { return fMarked; }
 
     virtual void SetShortcut(char shortcut, uint32 modifiers);
-    char Shortcut(uint32* modifiers = NULL) const;
+    char Shortcut(uint32* modifiers = nullptr) const;
 
     BMenu* Submenu() const { return fSubmenu; }
-    BMenu* Menu() const { return fSuper; }  // the menu the item is in, or NULL
+    BMenu* Menu() const { return fSuper; } // the menu the item is in, or nullptr
     // The item's rectangle in its menu's coordinates (valid once the menu is laid out).
     BRect Frame() const { return fFrame; }
 
-    virtual status_t Invoke(BMessage* message = NULL) override;
+    virtual status_t Invoke(BMessage* message = nullptr) override;
 
     // The width and height of the item's contents (label, mark, shortcut, arrow).
     virtual void GetContentSize(float* width, float* height);
@@ -78,8 +79,8 @@ private:
     std::string _ShortcutText() const;
 
     std::string fLabel;
-    BMenu* fSubmenu = NULL;
-    BMenu* fSuper = NULL;
+    BMenu* fSubmenu = nullptr;
+    BMenu* fSuper = nullptr;
     BRect fFrame;
     char fShortcut = 0;
     uint32 fModifiers = 0;

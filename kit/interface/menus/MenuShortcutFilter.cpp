@@ -8,15 +8,15 @@
 namespace kit {
 
 MenuShortcutFilter::MenuShortcutFilter(BMenuBar* bar)
-    : BMessageFilter(B_KEY_DOWN),
-      fBar(bar)
+    : BMessageFilter(B_KEY_DOWN)
+    , fBar(bar)
 {
 }
 
 filter_result MenuShortcutFilter::Filter(BMessage* message, BHandler** target)
 {
-    const char* bytes = NULL;
-    if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+    const char* bytes = nullptr;
+    if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr)
         return B_DISPATCH_MESSAGE;
     int32 modifiers = 0;
     message->FindInt32("modifiers", &modifiers);
@@ -32,4 +32,4 @@ filter_result MenuShortcutFilter::Filter(BMessage* message, BHandler** target)
     return B_DISPATCH_MESSAGE;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -10,7 +10,8 @@ class BMenuBar;
 namespace kit {
 
 // Installed as a common filter of the menu bar's window while the bar is attached.
-class MenuShortcutFilter : public BMessageFilter {
+class MenuShortcutFilter : public BMessageFilter
+{
 public:
     explicit MenuShortcutFilter(BMenuBar* bar);
 
@@ -20,4 +21,4 @@ private:
     BMenuBar* fBar;
 };
 
-}  // namespace kit
+} // namespace kit

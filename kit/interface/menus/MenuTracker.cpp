@@ -19,30 +19,31 @@ namespace kit {
 
 namespace {
 
-// How far a submenu overlaps its parent, so that their borders meet.
-const float kSubmenuOverlap = 2;
-// The first item of a column sits this far below the menu's top edge.
-const float kItemTop = 2;
+    // How far a submenu overlaps its parent, so that their borders meet.
+    const float kSubmenuOverlap = 2;
+    // The first item of a column sits this far below the menu's top edge.
+    const float kItemTop = 2;
 
-bool IsSelectable(const BMenuItem* item)
+    bool IsSelectable(const BMenuItem* item)
+    {
+        return item != nullptr && dynamic_cast<const BSeparatorItem*>(item) == nullptr && item->IsEnabled();
+    }
+
+} // namespace
+
+struct MenuTracker::Level
 {
-    return item != NULL && dynamic_cast<const BSeparatorItem*>(item) == NULL && item->IsEnabled();
-}
-
-}  // namespace
-
-struct MenuTracker::Level {
-    BMenu* menu = NULL;
-    uint32 serverId = 0;  // 0 for the menu bar, which is drawn in its window
+    BMenu* menu = nullptr;
+    uint32 serverId = 0; // 0 for the menu bar, which is drawn in its window
     std::unique_ptr<BBitmap> bitmap;
     BRect screenFrame;
 };
 
 MenuTracker::MenuTracker(BMenu* root, BMenuField* field)
-    : BHandler("menu tracker"),
-      fRoot(root),
-      fBar(field == NULL ? dynamic_cast<BMenuBar*>(root) : NULL),
-      fField(field)
+    : BHandler("menu tracker")
+    , fRoot(root)
+    , fBar(field == nullptr ? dynamic_cast<BMenuBar*>(root) : nullptr)
+    , fField(field)
 {
 }
 
@@ -57,23 +58,23 @@ void MenuTracker::Attach(BWindow* window)
         return;
     Detach();
     fWindow = window;
-    if (window != NULL)
+    if (window != nullptr)
         window->AddHandler(this);
 }
 
 void MenuTracker::Detach()
 {
     Close();
-    if (fWindow != NULL)
+    if (fWindow != nullptr)
         fWindow->RemoveHandler(this);
-    fWindow = NULL;
+    fWindow = nullptr;
 }
 
 // #pragma mark - levels
 
 bool MenuTracker::_IsBarLevel(size_t index) const
 {
-    return index == 0 && fBar != NULL;
+    return index == 0 && fBar != nullptr;
 }
 
 BRect MenuTracker::_LevelScreenFrame(size_t index) const
@@ -85,21 +86,21 @@ BRect MenuTracker::_LevelScreenFrame(size_t index) const
 
 BRect MenuTracker::_FieldBox() const
 {
-    if (fField == NULL || fField->Window() == NULL)
+    if (fField == nullptr || fField->Window() == nullptr)
         return BRect();
     return fField->ConvertToScreen(fField->MenuFrame());
 }
 
 int32 MenuTracker::_HitTest(BPoint where, BMenuItem** item) const
 {
-    *item = NULL;
+    *item = nullptr;
     for (size_t i = fLevels.size(); i-- > 0;) {
         const BRect frame = _LevelScreenFrame(i);
         if (!frame.Contains(where))
             continue;
         const BMenu* menu = fLevels[i]->menu;
-        *item = menu->ItemAtPoint(BPoint(where.x - frame.left + menu->Bounds().left,
-                                         where.y - frame.top + menu->Bounds().top));
+        *item = menu->ItemAtPoint(
+            BPoint(where.x - frame.left + menu->Bounds().left, where.y - frame.top + menu->Bounds().top));
         return int32(i);
     }
     return -1;
@@ -108,12 +109,12 @@ int32 MenuTracker::_HitTest(BPoint where, BMenuItem** item) const
 BMenuItem* MenuTracker::_Selected(size_t level) const
 {
     if (level >= fLevels.size())
-        return NULL;
+        return nullptr;
     for (BMenuItem* item : fLevels[level]->menu->fItems) {
         if (item->fSelected)
             return item;
     }
-    return NULL;
+    return nullptr;
 }
 
 void MenuTracker::_Select(size_t level, BMenuItem* item)
@@ -125,7 +126,7 @@ void MenuTracker::_Select(size_t level, BMenuItem* item)
         if (each != item && each->fSelected)
             each->Highlight(false);
     }
-    if (item != NULL)
+    if (item != nullptr)
         item->Highlight(true);
 }
 
@@ -157,7 +158,7 @@ void MenuTracker::_SelectStep(size_t level, int32 direction)
 void MenuTracker::_Render(size_t level)
 {
     Level& entry = *fLevels[level];
-    if (entry.bitmap == NULL)
+    if (entry.bitmap == nullptr)
         return;
     if (entry.bitmap->Lock()) {
         entry.menu->Draw(entry.menu->Bounds());
@@ -165,13 +166,12 @@ void MenuTracker::_Render(size_t level)
     }
     const BRect bounds = entry.bitmap->Bounds();
     DisplayServer::Default().Present(entry.serverId, static_cast<const uint8*>(entry.bitmap->Bits()),
-                                     bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1,
-                                     entry.bitmap->BytesPerRow(), nullptr, 0);
+        bounds.IntegerWidth() + 1, bounds.IntegerHeight() + 1, entry.bitmap->BytesPerRow(), nullptr, 0);
 }
 
 void MenuTracker::_OpenLevel(BMenu* menu, BRect anchor, bool below)
 {
-    if (fWindow == NULL || menu == NULL || menu->fOpen)
+    if (fWindow == nullptr || menu == nullptr || menu->fOpen)
         return;
     DisplayServer& server = DisplayServer::Default();
     menu->LayoutItems();
@@ -214,7 +214,7 @@ void MenuTracker::_OpenLevel(BMenu* menu, BRect anchor, bool below)
 
     WindowParams params;
     params.frame = level->screenFrame;
-    params.title = menu->Name() != NULL ? menu->Name() : "";
+    params.title = menu->Name() != nullptr ? menu->Name() : "";
     params.kind = WindowKind::Menu;
     params.resizable = false;
     params.zoomable = false;
@@ -230,7 +230,7 @@ void MenuTracker::_OpenLevel(BMenu* menu, BRect anchor, bool below)
 void MenuTracker::_OpenSubmenu(size_t level, BMenuItem* item)
 {
     BMenu* submenu = item->Submenu();
-    if (submenu == NULL || !item->IsEnabled())
+    if (submenu == nullptr || !item->IsEnabled())
         return;
     if (level + 1 < fLevels.size() && fLevels[level + 1]->menu == submenu)
         return;
@@ -255,11 +255,11 @@ void MenuTracker::_CloseFrom(size_t level)
             item->fSelected = false;
         if (entry->serverId != 0)
             server.DestroyWindow(entry->serverId);
-        if (entry->bitmap != NULL) {
+        if (entry->bitmap != nullptr) {
             entry->bitmap->RemoveChild(menu);
             menu->fOpen = false;
         }
-        menu->fTracker = NULL;
+        menu->fTracker = nullptr;
         if (menu == fBar)
             menu->Invalidate();
     }
@@ -270,13 +270,13 @@ void MenuTracker::Close()
     _CloseFrom(0);
     fPressOpened = false;
     fDragged = false;
-    if (fField != NULL)
+    if (fField != nullptr)
         fField->Invalidate();
 }
 
 void MenuTracker::CloseAllIn(BWindow* window)
 {
-    for (int32 i = 0; window != NULL && i < window->CountHandlers(); i++) {
+    for (int32 i = 0; window != nullptr && i < window->CountHandlers(); i++) {
         if (MenuTracker* tracker = dynamic_cast<MenuTracker*>(window->HandlerAt(i)))
             tracker->Close();
     }
@@ -286,7 +286,7 @@ void MenuTracker::CloseAllIn(BWindow* window)
 
 void MenuTracker::OpenFromBar(BMenuItem* title, bool byKeyboard, bool byPress)
 {
-    if (fBar == NULL || fWindow == NULL || title == NULL)
+    if (fBar == nullptr || fWindow == nullptr || title == nullptr)
         return;
     if (!IsTracking()) {
         auto level = std::make_unique<Level>();
@@ -301,7 +301,7 @@ void MenuTracker::OpenFromBar(BMenuItem* title, bool byKeyboard, bool byPress)
 
 void MenuTracker::OpenPopUp(bool byKeyboard, bool byPress)
 {
-    if (fField == NULL || fWindow == NULL || IsTracking())
+    if (fField == nullptr || fWindow == nullptr || IsTracking())
         return;
     fPressOpened = byPress;
     fDragged = false;
@@ -322,7 +322,7 @@ void MenuTracker::_SwitchTitle(BMenuItem* title, bool selectFirst)
 {
     _CloseFrom(1);
     _Select(0, title);
-    if (title->Submenu() != NULL && title->IsEnabled()) {
+    if (title->Submenu() != nullptr && title->IsEnabled()) {
         _OpenSubmenu(0, title);
         if (selectFirst && fLevels.size() > 1)
             _SelectStep(1, 1);
@@ -331,7 +331,7 @@ void MenuTracker::_SwitchTitle(BMenuItem* title, bool selectFirst)
 
 void MenuTracker::_StepTitle(int32 direction)
 {
-    if (fBar == NULL || fLevels.empty())
+    if (fBar == nullptr || fLevels.empty())
         return;
     const std::vector<BMenuItem*>& titles = fBar->fItems;
     const int32 count = int32(titles.size());
@@ -361,35 +361,35 @@ void MenuTracker::_Choose(BMenuItem* item)
 void MenuTracker::MessageReceived(BMessage* message)
 {
     switch (message->what) {
-        case B_MOUSE_DOWN:
-        case B_MOUSE_UP:
-        case B_MOUSE_MOVED: {
-            BPoint where;
-            if (message->FindPoint("screen_where", &where) == B_OK)
-                HandlePointer(message->what, where);
+    case B_MOUSE_DOWN:
+    case B_MOUSE_UP:
+    case B_MOUSE_MOVED: {
+        BPoint where;
+        if (message->FindPoint("screen_where", &where) == B_OK)
+            HandlePointer(message->what, where);
+        break;
+    }
+    case B_KEY_DOWN: {
+        const char* bytes = nullptr;
+        int32 modifiers = 0;
+        if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0')
+            break;
+        message->FindInt32("modifiers", &modifiers);
+        if ((modifiers & B_COMMAND_KEY) != 0) {
+            if (fBar != nullptr)
+                HandleShortcut(bytes, uint32(modifiers));
             break;
         }
-        case B_KEY_DOWN: {
-            const char* bytes = NULL;
-            int32 modifiers = 0;
-            if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL || bytes[0] == '\0')
-                break;
-            message->FindInt32("modifiers", &modifiers);
-            if ((modifiers & B_COMMAND_KEY) != 0) {
-                if (fBar != NULL)
-                    HandleShortcut(bytes, uint32(modifiers));
-                break;
-            }
-            _KeyDown(bytes);
-            break;
-        }
-        case B_KEY_UP:
-        case B_WINDOW_ACTIVATED:
-        case B_MOUSE_WHEEL_CHANGED:
-            break;
-        default:
-            BHandler::MessageReceived(message);
-            break;
+        _KeyDown(bytes);
+        break;
+    }
+    case B_KEY_UP:
+    case B_WINDOW_ACTIVATED:
+    case B_MOUSE_WHEEL_CHANGED:
+        break;
+    default:
+        BHandler::MessageReceived(message);
+        break;
     }
 }
 
@@ -398,34 +398,34 @@ void MenuTracker::HandlePointer(uint32 what, BPoint where)
     if (!IsTracking())
         return;
     switch (what) {
-        case B_MOUSE_MOVED:
-            _PointerMoved(where);
-            break;
-        case B_MOUSE_DOWN:
-            _PointerDown(where);
-            break;
-        case B_MOUSE_UP:
-            _PointerUp(where);
-            break;
+    case B_MOUSE_MOVED:
+        _PointerMoved(where);
+        break;
+    case B_MOUSE_DOWN:
+        _PointerDown(where);
+        break;
+    case B_MOUSE_UP:
+        _PointerUp(where);
+        break;
     }
 }
 
 void MenuTracker::_PointerMoved(BPoint where)
 {
-    BMenuItem* item = NULL;
+    BMenuItem* item = nullptr;
     const int32 hit = _HitTest(where, &item);
     if (hit < 0) {
         // Off every menu: the deepest menu lets its selection go, unless it leads to an
         // open submenu.
         const size_t deepest = fLevels.size() - 1;
         BMenuItem* selected = _Selected(deepest);
-        if (!_IsBarLevel(deepest) && selected != NULL && selected->Submenu() == NULL)
-            _Select(deepest, NULL);
+        if (!_IsBarLevel(deepest) && selected != nullptr && selected->Submenu() == nullptr)
+            _Select(deepest, nullptr);
         return;
     }
     const size_t level = size_t(hit);
     if (_IsBarLevel(level)) {
-        if (item != NULL && item != _Selected(0))
+        if (item != nullptr && item != _Selected(0))
             _SwitchTitle(item, false);
         return;
     }
@@ -433,11 +433,11 @@ void MenuTracker::_PointerMoved(BPoint where)
         fDragged = true;
     if (!IsSelectable(item)) {
         if (level + 1 == fLevels.size())
-            _Select(level, NULL);
+            _Select(level, nullptr);
         return;
     }
     _Select(level, item);
-    if (item->Submenu() != NULL)
+    if (item->Submenu() != nullptr)
         _OpenSubmenu(level, item);
     else
         _CloseFrom(level + 1);
@@ -445,7 +445,7 @@ void MenuTracker::_PointerMoved(BPoint where)
 
 void MenuTracker::_PointerDown(BPoint where)
 {
-    BMenuItem* item = NULL;
+    BMenuItem* item = nullptr;
     const int32 hit = _HitTest(where, &item);
     fPressOpened = false;
     if (hit < 0) {
@@ -453,7 +453,7 @@ void MenuTracker::_PointerDown(BPoint where)
         return;
     }
     if (_IsBarLevel(size_t(hit))) {
-        if (item == NULL || (item == _Selected(0) && fLevels.size() > 1))
+        if (item == nullptr || (item == _Selected(0) && fLevels.size() > 1))
             Close();
         else
             _SwitchTitle(item, false);
@@ -462,11 +462,11 @@ void MenuTracker::_PointerDown(BPoint where)
 
 void MenuTracker::_PointerUp(BPoint where)
 {
-    BMenuItem* item = NULL;
+    BMenuItem* item = nullptr;
     const int32 hit = _HitTest(where, &item);
     const bool openingPress = fPressOpened;
     fPressOpened = false;
-    if (hit >= 0 && !_IsBarLevel(size_t(hit)) && IsSelectable(item) && item->Submenu() == NULL) {
+    if (hit >= 0 && !_IsBarLevel(size_t(hit)) && IsSelectable(item) && item->Submenu() == nullptr) {
         _Choose(item);
         return;
     }
@@ -480,52 +480,52 @@ void MenuTracker::_KeyDown(const char* bytes)
     if (fLevels.empty() || bytes[1] != '\0')
         return;
     const size_t deepest = fLevels.size() - 1;
-    const size_t firstMenu = fBar != NULL ? 1 : 0;
+    const size_t firstMenu = fBar != nullptr ? 1 : 0;
     BMenuItem* selected = _Selected(deepest);
     switch (bytes[0]) {
-        case B_UP_ARROW:
-        case B_DOWN_ARROW:
-            if (_IsBarLevel(deepest)) {
-                if (selected != NULL)
-                    _SwitchTitle(selected, true);
-            } else {
-                _SelectStep(deepest, bytes[0] == B_DOWN_ARROW ? 1 : -1);
-            }
+    case B_UP_ARROW:
+    case B_DOWN_ARROW:
+        if (_IsBarLevel(deepest)) {
+            if (selected != nullptr)
+                _SwitchTitle(selected, true);
+        } else {
+            _SelectStep(deepest, bytes[0] == B_DOWN_ARROW ? 1 : -1);
+        }
+        break;
+    case B_RIGHT_ARROW:
+        if (!_IsBarLevel(deepest) && selected != nullptr && selected->Submenu() != nullptr
+            && selected->IsEnabled()) {
+            _OpenSubmenu(deepest, selected);
+            if (fLevels.size() > deepest + 1)
+                _SelectStep(deepest + 1, 1);
+        } else if (fBar != nullptr) {
+            _StepTitle(1);
+        }
+        break;
+    case B_LEFT_ARROW:
+        if (deepest > firstMenu)
+            _CloseFrom(deepest);
+        else if (fBar != nullptr)
+            _StepTitle(-1);
+        break;
+    case B_ENTER:
+    case B_SPACE:
+        if (selected == nullptr)
             break;
-        case B_RIGHT_ARROW:
-            if (!_IsBarLevel(deepest) && selected != NULL && selected->Submenu() != NULL
-                && selected->IsEnabled()) {
-                _OpenSubmenu(deepest, selected);
-                if (fLevels.size() > deepest + 1)
-                    _SelectStep(deepest + 1, 1);
-            } else if (fBar != NULL) {
-                _StepTitle(1);
-            }
-            break;
-        case B_LEFT_ARROW:
-            if (deepest > firstMenu)
-                _CloseFrom(deepest);
-            else if (fBar != NULL)
-                _StepTitle(-1);
-            break;
-        case B_ENTER:
-        case B_SPACE:
-            if (selected == NULL)
-                break;
-            if (selected->Submenu() != NULL) {
-                _OpenSubmenu(deepest, selected);
-                if (fLevels.size() > deepest + 1)
-                    _SelectStep(deepest + 1, 1);
-            } else if (!_IsBarLevel(deepest) && IsSelectable(selected)) {
-                _Choose(selected);
-            }
-            break;
-        case B_ESCAPE:
-            if (deepest > firstMenu)
-                _CloseFrom(deepest);
-            else
-                Close();
-            break;
+        if (selected->Submenu() != nullptr) {
+            _OpenSubmenu(deepest, selected);
+            if (fLevels.size() > deepest + 1)
+                _SelectStep(deepest + 1, 1);
+        } else if (!_IsBarLevel(deepest) && IsSelectable(selected)) {
+            _Choose(selected);
+        }
+        break;
+    case B_ESCAPE:
+        if (deepest > firstMenu)
+            _CloseFrom(deepest);
+        else
+            Close();
+        break;
     }
 }
 
@@ -536,7 +536,7 @@ BMenuItem* MenuTracker::FindShortcut(BMenu* menu, char shortcut, uint32 modifier
     const uint32 relevant = B_SHIFT_KEY | B_OPTION_KEY;
     const int key = std::tolower(static_cast<unsigned char>(shortcut));
     for (BMenuItem* item : menu->fItems) {
-        if (item->fSubmenu != NULL) {
+        if (item->fSubmenu != nullptr) {
             if (enabledOnly && !item->fSubmenu->IsEnabled())
                 continue;
             if (BMenuItem* found = FindShortcut(item->fSubmenu, shortcut, modifiers, enabledOnly))
@@ -550,12 +550,12 @@ BMenuItem* MenuTracker::FindShortcut(BMenu* menu, char shortcut, uint32 modifier
         if (!enabledOnly || item->IsEnabled())
             return item;
     }
-    return NULL;
+    return nullptr;
 }
 
 bool MenuTracker::HandleShortcut(const char* bytes, uint32 modifiers)
 {
-    if (fBar == NULL || bytes == NULL || bytes[0] == '\0' || bytes[1] != '\0'
+    if (fBar == nullptr || bytes == nullptr || bytes[0] == '\0' || bytes[1] != '\0'
         || (modifiers & B_COMMAND_KEY) == 0)
         return false;
     const char key = bytes[0];
@@ -565,7 +565,7 @@ bool MenuTracker::HandleShortcut(const char* bytes, uint32 modifiers)
         _Choose(item);
         return true;
     }
-    return FindShortcut(fBar, key, modifiers, false) != NULL;
+    return FindShortcut(fBar, key, modifiers, false) != nullptr;
 }
 
 // #pragma mark - changes
@@ -576,20 +576,21 @@ void MenuTracker::MenuChanged(BMenu* menu)
         Level& level = *fLevels[i];
         if (level.menu != menu)
             continue;
-        if (level.bitmap == NULL) {
+        if (level.bitmap == nullptr) {
             menu->Invalidate();
             return;
         }
         const BRect size = menu->ItemsBounds();
-        if (size.Width() != level.bitmap->Bounds().Width() || size.Height() != level.bitmap->Bounds().Height()) {
+        if (size.Width() != level.bitmap->Bounds().Width()
+            || size.Height() != level.bitmap->Bounds().Height()) {
             level.bitmap->RemoveChild(menu);
             level.bitmap = std::make_unique<BBitmap>(BRect(0, 0, size.Width(), size.Height()), B_RGB32, true);
             menu->ResizeTo(size.Width(), size.Height());
             level.bitmap->AddChild(menu);
             level.screenFrame.right = level.screenFrame.left + size.Width();
             level.screenFrame.bottom = level.screenFrame.top + size.Height();
-            DisplayServer::Default().ResizeWindow(level.serverId, size.IntegerWidth() + 1,
-                                                  size.IntegerHeight() + 1);
+            DisplayServer::Default().ResizeWindow(
+                level.serverId, size.IntegerWidth() + 1, size.IntegerHeight() + 1);
         }
         _Render(i);
         return;
@@ -621,4 +622,4 @@ void MenuTracker::MenuDeleted(BMenu* menu)
     }
 }
 
-}  // namespace kit
+} // namespace kit

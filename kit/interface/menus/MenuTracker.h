@@ -40,9 +40,10 @@ namespace kit {
 //
 // Choosing an item closes all menus first and then invokes the item; disabled items and
 // separators cannot be chosen.
-class MenuTracker : public BHandler {
+class MenuTracker : public BHandler
+{
 public:
-    // `root` is a menu bar (with `field` NULL) or the pop-up menu of `field`.
+    // `root` is a menu bar (with `field` nullptr) or the pop-up menu of `field`.
     MenuTracker(BMenu* root, BMenuField* field);
     virtual ~MenuTracker();
 
@@ -105,10 +106,10 @@ private:
     BMenu* fRoot;
     BMenuBar* fBar;
     BMenuField* fField;
-    BWindow* fWindow = NULL;
+    BWindow* fWindow = nullptr;
     std::vector<std::unique_ptr<Level>> fLevels;
-    bool fPressOpened = false;  // the press that opened the menus is still held
-    bool fDragged = false;      // ... and the pointer went into a menu since
+    bool fPressOpened = false; // the press that opened the menus is still held
+    bool fDragged = false; // ... and the pointer went into a menu since
 };
 
-}  // namespace kit
+} // namespace kit

@@ -8,27 +8,27 @@
 using kit::ControlLook;
 
 BSeparatorItem::BSeparatorItem()
-    : BMenuItem("", NULL)
+    : BMenuItem("", nullptr)
 {
     BMenuItem::SetEnabled(false);
 }
 
 BSeparatorItem::~BSeparatorItem() = default;
 
-void BSeparatorItem::SetEnabled(bool enabled) {}
+void BSeparatorItem::SetEnabled(bool enabled) { }
 
 void BSeparatorItem::GetContentSize(float* width, float* height)
 {
-    if (width != NULL)
+    if (width != nullptr)
         *width = 0;
-    if (height != NULL)
+    if (height != nullptr)
         *height = 9;
 }
 
 void BSeparatorItem::Draw()
 {
     BMenu* menu = Menu();
-    if (menu == NULL)
+    if (menu == nullptr)
         return;
     const BRect frame = Frame();
     menu->SetHighColor(ui_color(B_MENU_BACKGROUND_COLOR));

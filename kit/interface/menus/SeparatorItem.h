@@ -3,7 +3,8 @@
 
 #include <MenuItem.h>
 
-class BSeparatorItem : public BMenuItem {
+class BSeparatorItem : public BMenuItem
+{
 public:
     BSeparatorItem();
     virtual ~BSeparatorItem();

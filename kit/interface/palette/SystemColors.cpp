@@ -13,13 +13,24 @@ constexpr int kFirstExtra = kFirstGrey + kGreyCount;
 
 // The colours of the kit's panels and bevels, and a few plain ones the cube lacks.
 constexpr rgb_color kExtras[] = {
-    {216, 216, 216, 255}, {232, 232, 232, 255}, {184, 184, 184, 255}, {152, 152, 152, 255},
-    {96, 96, 96, 255},    {255, 255, 224, 255}, {255, 203, 0, 255},   {255, 128, 0, 255},
-    {0, 0, 128, 255},     {0, 128, 0, 255},     {128, 0, 0, 255},     {128, 0, 128, 255},
-    {0, 128, 128, 255},   {128, 128, 0, 255},   {128, 128, 255, 255},
+    {216, 216, 216, 255},
+    {232, 232, 232, 255},
+    {184, 184, 184, 255},
+    {152, 152, 152, 255},
+    {96, 96, 96, 255},
+    {255, 255, 224, 255},
+    {255, 203, 0, 255},
+    {255, 128, 0, 255},
+    {0, 0, 128, 255},
+    {0, 128, 0, 255},
+    {128, 0, 0, 255},
+    {128, 0, 128, 255},
+    {0, 128, 128, 255},
+    {128, 128, 0, 255},
+    {128, 128, 255, 255},
 };
 static_assert(kFirstExtra + sizeof(kExtras) / sizeof(kExtras[0]) == B_TRANSPARENT_MAGIC_CMAP8,
-              "the palette fills every index below the transparent one");
+    "the palette fills every index below the transparent one");
 
 constexpr int Distance(const rgb_color& c, int red, int green, int blue)
 {
@@ -57,20 +68,20 @@ constexpr uint8 Nearest(const color_map& map, int red, int green, int blue)
 // Worked out by the compiler, so that a start pays nothing for the 32,768 nearest colours.
 constexpr color_map BuildSystemColors()
 {
-    color_map built{};
+    color_map built {};
     color_map* map = &built;
     map->id = 1;
     for (int r = 0; r < kCubeLevels; r++) {
         for (int g = 0; g < kCubeLevels; g++) {
             for (int b = 0; b < kCubeLevels; b++) {
-                map->color_list[36 * r + 6 * g + b] =
-                    rgb_color{uint8(r * kCubeStep), uint8(g * kCubeStep), uint8(b * kCubeStep), 255};
+                map->color_list[36 * r + 6 * g + b]
+                    = rgb_color {uint8(r * kCubeStep), uint8(g * kCubeStep), uint8(b * kCubeStep), 255};
             }
         }
     }
     for (int i = 0; i < kGreyCount; i++) {
         const uint8 level = uint8(10 * (i + 1));
-        map->color_list[kFirstGrey + i] = rgb_color{level, level, level, 255};
+        map->color_list[kFirstGrey + i] = rgb_color {level, level, level, 255};
     }
     int index = kFirstExtra;
     for (const rgb_color& extra : kExtras)

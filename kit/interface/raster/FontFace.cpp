@@ -17,232 +17,280 @@ namespace raster {
 
 namespace {
 
-using Glyph = GlyphCache::Glyph;
+    using Glyph = GlyphCache::Glyph;
 
-constexpr float kLargestSize = 2048;
+    constexpr float kLargestSize = 2048;
 
-// A pixel size in FreeType's 26.6 units, or 0 for sizes that draw nothing.
-int32_t SizeUnits(float pixelSize) {
-  if (!(pixelSize > 0)) return 0;
-  return std::max<int32_t>(1, static_cast<int32_t>(std::lround(std::min(pixelSize, kLargestSize) * 64)));
-}
+    // A pixel size in FreeType's 26.6 units, or 0 for sizes that draw nothing.
+    int32_t SizeUnits(float pixelSize)
+    {
+        if (!(pixelSize > 0))
+            return 0;
+        return std::max<int32_t>(
+            1, static_cast<int32_t>(std::lround(std::min(pixelSize, kLargestSize) * 64)));
+    }
 
-int32_t WholePixel(float v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int32_t>(std::floor(std::clamp(v, -1.0e9f, 1.0e9f) + 0.5f));
-}
+    int32_t WholePixel(float v)
+    {
+        if (!std::isfinite(v))
+            return 0;
+        return static_cast<int32_t>(std::floor(std::clamp(v, -1.0e9f, 1.0e9f) + 0.5f));
+    }
 
-struct Placed {
-  std::shared_ptr<const Glyph> glyph;
-  int32_t x;  // pen position of the glyph, relative to the string's origin
+    struct Placed
+    {
+        std::shared_ptr<const Glyph> glyph;
+        int32_t x; // pen position of the glyph, relative to the string's origin
+    };
+
+    // The file `config` offers for a family and weight.
+    bool MatchFont(FcConfig* config, const char* family, int weight, std::string* path)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (match == nullptr)
+            return false;
+        FcChar8* file = nullptr;
+        const bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+        if (found)
+            *path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+        return found;
+    }
+
+} // namespace
+
+struct FontFace::Impl
+{
+    std::mutex lock;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int32_t currentSize = 0;
+    std::string family;
+    std::string style;
+    std::string path;
+    GlyphCache cache;
+
+    ~Impl()
+    {
+        if (face != nullptr)
+            FT_Done_Face(face);
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+
+    void UseSize(int32_t size)
+    {
+        if (size == currentSize)
+            return;
+        FT_Set_Char_Size(face, 0, size, 72, 72);
+        currentSize = size;
+    }
+
+    std::shared_ptr<const Glyph> GlyphAt(uint32_t index, int32_t size)
+    {
+        if (std::shared_ptr<const Glyph> cached = cache.Find(index, size))
+            return cached;
+        UseSize(size);
+        auto glyph = std::make_shared<Glyph>();
+        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) == 0) {
+            FT_GlyphSlot slot = face->glyph;
+            glyph->advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0
+                && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                const FT_Bitmap& bitmap = slot->bitmap;
+                glyph->left = slot->bitmap_left;
+                glyph->top = slot->bitmap_top;
+                glyph->width = static_cast<int32_t>(bitmap.width);
+                glyph->rows = static_cast<int32_t>(bitmap.rows);
+                glyph->coverage.resize(size_t(bitmap.width) * bitmap.rows);
+                for (unsigned row = 0; row < bitmap.rows; ++row) {
+                    const unsigned char* in = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
+                    std::copy(in, in + bitmap.width, glyph->coverage.begin() + ptrdiff_t(row) * bitmap.width);
+                }
+            }
+        }
+        cache.Insert(index, size, glyph);
+        return glyph;
+    }
+
+    // Places the glyphs of `text`; returns the total advance. Call with `lock` held.
+    int32_t Layout(std::string_view text, int32_t size, std::vector<Placed>* placed)
+    {
+        UseSize(size);
+        const bool kerning = FT_HAS_KERNING(face);
+        Utf8Reader reader(text);
+        char32_t code;
+        FT_UInt previous = 0;
+        int32_t pen = 0;
+        while (reader.Next(&code)) {
+            const FT_UInt index = FT_Get_Char_Index(face, code);
+            if (kerning && previous != 0 && index != 0) {
+                FT_Vector delta;
+                if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) {
+                    pen += static_cast<int32_t>((delta.x + 32) >> 6);
+                }
+            }
+            std::shared_ptr<const Glyph> glyph = GlyphAt(index, size);
+            const int32_t advance = glyph->advance;
+            if (placed != nullptr)
+                placed->push_back(Placed {std::move(glyph), pen});
+            pen += advance;
+            previous = index;
+        }
+        return pen;
+    }
 };
 
-// The file `config` offers for a family and weight.
-bool MatchFont(FcConfig* config, const char* family, int weight, std::string* path) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return false;
-  FcChar8* file = nullptr;
-  const bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
-  if (found) *path = reinterpret_cast<const char*>(file);
-  FcPatternDestroy(match);
-  return found;
+FontFace::FontFace(std::unique_ptr<Impl> impl)
+    : fImpl(std::move(impl))
+{
 }
-
-}  // namespace
-
-struct FontFace::Impl {
-  std::mutex lock;
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  int32_t currentSize = 0;
-  std::string family;
-  std::string style;
-  std::string path;
-  GlyphCache cache;
-
-  ~Impl() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
-  }
-
-  void UseSize(int32_t size) {
-    if (size == currentSize) return;
-    FT_Set_Char_Size(face, 0, size, 72, 72);
-    currentSize = size;
-  }
-
-  std::shared_ptr<const Glyph> GlyphAt(uint32_t index, int32_t size) {
-    if (std::shared_ptr<const Glyph> cached = cache.Find(index, size)) return cached;
-    UseSize(size);
-    auto glyph = std::make_shared<Glyph>();
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) == 0) {
-      FT_GlyphSlot slot = face->glyph;
-      glyph->advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0 &&
-          slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-        const FT_Bitmap& bitmap = slot->bitmap;
-        glyph->left = slot->bitmap_left;
-        glyph->top = slot->bitmap_top;
-        glyph->width = static_cast<int32_t>(bitmap.width);
-        glyph->rows = static_cast<int32_t>(bitmap.rows);
-        glyph->coverage.resize(size_t(bitmap.width) * bitmap.rows);
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-          const unsigned char* in = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
-          std::copy(in, in + bitmap.width, glyph->coverage.begin() + ptrdiff_t(row) * bitmap.width);
-        }
-      }
-    }
-    cache.Insert(index, size, glyph);
-    return glyph;
-  }
-
-  // Places the glyphs of `text`; returns the total advance. Call with `lock` held.
-  int32_t Layout(std::string_view text, int32_t size, std::vector<Placed>* placed) {
-    UseSize(size);
-    const bool kerning = FT_HAS_KERNING(face);
-    Utf8Reader reader(text);
-    char32_t code;
-    FT_UInt previous = 0;
-    int32_t pen = 0;
-    while (reader.Next(&code)) {
-      const FT_UInt index = FT_Get_Char_Index(face, code);
-      if (kerning && previous != 0 && index != 0) {
-        FT_Vector delta;
-        if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) {
-          pen += static_cast<int32_t>((delta.x + 32) >> 6);
-        }
-      }
-      std::shared_ptr<const Glyph> glyph = GlyphAt(index, size);
-      const int32_t advance = glyph->advance;
-      if (placed != nullptr) placed->push_back(Placed{std::move(glyph), pen});
-      pen += advance;
-      previous = index;
-    }
-    return pen;
-  }
-};
-
-FontFace::FontFace(std::unique_ptr<Impl> impl) : fImpl(std::move(impl)) {}
 
 FontFace::~FontFace() = default;
 
-std::unique_ptr<FontFace> FontFace::Open(const std::string& path, std::string* error) {
-  auto fail = [error](const char* why) {
-    if (error != nullptr) *error = why;
-    return nullptr;
-  };
-  auto impl = std::make_unique<Impl>();
-  if (FT_Init_FreeType(&impl->library) != 0) return fail("FreeType could not start");
-  if (FT_New_Face(impl->library, path.c_str(), 0, &impl->face) != 0) {
-    impl->face = nullptr;
-    return fail("not a font file FreeType can read");
-  }
-  if (!FT_IS_SCALABLE(impl->face)) return fail("not a scalable font");
-  impl->family = impl->face->family_name != nullptr ? impl->face->family_name : "";
-  impl->style = impl->face->style_name != nullptr ? impl->face->style_name : "";
-  impl->path = path;
-  return std::unique_ptr<FontFace>(new FontFace(std::move(impl)));
+std::unique_ptr<FontFace> FontFace::Open(const std::string& path, std::string* error)
+{
+    auto fail = [error](const char* why) {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    };
+    auto impl = std::make_unique<Impl>();
+    if (FT_Init_FreeType(&impl->library) != 0)
+        return fail("FreeType could not start");
+    if (FT_New_Face(impl->library, path.c_str(), 0, &impl->face) != 0) {
+        impl->face = nullptr;
+        return fail("not a font file FreeType can read");
+    }
+    if (!FT_IS_SCALABLE(impl->face))
+        return fail("not a scalable font");
+    impl->family = impl->face->family_name != nullptr ? impl->face->family_name : "";
+    impl->style = impl->face->style_name != nullptr ? impl->face->style_name : "";
+    impl->path = path;
+    return std::unique_ptr<FontFace>(new FontFace(std::move(impl)));
 }
 
-FontFace* FontFace::Default(FontStyle style) {
-  static std::once_flag once;
-  static FontFace* faces[2] = {nullptr, nullptr};  // live until the process ends
-  std::call_once(once, [] {
-    // Where the system keeps DejaVu Sans, its files are opened directly:
-    // reading fontconfig's configuration and caches takes several
-    // milliseconds, a good part of a start.
-    const char* const kKnownFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-    for (int slot = 0; slot < 2; ++slot) {
-      std::unique_ptr<FontFace> face = Open(kKnownFiles[slot]);
-      if (face != nullptr && face->FamilyName() == "DejaVu Sans") faces[slot] = face.release();
-    }
-    if (faces[0] != nullptr && faces[1] != nullptr) return;
-    // Otherwise a configuration of our own, dropped once both files are
-    // found, so that fontconfig keeps no global state behind.
-    FcConfig* config = FcConfigCreate();
-    if (config == nullptr) return;
-    if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) {
-      for (int slot = 0; slot < 2; ++slot) {
-        if (faces[slot] != nullptr) continue;
-        const int weight = slot == 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-        for (const char* family : {"DejaVu Sans", "sans-serif"}) {
-          std::string path;
-          if (!MatchFont(config, family, weight, &path)) continue;
-          if (std::unique_ptr<FontFace> face = Open(path)) {
-            faces[slot] = face.release();
-            break;
-          }
+FontFace* FontFace::Default(FontStyle style)
+{
+    static std::once_flag once;
+    static FontFace* faces[2] = {nullptr, nullptr}; // live until the process ends
+    std::call_once(once, [] {
+        // Where the system keeps DejaVu Sans, its files are opened directly:
+        // reading fontconfig's configuration and caches takes several
+        // milliseconds, a good part of a start.
+        const char* const kKnownFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+        for (int slot = 0; slot < 2; ++slot) {
+            std::unique_ptr<FontFace> face = Open(kKnownFiles[slot]);
+            if (face != nullptr && face->FamilyName() == "DejaVu Sans")
+                faces[slot] = face.release();
         }
-      }
-    }
-    FcConfigDestroy(config);
-  });
-  return faces[style == FontStyle::kBold ? 1 : 0];
+        if (faces[0] != nullptr && faces[1] != nullptr)
+            return;
+        // Otherwise a configuration of our own, dropped once both files are
+        // found, so that fontconfig keeps no global state behind.
+        FcConfig* config = FcConfigCreate();
+        if (config == nullptr)
+            return;
+        if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) {
+            for (int slot = 0; slot < 2; ++slot) {
+                if (faces[slot] != nullptr)
+                    continue;
+                const int weight = slot == 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+                for (const char* family : {"DejaVu Sans", "sans-serif"}) {
+                    std::string path;
+                    if (!MatchFont(config, family, weight, &path))
+                        continue;
+                    if (std::unique_ptr<FontFace> face = Open(path)) {
+                        faces[slot] = face.release();
+                        break;
+                    }
+                }
+            }
+        }
+        FcConfigDestroy(config);
+    });
+    return faces[style == FontStyle::kBold ? 1 : 0];
 }
 
-const std::string& FontFace::FamilyName() const { return fImpl->family; }
-const std::string& FontFace::StyleName() const { return fImpl->style; }
-const std::string& FontFace::Path() const { return fImpl->path; }
-
-FontMetrics FontFace::Metrics(float pixelSize) const {
-  const int32_t size = SizeUnits(pixelSize);
-  if (size == 0) return FontMetrics{};
-  std::lock_guard<std::mutex> hold(fImpl->lock);
-  fImpl->UseSize(size);
-  const FT_Size_Metrics& m = fImpl->face->size->metrics;
-  FontMetrics metrics;
-  metrics.ascent = static_cast<float>(m.ascender) / 64;
-  metrics.descent = static_cast<float>(-m.descender) / 64;
-  metrics.leading = std::max(0.0f, static_cast<float>(m.height) / 64 - metrics.ascent - metrics.descent);
-  return metrics;
+const std::string& FontFace::FamilyName() const
+{
+    return fImpl->family;
+}
+const std::string& FontFace::StyleName() const
+{
+    return fImpl->style;
+}
+const std::string& FontFace::Path() const
+{
+    return fImpl->path;
 }
 
-float FontFace::StringWidth(std::string_view utf8, float pixelSize) const {
-  const int32_t size = SizeUnits(pixelSize);
-  if (size == 0) return 0;
-  std::lock_guard<std::mutex> hold(fImpl->lock);
-  return static_cast<float>(fImpl->Layout(utf8, size, nullptr));
+FontMetrics FontFace::Metrics(float pixelSize) const
+{
+    const int32_t size = SizeUnits(pixelSize);
+    if (size == 0)
+        return FontMetrics {};
+    std::lock_guard<std::mutex> hold(fImpl->lock);
+    fImpl->UseSize(size);
+    const FT_Size_Metrics& m = fImpl->face->size->metrics;
+    FontMetrics metrics;
+    metrics.ascent = static_cast<float>(m.ascender) / 64;
+    metrics.descent = static_cast<float>(-m.descender) / 64;
+    metrics.leading = std::max(0.0f, static_cast<float>(m.height) / 64 - metrics.ascent - metrics.descent);
+    return metrics;
+}
+
+float FontFace::StringWidth(std::string_view utf8, float pixelSize) const
+{
+    const int32_t size = SizeUnits(pixelSize);
+    if (size == 0)
+        return 0;
+    std::lock_guard<std::mutex> hold(fImpl->lock);
+    return static_cast<float>(fImpl->Layout(utf8, size, nullptr));
 }
 
 void FontFace::DrawString(const Surface& target, float x, float baseline, std::string_view utf8,
-                          float pixelSize, uint32_t color) const {
-  const int32_t size = SizeUnits(pixelSize);
-  const uint32_t alpha = color >> 24;
-  const IntRect drawable = target.DrawableRect();
-  if (size == 0 || alpha == 0 || !drawable.IsValid()) return;
-  thread_local std::vector<Placed> placed;
-  placed.clear();
-  {
-    std::lock_guard<std::mutex> hold(fImpl->lock);
-    fImpl->Layout(utf8, size, &placed);
-  }
-  const int64_t originX = WholePixel(x), originY = WholePixel(baseline);
-  for (const Placed& p : placed) {
-    const Glyph& g = *p.glyph;
-    const int64_t left = originX + p.x + g.left, top = originY - g.top;
-    const int64_t x0 = std::max<int64_t>(left, drawable.left);
-    const int64_t x1 = std::min<int64_t>(left + g.width - 1, drawable.right);
-    const int64_t y0 = std::max<int64_t>(top, drawable.top);
-    const int64_t y1 = std::min<int64_t>(top + g.rows - 1, drawable.bottom);
-    for (int64_t yy = y0; yy <= y1; ++yy) {
-      const uint8_t* cover = g.coverage.data() + (yy - top) * g.width + (x0 - left);
-      uint32_t* row = target.Row(static_cast<int32_t>(yy));
-      for (int64_t xx = x0; xx <= x1; ++xx) {
-        const uint32_t a = DivideBy255(uint32_t(*cover++) * alpha);
-        if (a != 0) row[xx] = BlendPixel(row[xx], color, a);
-      }
+    float pixelSize, uint32_t color) const
+{
+    const int32_t size = SizeUnits(pixelSize);
+    const uint32_t alpha = color >> 24;
+    const IntRect drawable = target.DrawableRect();
+    if (size == 0 || alpha == 0 || !drawable.IsValid())
+        return;
+    thread_local std::vector<Placed> placed;
+    placed.clear();
+    {
+        std::lock_guard<std::mutex> hold(fImpl->lock);
+        fImpl->Layout(utf8, size, &placed);
     }
-  }
-  placed.clear();  // let the glyphs go
+    const int64_t originX = WholePixel(x), originY = WholePixel(baseline);
+    for (const Placed& p : placed) {
+        const Glyph& g = *p.glyph;
+        const int64_t left = originX + p.x + g.left, top = originY - g.top;
+        const int64_t x0 = std::max<int64_t>(left, drawable.left);
+        const int64_t x1 = std::min<int64_t>(left + g.width - 1, drawable.right);
+        const int64_t y0 = std::max<int64_t>(top, drawable.top);
+        const int64_t y1 = std::min<int64_t>(top + g.rows - 1, drawable.bottom);
+        for (int64_t yy = y0; yy <= y1; ++yy) {
+            const uint8_t* cover = g.coverage.data() + (yy - top) * g.width + (x0 - left);
+            uint32_t* row = target.Row(static_cast<int32_t>(yy));
+            for (int64_t xx = x0; xx <= x1; ++xx) {
+                const uint32_t a = DivideBy255(uint32_t(*cover++) * alpha);
+                if (a != 0)
+                    row[xx] = BlendPixel(row[xx], color, a);
+            }
+        }
+    }
+    placed.clear(); // let the glyphs go
 }
 
-}  // namespace raster
+} // namespace raster

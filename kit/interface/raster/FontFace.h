@@ -10,10 +10,11 @@
 
 namespace raster {
 
-struct FontMetrics {
-  float ascent = 0;   // baseline to the top of the tallest glyphs, positive
-  float descent = 0;  // baseline to the bottom of the lowest glyphs, positive
-  float leading = 0;  // extra space between lines: line height - ascent - descent
+struct FontMetrics
+{
+    float ascent = 0; // baseline to the top of the tallest glyphs, positive
+    float descent = 0; // baseline to the bottom of the lowest glyphs, positive
+    float leading = 0; // extra space between lines: line height - ascent - descent
 };
 
 enum class FontStyle { kRegular, kBold };
@@ -30,43 +31,44 @@ enum class FontStyle { kRegular, kBold };
 // Glyphs are hinted lightly (vertical only) and placed at whole pixels: the
 // pen advances by the hinted advance widths plus kerning, rounded to whole
 // pixels, so StringWidth() is exactly the distance DrawString() moves.
-class FontFace {
- public:
-  // The shared face of a style: "DejaVu Sans" (Book or Bold) found through
-  // fontconfig, or the best sans-serif fontconfig offers if it is missing.
-  // Made on first use and alive until the process ends; nullptr only when no
-  // usable font file exists at all.
-  static FontFace* Default(FontStyle style);
+class FontFace
+{
+public:
+    // The shared face of a style: "DejaVu Sans" (Book or Bold) found through
+    // fontconfig, or the best sans-serif fontconfig offers if it is missing.
+    // Made on first use and alive until the process ends; nullptr only when no
+    // usable font file exists at all.
+    static FontFace* Default(FontStyle style);
 
-  // Opens a font file. Returns nullptr (and sets *error when given) if the
-  // file is missing or not a font FreeType can scale.
-  static std::unique_ptr<FontFace> Open(const std::string& path, std::string* error = nullptr);
+    // Opens a font file. Returns nullptr (and sets *error when given) if the
+    // file is missing or not a font FreeType can scale.
+    static std::unique_ptr<FontFace> Open(const std::string& path, std::string* error = nullptr);
 
-  ~FontFace();
-  FontFace(const FontFace&) = delete;
-  FontFace& operator=(const FontFace&) = delete;
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
 
-  const std::string& FamilyName() const;  // e.g. "DejaVu Sans"
-  const std::string& StyleName() const;   // e.g. "Book", "Bold"
-  const std::string& Path() const;
+    const std::string& FamilyName() const; // e.g. "DejaVu Sans"
+    const std::string& StyleName() const; // e.g. "Book", "Bold"
+    const std::string& Path() const;
 
-  FontMetrics Metrics(float pixelSize) const;
+    FontMetrics Metrics(float pixelSize) const;
 
-  // The advance of the whole string in pixels, kerning included.
-  float StringWidth(std::string_view utf8, float pixelSize) const;
+    // The advance of the whole string in pixels, kerning included.
+    float StringWidth(std::string_view utf8, float pixelSize) const;
 
-  // Draws the string with its origin at (x, baseline); x and baseline are
-  // rounded to whole pixels. Each glyph's antialiased coverage c (0..1),
-  // scaled by the colour's own alpha, blends the colour over the target like
-  // BlitMode::kBlend with a = c * alpha(color). Only pixels inside the
-  // target's clip are touched.
-  void DrawString(const Surface& target, float x, float baseline, std::string_view utf8,
-                  float pixelSize, uint32_t color) const;
+    // Draws the string with its origin at (x, baseline); x and baseline are
+    // rounded to whole pixels. Each glyph's antialiased coverage c (0..1),
+    // scaled by the colour's own alpha, blends the colour over the target like
+    // BlitMode::kBlend with a = c * alpha(color). Only pixels inside the
+    // target's clip are touched.
+    void DrawString(const Surface& target, float x, float baseline, std::string_view utf8, float pixelSize,
+        uint32_t color) const;
 
- private:
-  struct Impl;
-  explicit FontFace(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> fImpl;
+private:
+    struct Impl;
+    explicit FontFace(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> fImpl;
 };
 
-}  // namespace raster
+} // namespace raster

@@ -12,30 +12,33 @@ namespace raster {
 // Not locked: FontFace guards it with the face's lock. Entries are shared
 // pointers so that a string being painted keeps its glyphs alive even if
 // another thread's insertion empties the cache meanwhile.
-class GlyphCache {
- public:
-  struct Glyph {
-    int32_t left = 0;     // from the pen position to the image's left column
-    int32_t top = 0;      // from the baseline up to the image's top row
-    int32_t width = 0;
-    int32_t rows = 0;
-    int32_t advance = 0;  // whole pixels
-    std::vector<uint8_t> coverage;  // width * rows, 0..255, row by row
-  };
+class GlyphCache
+{
+public:
+    struct Glyph
+    {
+        int32_t left = 0; // from the pen position to the image's left column
+        int32_t top = 0; // from the baseline up to the image's top row
+        int32_t width = 0;
+        int32_t rows = 0;
+        int32_t advance = 0; // whole pixels
+        std::vector<uint8_t> coverage; // width * rows, 0..255, row by row
+    };
 
-  // Beyond this many bytes of images the cache starts afresh.
-  static constexpr size_t kBudget = 8u << 20;
+    // Beyond this many bytes of images the cache starts afresh.
+    static constexpr size_t kBudget = 8u << 20;
 
-  std::shared_ptr<const Glyph> Find(uint32_t glyphIndex, int32_t size) const;
-  void Insert(uint32_t glyphIndex, int32_t size, std::shared_ptr<const Glyph> glyph);
+    std::shared_ptr<const Glyph> Find(uint32_t glyphIndex, int32_t size) const;
+    void Insert(uint32_t glyphIndex, int32_t size, std::shared_ptr<const Glyph> glyph);
 
- private:
-  static uint64_t Key(uint32_t glyphIndex, int32_t size) {
-    return uint64_t(uint32_t(size)) << 32 | glyphIndex;
-  }
+private:
+    static uint64_t Key(uint32_t glyphIndex, int32_t size)
+    {
+        return uint64_t(uint32_t(size)) << 32 | glyphIndex;
+    }
 
-  std::unordered_map<uint64_t, std::shared_ptr<const Glyph>> fGlyphs;
-  size_t fBytes = 0;
+    std::unordered_map<uint64_t, std::shared_ptr<const Glyph>> fGlyphs;
+    size_t fBytes = 0;
 };
 
-}  // namespace raster
+} // namespace raster

@@ -12,164 +12,180 @@ namespace raster {
 
 namespace {
 
-// Beyond this, thin-line coordinates are cut to the area first, which keeps
-// the exact integer stepping below far from 64-bit overflow.
-constexpr double kThinLimit = 268435456.0;  // 2^28
-// The widest pen taken literally; wider pens cover any surface all the same.
-constexpr double kMaxPen = 1.0e7;
-// A span end this close to a pixel centre is settled by the exact test.
-constexpr double kNearCentre = 1.0e-6;
-// The vector road (see SpansInVector) serves pens up to kVectorRadius and
-// segments shorter than kVectorLength on both axes starting within
-// kVectorReach of the origin, so that its span ends fit 32 bits.
-constexpr double kVectorReach = 1048576.0;  // 2^20
-constexpr double kVectorLength = 256;
-constexpr double kVectorRadius = 128;
+    // Beyond this, thin-line coordinates are cut to the area first, which keeps
+    // the exact integer stepping below far from 64-bit overflow.
+    constexpr double kThinLimit = 268435456.0; // 2^28
+    // The widest pen taken literally; wider pens cover any surface all the same.
+    constexpr double kMaxPen = 1.0e7;
+    // A span end this close to a pixel centre is settled by the exact test.
+    constexpr double kNearCentre = 1.0e-6;
+    // The vector road (see SpansInVector) serves pens up to kVectorRadius and
+    // segments shorter than kVectorLength on both axes starting within
+    // kVectorReach of the origin, so that its span ends fit 32 bits.
+    constexpr double kVectorReach = 1048576.0; // 2^20
+    constexpr double kVectorLength = 256;
+    constexpr double kVectorRadius = 128;
 
-// floor and ceil for values already known to fit an int64, without libm.
-inline int64_t FloorToInt(double v) {
-  int64_t i = static_cast<int64_t>(v);
-  return i - (static_cast<double>(i) > v);
-}
-
-inline int64_t CeilToInt(double v) {
-  int64_t i = static_cast<int64_t>(v);
-  return i + (static_cast<double>(i) < v);
-}
-
-inline int64_t FloorDivide(int64_t num, int64_t den) {  // den > 0
-  int64_t q = num / den;
-  return q - ((num % den) < 0);
-}
-
-// Cuts a thin line with huge coordinates to the columns (or rows, for a steep
-// line) of the box around the area, recomputing the other coordinate from the
-// line's slope; false if what is left cannot reach the box.
-bool CutToBox(double& x0, double& y0, double& x1, double& y1, const IntRect& area,
-              double margin) {
-  const bool xMajor = std::fabs(x1 - x0) >= std::fabs(y1 - y0);
-  double& a0 = xMajor ? x0 : y0;
-  double& a1 = xMajor ? x1 : y1;
-  double& b0 = xMajor ? y0 : x0;
-  double& b1 = xMajor ? y1 : x1;
-  const double low = (xMajor ? area.left : area.top) - margin;
-  const double high = (xMajor ? area.right : area.bottom) + margin;
-  if (std::max(a0, a1) < low || std::min(a0, a1) > high) return false;
-  if (a0 != a1) {
-    const double slope = (b1 - b0) / (a1 - a0);  // |slope| <= 1
-    const double c0 = std::clamp(a0, low, high), c1 = std::clamp(a1, low, high);
-    const double d0 = b0 + (c0 - a0) * slope, d1 = b0 + (c1 - a0) * slope;
-    a0 = c0, a1 = c1, b0 = d0, b1 = d1;
-  }
-  // Along at most the box's length the minor coordinate moves as little, so
-  // one still huge means the whole line passes far from the area.
-  return std::max(std::fabs(b0), std::fabs(b1)) <= kThinLimit;
-}
-
-}  // namespace
-
-LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float penSize,
-                               uint32_t color, Coverage* coverage, bool pixels)
-    : fTarget(target),
-      fCoverage(coverage),
-      fPixels(pixels),
-      fArea(area),
-      fColor(color),
-      fThin(!(penSize > 1.0f)),
-      fDrawNothing(std::isnan(penSize) || !area.IsValid()),
-      fRadius(std::min(static_cast<double>(penSize), kMaxPen) / 2),
-      fRadius2(fRadius * fRadius),
-      fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach &&
-                  __builtin_cpu_supports("avx")) {}
-
-void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, size_t count) {
-  if (fDrawNothing) return;
-  // A cheap first test, so that a band of a banded stroke passes over the
-  // segments of other bands quickly (NaN fails it and is caught below).
-  const float reach = static_cast<float>(std::max(fRadius, 0.5) + 1);
-  const float top = static_cast<float>(fArea.top) - reach;
-  const float bottom = static_cast<float>(fArea.bottom) + reach;
-  for (size_t i = 0; i < count; ++i) {
-    const float x0 = coordinates[4 * i], y0 = coordinates[4 * i + 1];
-    const float x1 = coordinates[4 * i + 2], y1 = coordinates[4 * i + 3];
-    if (std::min(y0, y1) > bottom || std::max(y0, y1) < top) continue;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) continue;
-    if (colors != nullptr) fColor = colors[i];
-    if (fThin) {
-      StrokeThin(x0, y0, x1, y1);
-    } else {
-      StrokeThick(x0, y0, x1, y1);
+    // floor and ceil for values already known to fit an int64, without libm.
+    inline int64_t FloorToInt(double v)
+    {
+        int64_t i = static_cast<int64_t>(v);
+        return i - (static_cast<double>(i) > v);
     }
-  }
+
+    inline int64_t CeilToInt(double v)
+    {
+        int64_t i = static_cast<int64_t>(v);
+        return i + (static_cast<double>(i) < v);
+    }
+
+    inline int64_t FloorDivide(int64_t num, int64_t den)
+    { // den > 0
+        int64_t q = num / den;
+        return q - ((num % den) < 0);
+    }
+
+    // Cuts a thin line with huge coordinates to the columns (or rows, for a steep
+    // line) of the box around the area, recomputing the other coordinate from the
+    // line's slope; false if what is left cannot reach the box.
+    bool CutToBox(double& x0, double& y0, double& x1, double& y1, const IntRect& area, double margin)
+    {
+        const bool xMajor = std::fabs(x1 - x0) >= std::fabs(y1 - y0);
+        double& a0 = xMajor ? x0 : y0;
+        double& a1 = xMajor ? x1 : y1;
+        double& b0 = xMajor ? y0 : x0;
+        double& b1 = xMajor ? y1 : x1;
+        const double low = (xMajor ? area.left : area.top) - margin;
+        const double high = (xMajor ? area.right : area.bottom) + margin;
+        if (std::max(a0, a1) < low || std::min(a0, a1) > high)
+            return false;
+        if (a0 != a1) {
+            const double slope = (b1 - b0) / (a1 - a0); // |slope| <= 1
+            const double c0 = std::clamp(a0, low, high), c1 = std::clamp(a1, low, high);
+            const double d0 = b0 + (c0 - a0) * slope, d1 = b0 + (c1 - a0) * slope;
+            a0 = c0, a1 = c1, b0 = d0, b1 = d1;
+        }
+        // Along at most the box's length the minor coordinate moves as little, so
+        // one still huge means the whole line passes far from the area.
+        return std::max(std::fabs(b0), std::fabs(b1)) <= kThinLimit;
+    }
+
+} // namespace
+
+LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color,
+    Coverage* coverage, bool pixels)
+    : fTarget(target)
+    , fCoverage(coverage)
+    , fPixels(pixels)
+    , fArea(area)
+    , fColor(color)
+    , fThin(!(penSize > 1.0f))
+    , fDrawNothing(std::isnan(penSize) || !area.IsValid())
+    , fRadius(std::min(static_cast<double>(penSize), kMaxPen) / 2)
+    , fRadius2(fRadius * fRadius)
+    , fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach && __builtin_cpu_supports("avx"))
+{
 }
 
-void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1) {
-  if (std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) > kThinLimit) {
-    if (!CutToBox(x0, y0, x1, y1, fArea, 2)) return;
-  }
-  int64_t X0 = FloorToInt(x0 + 0.5), Y0 = FloorToInt(y0 + 0.5);
-  int64_t X1 = FloorToInt(x1 + 0.5), Y1 = FloorToInt(y1 + 0.5);
-
-  // Step along the major axis; `major` and `minor` name the two coordinates
-  // so that one loop serves both orientations.
-  const bool xMajor = std::llabs(X1 - X0) >= std::llabs(Y1 - Y0);
-  if (!xMajor) {
-    std::swap(X0, Y0);
-    std::swap(X1, Y1);
-  }
-  if (X1 < X0) {
-    std::swap(X0, X1);
-    std::swap(Y0, Y1);
-  }
-  const int64_t majorLow = xMajor ? fArea.left : fArea.top;
-  const int64_t majorHigh = xMajor ? fArea.right : fArea.bottom;
-  const int64_t minorLow = xMajor ? fArea.top : fArea.left;
-  const int64_t minorHigh = xMajor ? fArea.bottom : fArea.right;
-  if (std::max(Y0, Y1) < minorLow || std::min(Y0, Y1) > minorHigh) return;
-  const int64_t first = std::max(X0, majorLow);
-  const int64_t last = std::min(X1, majorHigh);
-  if (first > last) return;
-
-  const int64_t dMajor = X1 - X0, dMinor = Y1 - Y0;
-  // minor(major) = Y0 + floor(((major - X0) * 2 * dMinor + dMajor) / (2 * dMajor));
-  // `rest` is the remainder of that division, stepped exactly.
-  const int64_t twoMajor = 2 * std::max<int64_t>(dMajor, 1);
-  int64_t minor = Y0;
-  int64_t rest = dMajor;
-  if (first != X0) {  // starts outside the area: jump to its first column
-    const int64_t numerator = 2 * (first - X0) * dMinor + dMajor;
-    minor = Y0 + FloorDivide(numerator, twoMajor);
-    rest = numerator - (minor - Y0) * twoMajor;
-  }
-  const int64_t step = 2 * dMinor;
-
-  for (int64_t major = first; major <= last; ++major) {
-    if (minor >= minorLow && minor <= minorHigh) {
-      const int64_t x = xMajor ? major : minor;
-      const int64_t y = xMajor ? minor : major;
-      Put(static_cast<int32_t>(x), static_cast<int32_t>(y));
+void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, size_t count)
+{
+    if (fDrawNothing)
+        return;
+    // A cheap first test, so that a band of a banded stroke passes over the
+    // segments of other bands quickly (NaN fails it and is caught below).
+    const float reach = static_cast<float>(std::max(fRadius, 0.5) + 1);
+    const float top = static_cast<float>(fArea.top) - reach;
+    const float bottom = static_cast<float>(fArea.bottom) + reach;
+    for (size_t i = 0; i < count; ++i) {
+        const float x0 = coordinates[4 * i], y0 = coordinates[4 * i + 1];
+        const float x1 = coordinates[4 * i + 2], y1 = coordinates[4 * i + 3];
+        if (std::min(y0, y1) > bottom || std::max(y0, y1) < top)
+            continue;
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+            continue;
+        if (colors != nullptr)
+            fColor = colors[i];
+        if (fThin) {
+            StrokeThin(x0, y0, x1, y1);
+        } else {
+            StrokeThick(x0, y0, x1, y1);
+        }
     }
-    rest += step;
-    if (rest >= twoMajor) {
-      rest -= twoMajor;
-      ++minor;
-    } else if (rest < 0) {
-      rest += twoMajor;
-      --minor;
-    }
-  }
 }
 
-bool LineRasterizer::Covers(const Capsule& c, double i, double j) const {
-  const double px = i - c.x0, py = j - c.y0;
-  const double along = px * c.dx + py * c.dy;
-  if (along <= 0) return px * px + py * py <= fRadius2;
-  if (along >= c.length2) {
-    const double qx = i - c.x1, qy = j - c.y1;
-    return qx * qx + qy * qy <= fRadius2;
-  }
-  const double across = px * c.dy - py * c.dx;
-  return across * across <= fRadius2 * c.length2;
+void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1)
+{
+    if (std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) > kThinLimit) {
+        if (!CutToBox(x0, y0, x1, y1, fArea, 2))
+            return;
+    }
+    int64_t X0 = FloorToInt(x0 + 0.5), Y0 = FloorToInt(y0 + 0.5);
+    int64_t X1 = FloorToInt(x1 + 0.5), Y1 = FloorToInt(y1 + 0.5);
+
+    // Step along the major axis; `major` and `minor` name the two coordinates
+    // so that one loop serves both orientations.
+    const bool xMajor = std::llabs(X1 - X0) >= std::llabs(Y1 - Y0);
+    if (!xMajor) {
+        std::swap(X0, Y0);
+        std::swap(X1, Y1);
+    }
+    if (X1 < X0) {
+        std::swap(X0, X1);
+        std::swap(Y0, Y1);
+    }
+    const int64_t majorLow = xMajor ? fArea.left : fArea.top;
+    const int64_t majorHigh = xMajor ? fArea.right : fArea.bottom;
+    const int64_t minorLow = xMajor ? fArea.top : fArea.left;
+    const int64_t minorHigh = xMajor ? fArea.bottom : fArea.right;
+    if (std::max(Y0, Y1) < minorLow || std::min(Y0, Y1) > minorHigh)
+        return;
+    const int64_t first = std::max(X0, majorLow);
+    const int64_t last = std::min(X1, majorHigh);
+    if (first > last)
+        return;
+
+    const int64_t dMajor = X1 - X0, dMinor = Y1 - Y0;
+    // minor(major) = Y0 + floor(((major - X0) * 2 * dMinor + dMajor) / (2 * dMajor));
+    // `rest` is the remainder of that division, stepped exactly.
+    const int64_t twoMajor = 2 * std::max<int64_t>(dMajor, 1);
+    int64_t minor = Y0;
+    int64_t rest = dMajor;
+    if (first != X0) { // starts outside the area: jump to its first column
+        const int64_t numerator = 2 * (first - X0) * dMinor + dMajor;
+        minor = Y0 + FloorDivide(numerator, twoMajor);
+        rest = numerator - (minor - Y0) * twoMajor;
+    }
+    const int64_t step = 2 * dMinor;
+
+    for (int64_t major = first; major <= last; ++major) {
+        if (minor >= minorLow && minor <= minorHigh) {
+            const int64_t x = xMajor ? major : minor;
+            const int64_t y = xMajor ? minor : major;
+            Put(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        }
+        rest += step;
+        if (rest >= twoMajor) {
+            rest -= twoMajor;
+            ++minor;
+        } else if (rest < 0) {
+            rest += twoMajor;
+            --minor;
+        }
+    }
+}
+
+bool LineRasterizer::Covers(const Capsule& c, double i, double j) const
+{
+    const double px = i - c.x0, py = j - c.y0;
+    const double along = px * c.dx + py * c.dy;
+    if (along <= 0)
+        return px * px + py * py <= fRadius2;
+    if (along >= c.length2) {
+        const double qx = i - c.x1, qy = j - c.y1;
+        return qx * qx + qy * qy <= fRadius2;
+    }
+    const double across = px * c.dy - py * c.dx;
+    return across * across <= fRadius2 * c.length2;
 }
 
 // The capsule is the union of its two end discs and the rectangle between
@@ -184,58 +200,69 @@ bool LineRasterizer::Covers(const Capsule& c, double i, double j) const {
 // where the processor can and the numbers allow, else one by one; an end
 // lying within the rounding error of a pixel centre is then settled by the
 // exact test before the span is filled.
-void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1) {
-  const double r = fRadius;
-  const double top = std::max(std::min(y0, y1) - r, double(fArea.top));
-  const double bottom = std::min(std::max(y0, y1) + r, double(fArea.bottom));
-  if (top > bottom) return;
-  if (std::min(x0, x1) - r > fArea.right || std::max(x0, x1) + r < fArea.left) return;
-  const int64_t firstRow = CeilToInt(top);
-  const int64_t lastRow = FloorToInt(bottom);
-  if (firstRow > lastRow) return;
-  const size_t rows = static_cast<size_t>(lastRow - firstRow + 1);
-  Capsule c;
-  c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
-  c.dx = x1 - x0, c.dy = y1 - y0;
-  c.length2 = c.dx * c.dx + c.dy * c.dy;
-  if (fVectorRoad && std::fabs(x0) < kVectorReach && std::fabs(y0) < kVectorReach &&
-      std::fabs(c.dx) < kVectorLength && std::fabs(c.dy) < kVectorLength) {
-    SpansInVector(c, firstRow, rows);
-  } else {
-    SpansInDouble(c, firstRow, rows);
-  }
+void LineRasterizer::StrokeThick(double x0, double y0, double x1, double y1)
+{
+    const double r = fRadius;
+    const double top = std::max(std::min(y0, y1) - r, double(fArea.top));
+    const double bottom = std::min(std::max(y0, y1) + r, double(fArea.bottom));
+    if (top > bottom)
+        return;
+    if (std::min(x0, x1) - r > fArea.right || std::max(x0, x1) + r < fArea.left)
+        return;
+    const int64_t firstRow = CeilToInt(top);
+    const int64_t lastRow = FloorToInt(bottom);
+    if (firstRow > lastRow)
+        return;
+    const size_t rows = static_cast<size_t>(lastRow - firstRow + 1);
+    Capsule c;
+    c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+    c.dx = x1 - x0, c.dy = y1 - y0;
+    c.length2 = c.dx * c.dx + c.dy * c.dy;
+    if (fVectorRoad && std::fabs(x0) < kVectorReach && std::fabs(y0) < kVectorReach
+        && std::fabs(c.dx) < kVectorLength && std::fabs(c.dy) < kVectorLength) {
+        SpansInVector(c, firstRow, rows);
+    } else {
+        SpansInDouble(c, firstRow, rows);
+    }
 }
 
 // Fills the span left..right of a row, first letting the exact test settle
 // ends that `near` says may be one pixel off.
-inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right,
-                                    bool near) {
-  if (near) {
-    const double j = row;
-    if (Covers(c, left - 1.0, j)) {
-      --left;
-    } else if (!Covers(c, left, j)) {
-      ++left;
+inline void LineRasterizer::FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near)
+{
+    if (near) {
+        const double j = row;
+        if (Covers(c, left - 1.0, j)) {
+            --left;
+        } else if (!Covers(c, left, j)) {
+            ++left;
+        }
+        if (Covers(c, right + 1.0, j)) {
+            ++right;
+        } else if (!Covers(c, right, j)) {
+            --right;
+        }
     }
-    if (Covers(c, right + 1.0, j)) {
-      ++right;
-    } else if (!Covers(c, right, j)) {
-      --right;
-    }
-  }
-  left = std::max(left, fArea.left);
-  right = std::min(right, fArea.right);
-  if (left <= right) Put(row, left, static_cast<size_t>(right - left + 1));
+    left = std::max(left, fArea.left);
+    right = std::min(right, fArea.right);
+    if (left <= right)
+        Put(row, left, static_cast<size_t>(right - left + 1));
 }
 
-inline void LineRasterizer::Put(int32_t row, int32_t left, size_t count) {
-  if (fCoverage != nullptr) fCoverage->Span(row, left, left + static_cast<int32_t>(count) - 1);
-  if (fPixels) FillSpan(fTarget.Row(row) + left, count, fColor);
+inline void LineRasterizer::Put(int32_t row, int32_t left, size_t count)
+{
+    if (fCoverage != nullptr)
+        fCoverage->Span(row, left, left + static_cast<int32_t>(count) - 1);
+    if (fPixels)
+        FillSpan(fTarget.Row(row) + left, count, fColor);
 }
 
-inline void LineRasterizer::Put(int32_t x, int32_t y) {
-  if (fCoverage != nullptr) fCoverage->Point(x, y);
-  if (fPixels) fTarget.Row(y)[x] = fColor;
+inline void LineRasterizer::Put(int32_t x, int32_t y)
+{
+    if (fCoverage != nullptr)
+        fCoverage->Point(x, y);
+    if (fPixels)
+        fTarget.Row(y)[x] = fColor;
 }
 
 // Four rows at a time in double precision, with the instructions of AVX, in
@@ -244,138 +271,145 @@ inline void LineRasterizer::Put(int32_t x, int32_t y) {
 // same nearness test; a piece that misses a row yields NaN there (the root of
 // a negative number, or all bits set), and minpd/maxpd return their second
 // operand when the first is NaN, so missing pieces drop out without branches.
-__attribute__((target("avx"))) void LineRasterizer::SpansInVector(const Capsule& c, int64_t firstRow,
-                                                                  size_t rows) {
-  const int64_t baseX = FloorToInt(c.x0), baseY = FloorToInt(c.y0);
-  const double ax = c.x0 - double(baseX), ay = c.y0 - double(baseY);
-  const double bx = c.x1 - double(baseX), by = c.y1 - double(baseY);
+__attribute__((target("avx"))) void LineRasterizer::SpansInVector(
+    const Capsule& c, int64_t firstRow, size_t rows)
+{
+    const int64_t baseX = FloorToInt(c.x0), baseY = FloorToInt(c.y0);
+    const double ax = c.x0 - double(baseX), ay = c.y0 - double(baseY);
+    const double bx = c.x1 - double(baseX), by = c.y1 - double(baseY);
 
-  const __m256d x0 = _mm256_set1_pd(ax), y0 = _mm256_set1_pd(ay), x1 = _mm256_set1_pd(bx), y1 = _mm256_set1_pd(by);
-  const __m256d radius2 = _mm256_set1_pd(fRadius2);
-  const __m256d inf = _mm256_set1_pd(HUGE_VAL), minusInf = _mm256_set1_pd(-HUGE_VAL);
-  // Clamping to half-integers beyond the area keeps far or missing ends
-  // finite and away from pixel centres.
-  const __m256d clampLow = _mm256_set1_pd(double(fArea.left - baseX) - 2.5);
-  const __m256d clampHigh = _mm256_set1_pd(double(fArea.right - baseX) + 2.5);
-  const __m256d nearLow = _mm256_set1_pd(kNearCentre), nearHigh = _mm256_set1_pd(1 - kNearCentre);
-  const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(baseX));
-  const __m128i areaLeft = _mm_set1_epi32(fArea.left), areaRight = _mm_set1_epi32(fArea.right);
-  const __m128i minusOne = _mm_set1_epi32(-1);
+    const __m256d x0 = _mm256_set1_pd(ax), y0 = _mm256_set1_pd(ay), x1 = _mm256_set1_pd(bx),
+                  y1 = _mm256_set1_pd(by);
+    const __m256d radius2 = _mm256_set1_pd(fRadius2);
+    const __m256d inf = _mm256_set1_pd(HUGE_VAL), minusInf = _mm256_set1_pd(-HUGE_VAL);
+    // Clamping to half-integers beyond the area keeps far or missing ends
+    // finite and away from pixel centres.
+    const __m256d clampLow = _mm256_set1_pd(double(fArea.left - baseX) - 2.5);
+    const __m256d clampHigh = _mm256_set1_pd(double(fArea.right - baseX) + 2.5);
+    const __m256d nearLow = _mm256_set1_pd(kNearCentre), nearHigh = _mm256_set1_pd(1 - kNearCentre);
+    const __m128i offset = _mm_set1_epi32(static_cast<int32_t>(baseX));
+    const __m128i areaLeft = _mm_set1_epi32(fArea.left), areaRight = _mm_set1_epi32(fArea.right);
+    const __m128i minusOne = _mm_set1_epi32(-1);
 
-  // The tangents: the segment moved by r along either normal, sharing its
-  // slope; none when the segment is a point or flat.
-  __m256d edgeTop[2] = {inf, inf}, edgeBottom[2] = {minusInf, minusInf};
-  __m256d edgeX[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()}, edgeSlope = _mm256_setzero_pd();
-  if (c.length2 > 0 && c.dy != 0) {
-    const double scale = fRadius / std::sqrt(c.length2);
-    const double nx = -c.dy * scale, ny = c.dx * scale;
-    edgeSlope = _mm256_set1_pd(c.dx / c.dy);
-    for (int e = 0; e < 2; ++e) {
-      const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
-      const bool down = c.dy > 0;
-      edgeTop[e] = _mm256_set1_pd((down ? ay : by) + sy);
-      edgeBottom[e] = _mm256_set1_pd((down ? by : ay) + sy);
-      edgeX[e] = _mm256_set1_pd((down ? ax : bx) + sx);
+    // The tangents: the segment moved by r along either normal, sharing its
+    // slope; none when the segment is a point or flat.
+    __m256d edgeTop[2] = {inf, inf}, edgeBottom[2] = {minusInf, minusInf};
+    __m256d edgeX[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()}, edgeSlope = _mm256_setzero_pd();
+    if (c.length2 > 0 && c.dy != 0) {
+        const double scale = fRadius / std::sqrt(c.length2);
+        const double nx = -c.dy * scale, ny = c.dx * scale;
+        edgeSlope = _mm256_set1_pd(c.dx / c.dy);
+        for (int e = 0; e < 2; ++e) {
+            const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
+            const bool down = c.dy > 0;
+            edgeTop[e] = _mm256_set1_pd((down ? ay : by) + sy);
+            edgeBottom[e] = _mm256_set1_pd((down ? by : ay) + sy);
+            edgeX[e] = _mm256_set1_pd((down ? ax : bx) + sx);
+        }
     }
-  }
 
-  __m256d j = _mm256_add_pd(_mm256_set1_pd(double(firstRow - baseY)), _mm256_set_pd(3, 2, 1, 0));
-  for (size_t k = 0; k < rows; k += 4, j = _mm256_add_pd(j, _mm256_set1_pd(4))) {
-    const __m256d d0 = _mm256_sub_pd(j, y0), d1 = _mm256_sub_pd(j, y1);
-    const __m256d h0 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d0, d0)));
-    const __m256d h1 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d1, d1)));
-    __m256d low = _mm256_min_pd(_mm256_sub_pd(x0, h0), inf);
-    __m256d high = _mm256_max_pd(_mm256_add_pd(x0, h0), minusInf);
-    low = _mm256_min_pd(_mm256_sub_pd(x1, h1), low);
-    high = _mm256_max_pd(_mm256_add_pd(x1, h1), high);
-    for (int e = 0; e < 2; ++e) {
-      const __m256d outside = _mm256_or_pd(_mm256_cmp_pd(j, edgeTop[e], _CMP_LT_OQ),
-                                           _mm256_cmp_pd(j, edgeBottom[e], _CMP_GT_OQ));
-      const __m256d x = _mm256_or_pd(
-          _mm256_add_pd(edgeX[e], _mm256_mul_pd(_mm256_sub_pd(j, edgeTop[e]), edgeSlope)), outside);
-      low = _mm256_min_pd(x, low);
-      high = _mm256_max_pd(x, high);
+    __m256d j = _mm256_add_pd(_mm256_set1_pd(double(firstRow - baseY)), _mm256_set_pd(3, 2, 1, 0));
+    for (size_t k = 0; k < rows; k += 4, j = _mm256_add_pd(j, _mm256_set1_pd(4))) {
+        const __m256d d0 = _mm256_sub_pd(j, y0), d1 = _mm256_sub_pd(j, y1);
+        const __m256d h0 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d0, d0)));
+        const __m256d h1 = _mm256_sqrt_pd(_mm256_sub_pd(radius2, _mm256_mul_pd(d1, d1)));
+        __m256d low = _mm256_min_pd(_mm256_sub_pd(x0, h0), inf);
+        __m256d high = _mm256_max_pd(_mm256_add_pd(x0, h0), minusInf);
+        low = _mm256_min_pd(_mm256_sub_pd(x1, h1), low);
+        high = _mm256_max_pd(_mm256_add_pd(x1, h1), high);
+        for (int e = 0; e < 2; ++e) {
+            const __m256d outside = _mm256_or_pd(
+                _mm256_cmp_pd(j, edgeTop[e], _CMP_LT_OQ), _mm256_cmp_pd(j, edgeBottom[e], _CMP_GT_OQ));
+            const __m256d x = _mm256_or_pd(
+                _mm256_add_pd(edgeX[e], _mm256_mul_pd(_mm256_sub_pd(j, edgeTop[e]), edgeSlope)), outside);
+            low = _mm256_min_pd(x, low);
+            high = _mm256_max_pd(x, high);
+        }
+        low = _mm256_min_pd(_mm256_max_pd(low, clampLow), clampHigh);
+        high = _mm256_min_pd(_mm256_max_pd(high, clampLow), clampHigh);
+        const __m256d ceilLow = _mm256_ceil_pd(low), floorHigh = _mm256_floor_pd(high);
+        const __m256d gapLeft = _mm256_sub_pd(ceilLow, low), gapRight = _mm256_sub_pd(high, floorHigh);
+        const __m256d nearEnd = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(gapLeft, nearLow, _CMP_LT_OQ),
+                                                 _mm256_cmp_pd(gapLeft, nearHigh, _CMP_GT_OQ)),
+            _mm256_or_pd(
+                _mm256_cmp_pd(gapRight, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapRight, nearHigh, _CMP_GT_OQ)));
+        __m128i left = _mm_add_epi32(_mm256_cvttpd_epi32(ceilLow), offset);
+        __m128i right = _mm_add_epi32(_mm256_cvttpd_epi32(floorHigh), offset);
+        const int nearMask = _mm256_movemask_pd(nearEnd);
+        const size_t lanes = std::min<size_t>(4, rows - k);
+        const int64_t row = firstRow + static_cast<int64_t>(k);
+        alignas(16) int32_t start[4], count[4];
+        if (nearMask != 0) { // rare: settle the ends one row at a time
+            _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
+            _mm_store_si128(reinterpret_cast<__m128i*>(count), right);
+            for (size_t lane = 0; lane < lanes; ++lane) {
+                FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], count[lane],
+                    (nearMask >> lane) & 1);
+            }
+            continue;
+        }
+        // Cut to the area and fill.
+        const __m128i before = _mm_cmpgt_epi32(areaLeft, left), after = _mm_cmpgt_epi32(right, areaRight);
+        left = _mm_or_si128(_mm_and_si128(before, areaLeft), _mm_andnot_si128(before, left));
+        right = _mm_or_si128(_mm_and_si128(after, areaRight), _mm_andnot_si128(after, right));
+        _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(count), _mm_sub_epi32(_mm_sub_epi32(right, left), minusOne));
+        for (size_t lane = 0; lane < lanes; ++lane) {
+            if (count[lane] > 0)
+                Put(static_cast<int32_t>(row + int64_t(lane)), start[lane], size_t(count[lane]));
+        }
     }
-    low = _mm256_min_pd(_mm256_max_pd(low, clampLow), clampHigh);
-    high = _mm256_min_pd(_mm256_max_pd(high, clampLow), clampHigh);
-    const __m256d ceilLow = _mm256_ceil_pd(low), floorHigh = _mm256_floor_pd(high);
-    const __m256d gapLeft = _mm256_sub_pd(ceilLow, low), gapRight = _mm256_sub_pd(high, floorHigh);
-    const __m256d nearEnd = _mm256_or_pd(
-        _mm256_or_pd(_mm256_cmp_pd(gapLeft, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapLeft, nearHigh, _CMP_GT_OQ)),
-        _mm256_or_pd(_mm256_cmp_pd(gapRight, nearLow, _CMP_LT_OQ), _mm256_cmp_pd(gapRight, nearHigh, _CMP_GT_OQ)));
-    __m128i left = _mm_add_epi32(_mm256_cvttpd_epi32(ceilLow), offset);
-    __m128i right = _mm_add_epi32(_mm256_cvttpd_epi32(floorHigh), offset);
-    const int nearMask = _mm256_movemask_pd(nearEnd);
-    const size_t lanes = std::min<size_t>(4, rows - k);
-    const int64_t row = firstRow + static_cast<int64_t>(k);
-    alignas(16) int32_t start[4], count[4];
-    if (nearMask != 0) {  // rare: settle the ends one row at a time
-      _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-      _mm_store_si128(reinterpret_cast<__m128i*>(count), right);
-      for (size_t lane = 0; lane < lanes; ++lane) {
-        FillRow(c, static_cast<int32_t>(row + int64_t(lane)), start[lane], count[lane], (nearMask >> lane) & 1);
-      }
-      continue;
-    }
-    // Cut to the area and fill.
-    const __m128i before = _mm_cmpgt_epi32(areaLeft, left), after = _mm_cmpgt_epi32(right, areaRight);
-    left = _mm_or_si128(_mm_and_si128(before, areaLeft), _mm_andnot_si128(before, left));
-    right = _mm_or_si128(_mm_and_si128(after, areaRight), _mm_andnot_si128(after, right));
-    _mm_store_si128(reinterpret_cast<__m128i*>(start), left);
-    _mm_store_si128(reinterpret_cast<__m128i*>(count), _mm_sub_epi32(_mm_sub_epi32(right, left), minusOne));
-    for (size_t lane = 0; lane < lanes; ++lane) {
-      if (count[lane] > 0) Put(static_cast<int32_t>(row + int64_t(lane)), start[lane], size_t(count[lane]));
-    }
-  }
 }
 
 // One row at a time in doubles: wide pens, long segments, far coordinates.
-void LineRasterizer::SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows) {
-  double edgeTop[2] = {HUGE_VAL, HUGE_VAL}, edgeBottom[2] = {-HUGE_VAL, -HUGE_VAL};
-  double edgeX[2] = {0, 0}, edgeSlope = 0;
-  if (c.length2 > 0 && c.dy != 0) {
-    const double scale = fRadius / std::sqrt(c.length2);
-    const double nx = -c.dy * scale, ny = c.dx * scale;
-    edgeSlope = c.dx / c.dy;
-    for (int e = 0; e < 2; ++e) {
-      const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
-      const bool down = c.dy > 0;
-      edgeTop[e] = (down ? c.y0 : c.y1) + sy;
-      edgeBottom[e] = (down ? c.y1 : c.y0) + sy;
-      edgeX[e] = (down ? c.x0 : c.x1) + sx;
+void LineRasterizer::SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows)
+{
+    double edgeTop[2] = {HUGE_VAL, HUGE_VAL}, edgeBottom[2] = {-HUGE_VAL, -HUGE_VAL};
+    double edgeX[2] = {0, 0}, edgeSlope = 0;
+    if (c.length2 > 0 && c.dy != 0) {
+        const double scale = fRadius / std::sqrt(c.length2);
+        const double nx = -c.dy * scale, ny = c.dx * scale;
+        edgeSlope = c.dx / c.dy;
+        for (int e = 0; e < 2; ++e) {
+            const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
+            const bool down = c.dy > 0;
+            edgeTop[e] = (down ? c.y0 : c.y1) + sy;
+            edgeBottom[e] = (down ? c.y1 : c.y0) + sy;
+            edgeX[e] = (down ? c.x0 : c.x1) + sx;
+        }
     }
-  }
-  const double clampLow = fArea.left - 2.5, clampHigh = fArea.right + 2.5;
-  for (size_t k = 0; k < rows; ++k) {
-    const double j = double(firstRow + static_cast<int64_t>(k));
-    double low = HUGE_VAL, high = -HUGE_VAL;
-    const double d0 = j - c.y0, d1 = j - c.y1;
-    const double q0 = fRadius2 - d0 * d0, q1 = fRadius2 - d1 * d1;
-    if (q0 >= 0) {
-      const double h = std::sqrt(q0);
-      low = c.x0 - h;
-      high = c.x0 + h;
+    const double clampLow = fArea.left - 2.5, clampHigh = fArea.right + 2.5;
+    for (size_t k = 0; k < rows; ++k) {
+        const double j = double(firstRow + static_cast<int64_t>(k));
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        const double d0 = j - c.y0, d1 = j - c.y1;
+        const double q0 = fRadius2 - d0 * d0, q1 = fRadius2 - d1 * d1;
+        if (q0 >= 0) {
+            const double h = std::sqrt(q0);
+            low = c.x0 - h;
+            high = c.x0 + h;
+        }
+        if (q1 >= 0) {
+            const double h = std::sqrt(q1);
+            low = std::min(low, c.x1 - h);
+            high = std::max(high, c.x1 + h);
+        }
+        for (int e = 0; e < 2; ++e) {
+            if (j >= edgeTop[e] && j <= edgeBottom[e]) {
+                const double x = edgeX[e] + (j - edgeTop[e]) * edgeSlope;
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+        }
+        low = std::clamp(low, clampLow, clampHigh);
+        high = std::clamp(high, clampLow, clampHigh);
+        const int64_t left = CeilToInt(low), right = FloorToInt(high);
+        const double gapLeft = double(left) - low, gapRight = high - double(right);
+        FillRow(c, static_cast<int32_t>(j), static_cast<int32_t>(left), static_cast<int32_t>(right),
+            gapLeft < kNearCentre || gapLeft > 1 - kNearCentre || gapRight < kNearCentre
+                || gapRight > 1 - kNearCentre);
     }
-    if (q1 >= 0) {
-      const double h = std::sqrt(q1);
-      low = std::min(low, c.x1 - h);
-      high = std::max(high, c.x1 + h);
-    }
-    for (int e = 0; e < 2; ++e) {
-      if (j >= edgeTop[e] && j <= edgeBottom[e]) {
-        const double x = edgeX[e] + (j - edgeTop[e]) * edgeSlope;
-        low = std::min(low, x);
-        high = std::max(high, x);
-      }
-    }
-    low = std::clamp(low, clampLow, clampHigh);
-    high = std::clamp(high, clampLow, clampHigh);
-    const int64_t left = CeilToInt(low), right = FloorToInt(high);
-    const double gapLeft = double(left) - low, gapRight = high - double(right);
-    FillRow(c, static_cast<int32_t>(j), static_cast<int32_t>(left), static_cast<int32_t>(right),
-            gapLeft < kNearCentre || gapLeft > 1 - kNearCentre || gapRight < kNearCentre ||
-                gapRight > 1 - kNearCentre);
-  }
 }
 
-}  // namespace raster
+} // namespace raster

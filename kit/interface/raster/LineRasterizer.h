@@ -16,46 +16,48 @@ namespace raster {
 // only inside `area`, which the caller has already cut to the surface's
 // drawable rectangle. With a coverage, every pixel it covers is also marked
 // there, and with `pixels` false only marked, the target left alone.
-class LineRasterizer {
- public:
-  LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color,
-                 Coverage* coverage = nullptr, bool pixels = true);
+class LineRasterizer
+{
+public:
+    LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color,
+        Coverage* coverage = nullptr, bool pixels = true);
 
-  // Strokes the segments, four floats each (see Painter::StrokeLines), in
-  // order, segment k in colors[k], or all of them in the rasterizer's colour
-  // when colors is null.
-  void Stroke(const float* coordinates, const uint32_t* colors, size_t count);
+    // Strokes the segments, four floats each (see Painter::StrokeLines), in
+    // order, segment k in colors[k], or all of them in the rasterizer's colour
+    // when colors is null.
+    void Stroke(const float* coordinates, const uint32_t* colors, size_t count);
 
- private:
-  // A thick segment being drawn.
-  struct Capsule {
-    double x0, y0, x1, y1;
-    double dx, dy, length2;
-  };
+private:
+    // A thick segment being drawn.
+    struct Capsule
+    {
+        double x0, y0, x1, y1;
+        double dx, dy, length2;
+    };
 
-  void StrokeThin(double x0, double y0, double x1, double y1);
-  void StrokeThick(double x0, double y0, double x1, double y1);
-  // Work out and fill the spans of `rows` rows from firstRow.
-  void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
-  void SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows);
-  // Whether the centre of pixel (i, j) lies within the pen's radius of the
-  // segment; exact whenever the products involved are (few-bit coordinates).
-  bool Covers(const Capsule& c, double i, double j) const;
-  void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near);
-  // Puts the pen on `count` pixels of `row` from `left` (at least one), or on one pixel.
-  void Put(int32_t row, int32_t left, size_t count);
-  void Put(int32_t x, int32_t y);
+    void StrokeThin(double x0, double y0, double x1, double y1);
+    void StrokeThick(double x0, double y0, double x1, double y1);
+    // Work out and fill the spans of `rows` rows from firstRow.
+    void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
+    void SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows);
+    // Whether the centre of pixel (i, j) lies within the pen's radius of the
+    // segment; exact whenever the products involved are (few-bit coordinates).
+    bool Covers(const Capsule& c, double i, double j) const;
+    void FillRow(const Capsule& c, int32_t row, int32_t left, int32_t right, bool near);
+    // Puts the pen on `count` pixels of `row` from `left` (at least one), or on one pixel.
+    void Put(int32_t row, int32_t left, size_t count);
+    void Put(int32_t x, int32_t y);
 
-  Surface fTarget;
-  Coverage* fCoverage;
-  bool fPixels;
-  IntRect fArea;
-  uint32_t fColor;
-  bool fThin;
-  bool fDrawNothing;
-  double fRadius;
-  double fRadius2;
-  bool fVectorRoad;
+    Surface fTarget;
+    Coverage* fCoverage;
+    bool fPixels;
+    IntRect fArea;
+    uint32_t fColor;
+    bool fThin;
+    bool fDrawNothing;
+    double fRadius;
+    double fRadius2;
+    bool fVectorRoad;
 };
 
-}  // namespace raster
+} // namespace raster

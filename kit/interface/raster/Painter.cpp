@@ -17,356 +17,400 @@ namespace raster {
 
 namespace {
 
-// Sixteen pixels at a time: blocks that are wholly transparent (most of a
-// curve layer) are skipped without touching the destination; the others are
-// merged without branching on their content.
-void OverRow(uint32_t* dest, const uint32_t* source, size_t count, uint32_t transparent) {
-  const __m128i key = _mm_set1_epi32(static_cast<int>(transparent));
-  auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  auto merge = [](uint32_t* d, __m128i s, __m128i skip) {
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(skip, old), _mm_andnot_si128(skip, s)));
-  };
-  size_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m128i s0 = load(source + i), s1 = load(source + i + 4);
-    const __m128i s2 = load(source + i + 8), s3 = load(source + i + 12);
-    const __m128i k0 = _mm_cmpeq_epi32(s0, key), k1 = _mm_cmpeq_epi32(s1, key);
-    const __m128i k2 = _mm_cmpeq_epi32(s2, key), k3 = _mm_cmpeq_epi32(s3, key);
-    const __m128i all = _mm_and_si128(_mm_and_si128(k0, k1), _mm_and_si128(k2, k3));
-    if (_mm_movemask_epi8(all) == 0xFFFF) continue;
-    merge(dest + i, s0, k0);
-    merge(dest + i + 4, s1, k1);
-    merge(dest + i + 8, s2, k2);
-    merge(dest + i + 12, s3, k3);
-  }
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = load(source + i);
-    merge(dest + i, s, _mm_cmpeq_epi32(s, key));
-  }
-  for (; i < count; ++i) {
-    if (source[i] != transparent) dest[i] = source[i];
-  }
-}
-
-// Two pixels at a time in 16-bit lanes, with the same exact rounding as
-// BlendPixel.
-void BlendRow(uint32_t* dest, const uint32_t* source, size_t count) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(255);
-  const __m128i half = _mm_set1_epi16(128);
-  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-  size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m128i s = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i)), zero);
-    const __m128i d = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dest + i)), zero);
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    // The alpha lane mixes 255 instead of the source alpha (source over).
-    const __m128i colour = _mm_or_si128(s, alphaLanes);
-    __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, a),
-                              _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
-    x = _mm_add_epi16(x, half);
-    x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(x, zero));
-  }
-  for (; i < count; ++i) dest[i] = BlendPixel(dest[i], source[i], source[i] >> 24);
-}
-
-// Runs rows(first, last) over rows top..bottom, each `width` pixels long:
-// with a pool and enough pixels, in equal bands of rows at once on its
-// threads (the rows being independent, the pixels are the same), else at
-// once on this one.
-//
-// Each thread gets four bands on average: a thread held up (by the host, or
-// by memory another core is reading) then holds up nobody for long. Side by
-// side on 20 layers, one band per thread was a quarter slower, and eight a
-// little slower than four.
-constexpr int kRowPiecesPerBand = 4;
-
-template <typename Rows>
-void ShareRows(BandPool* bands, int64_t top, int64_t bottom, size_t width, const Rows& rows) {
-  struct Banded {
-    const Rows& rows;
-    int64_t top, height;
-    int pieces;
-
-    static void Run(void* context, int piece) {
-      const Banded& b = *static_cast<const Banded*>(context);
-      b.rows(b.top + b.height * piece / b.pieces, b.top + b.height * (piece + 1) / b.pieces - 1);
-    }
-  };
-  const int64_t height = bottom - top + 1;
-  if (bands != nullptr && bands->Bands() > 1 && width * static_cast<size_t>(height) >= Painter::kBandedPixelsFrom) {
-    Banded banded{rows, top, height, static_cast<int>(std::min<int64_t>(kRowPiecesPerBand * bands->Bands(), height))};
-    if (bands->TryRun(&Banded::Run, &banded, banded.pieces)) return;
-  }
-  rows(top, bottom);
-}
-
-// A stroke shared out among the threads of a pool. Its segments are cut into
-// as many runs, in order, as the pool has threads; each run is stroked into a
-// coverage of its own (and, with a colour per segment, a picture of its own),
-// and then the rows are shared out to lay the runs over the target: a pixel
-// takes the colour of the last run that covers it, from that run's picture.
-// Within a run the segments are stroked in order, so a pixel ends in the
-// colour of the last segment that covers it, as when they are stroked one by
-// one. In one colour no picture is needed: a covered pixel takes the colour.
-//
-// The coverages and pictures are kept from one stroke to the next, the
-// coverages all clear between strokes (laying a run over the target clears
-// its bits), for one stroke at a time. Every row of the area is laid: a row
-// whose words are all clear costs a few loads, less than keeping count of the
-// rows each run touched, which costs at every pixel.
-class SplitStroke {
- public:
-  static constexpr int kMaxRuns = BandPool::kMaxBands;
-
-  // The scratch of the process, or null while another thread's stroke has it.
-  // Never destroyed: a thread still stroking while the process exits must not
-  // find it gone.
-  static SplitStroke* TryTake() {
-    static SplitStroke* const scratch = new SplitStroke;
-    return scratch->fBusy.try_lock() ? scratch : nullptr;
-  }
-  void Release() { fBusy.unlock(); }
-
-  // Strokes the segments into the target through the pool: true, or false
-  // with nothing drawn when the pool is busy.
-  bool Stroke(const Surface& target, const IntRect& area, const float* coordinates, const uint32_t* colors,
-              uint32_t color, size_t count, float penSize, BandPool& bands,
-              const std::function<void()>& meanwhile) {
-    fTarget = target;
-    fArea = area;
-    fCoordinates = coordinates;
-    fColors = colors;
-    fColor = color;
-    fCount = count;
-    fPenSize = penSize;
-    fRuns = std::min(bands.Bands(), kMaxRuns);
-    _Prepare();
-    if (!bands.TryStart(&SplitStroke::_StrokeRun, this, fRuns)) return false;
-    if (meanwhile) meanwhile();
-    bands.Finish();
-    fPieces = int(std::min<int64_t>(fRuns * kLayPiecesPerRun, fArea.Height()));
-    // The pool may have been taken meanwhile; then the rows are laid here.
-    if (!bands.TryRun(&SplitStroke::_LayRows, this, fPieces)) {
-      for (int piece = 0; piece < fPieces; ++piece) _LayRows(this, piece);
-    }
-    return true;
-  }
-
- private:
-  // Pieces of rows a run's thread lays over the target, on average.
-  static constexpr int kLayPiecesPerRun = 2;
-
-  void _Prepare() {
-    const size_t wordsPerRow = size_t(fArea.Width() + 63) / 64;
-    const size_t words = wordsPerRow * size_t(fArea.Height());
-    if (fWords.size() < words * kMaxRuns || fWordsPerRow != wordsPerRow) {
-      fWords.assign(words * kMaxRuns, 0);
-      fWordsPerRow = wordsPerRow;
-    }
-    const size_t pixels = size_t(fTarget.width) * size_t(fTarget.height);
-    if (fColors != nullptr && fPictures.size() < pixels * size_t(fRuns)) fPictures.resize(pixels * size_t(fRuns));
-    for (int run = 0; run < fRuns; ++run) {
-      Coverage& coverage = fCoverage[run];
-      coverage.words = fWords.data() + words * size_t(run);
-      coverage.wordsPerRow = wordsPerRow;
-      coverage.area = fArea;
-      if (fColors != nullptr) {
-        fPicture[run] = Surface::Wrap(fPictures.data() + pixels * size_t(run), fTarget.width, fTarget.height,
-                                      fTarget.width * 4);
-      }
-    }
-  }
-
-  static void _StrokeRun(void* context, int run) {
-    SplitStroke& s = *static_cast<SplitStroke*>(context);
-    const size_t first = s.fCount * size_t(run) / size_t(s.fRuns);
-    const size_t last = s.fCount * size_t(run + 1) / size_t(s.fRuns);
-    const bool coloured = s.fColors != nullptr;
-    LineRasterizer(coloured ? s.fPicture[run] : s.fTarget, s.fArea, s.fPenSize, s.fColor, &s.fCoverage[run], coloured)
-        .Stroke(s.fCoordinates + 4 * first, coloured ? s.fColors + first : nullptr, last - first);
-  }
-
-  static void _LayRows(void* context, int piece) {
-    const SplitStroke& s = *static_cast<const SplitStroke*>(context);
-    const int64_t rows = s.fArea.Height();
-    const int32_t top = s.fArea.top + int32_t(rows * piece / s.fPieces);
-    const int32_t bottom = s.fArea.top + int32_t(rows * (piece + 1) / s.fPieces);
-    for (int32_t y = top; y < bottom; ++y) s._LayRow(y);
-  }
-
-  void _LayRow(int32_t y) const {
-    uint32_t* const row = fTarget.Row(y);
-    for (size_t w = 0; w < fWordsPerRow; ++w) {
-      uint64_t covered = 0;
-      for (int run = 0; run < fRuns; ++run) covered |= fCoverage[run].Row(y)[w];
-      if (covered == 0) continue;
-      const int32_t x0 = fArea.left + int32_t(64 * w);
-      if (fColors == nullptr) {
-        // Runs of covered pixels, each one fill.
-        for (uint64_t left = covered; left != 0;) {
-          const int start = __builtin_ctzll(left);
-          const uint64_t from = left >> start;
-          const int length = ~from == 0 ? 64 - start : __builtin_ctzll(~from);
-          FillSpan(row + x0 + start, size_t(length), fColor);
-          left &= length + start >= 64 ? 0 : ~uint64_t(0) << (start + length);
+    // Sixteen pixels at a time: blocks that are wholly transparent (most of a
+    // curve layer) are skipped without touching the destination; the others are
+    // merged without branching on their content.
+    void OverRow(uint32_t* dest, const uint32_t* source, size_t count, uint32_t transparent)
+    {
+        const __m128i key = _mm_set1_epi32(static_cast<int>(transparent));
+        auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        auto merge = [](uint32_t* d, __m128i s, __m128i skip) {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                _mm_or_si128(_mm_and_si128(skip, old), _mm_andnot_si128(skip, s)));
+        };
+        size_t i = 0;
+        for (; i + 16 <= count; i += 16) {
+            const __m128i s0 = load(source + i), s1 = load(source + i + 4);
+            const __m128i s2 = load(source + i + 8), s3 = load(source + i + 12);
+            const __m128i k0 = _mm_cmpeq_epi32(s0, key), k1 = _mm_cmpeq_epi32(s1, key);
+            const __m128i k2 = _mm_cmpeq_epi32(s2, key), k3 = _mm_cmpeq_epi32(s3, key);
+            const __m128i all = _mm_and_si128(_mm_and_si128(k0, k1), _mm_and_si128(k2, k3));
+            if (_mm_movemask_epi8(all) == 0xFFFF)
+                continue;
+            merge(dest + i, s0, k0);
+            merge(dest + i + 4, s1, k1);
+            merge(dest + i + 8, s2, k2);
+            merge(dest + i + 12, s3, k3);
         }
-      } else {
-        // The last run that covers a pixel gives its colour.
-        uint64_t left = covered;
-        for (int run = fRuns - 1; run >= 0 && left != 0; --run) {
-          uint64_t mine = fCoverage[run].Row(y)[w] & left;
-          left &= ~mine;
-          const uint32_t* picture = fPicture[run].Row(y);
-          for (; mine != 0; mine &= mine - 1) {
-            const int32_t x = x0 + __builtin_ctzll(mine);
-            row[x] = picture[x];
-          }
+        for (; i + 4 <= count; i += 4) {
+            const __m128i s = load(source + i);
+            merge(dest + i, s, _mm_cmpeq_epi32(s, key));
         }
-      }
-      for (int run = 0; run < fRuns; ++run) fCoverage[run].Row(y)[w] = 0;
+        for (; i < count; ++i) {
+            if (source[i] != transparent)
+                dest[i] = source[i];
+        }
     }
-  }
 
-  std::mutex fBusy;
-  std::vector<uint64_t> fWords;
-  size_t fWordsPerRow = 0;
-  std::vector<uint32_t> fPictures;
-  Coverage fCoverage[kMaxRuns];
-  Surface fPicture[kMaxRuns];
-  Surface fTarget;
-  IntRect fArea;
-  const float* fCoordinates = nullptr;
-  const uint32_t* fColors = nullptr;
-  uint32_t fColor = 0;
-  size_t fCount = 0;
-  float fPenSize = 1;
-  int fRuns = 1;
-  int fPieces = 0;
-};
+    // Two pixels at a time in 16-bit lanes, with the same exact rounding as
+    // BlendPixel.
+    void BlendRow(uint32_t* dest, const uint32_t* source, size_t count)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i half = _mm_set1_epi16(128);
+        const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+        size_t i = 0;
+        for (; i + 2 <= count; i += 2) {
+            const __m128i s
+                = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i)), zero);
+            const __m128i d
+                = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dest + i)), zero);
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+            // The alpha lane mixes 255 instead of the source alpha (source over).
+            const __m128i colour = _mm_or_si128(s, alphaLanes);
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+            x = _mm_add_epi16(x, half);
+            x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(x, zero));
+        }
+        for (; i < count; ++i)
+            dest[i] = BlendPixel(dest[i], source[i], source[i] >> 24);
+    }
 
-bool Overlaps(const Surface& a, const Surface& b) {
-  if (a.height <= 0 || b.height <= 0) return false;
-  const uint8_t* aEnd = a.bits + intptr_t(a.height - 1) * a.stride + intptr_t(a.width) * 4;
-  const uint8_t* bEnd = b.bits + intptr_t(b.height - 1) * b.stride + intptr_t(b.width) * 4;
-  return a.bits < bEnd && b.bits < aEnd;
+    // Runs rows(first, last) over rows top..bottom, each `width` pixels long:
+    // with a pool and enough pixels, in equal bands of rows at once on its
+    // threads (the rows being independent, the pixels are the same), else at
+    // once on this one.
+    //
+    // Each thread gets four bands on average: a thread held up (by the host, or
+    // by memory another core is reading) then holds up nobody for long. Side by
+    // side on 20 layers, one band per thread was a quarter slower, and eight a
+    // little slower than four.
+    constexpr int kRowPiecesPerBand = 4;
+
+    template<typename Rows>
+    void ShareRows(BandPool* bands, int64_t top, int64_t bottom, size_t width, const Rows& rows)
+    {
+        struct Banded
+        {
+            const Rows& rows;
+            int64_t top, height;
+            int pieces;
+
+            static void Run(void* context, int piece)
+            {
+                const Banded& b = *static_cast<const Banded*>(context);
+                b.rows(b.top + b.height * piece / b.pieces, b.top + b.height * (piece + 1) / b.pieces - 1);
+            }
+        };
+        const int64_t height = bottom - top + 1;
+        if (bands != nullptr && bands->Bands() > 1
+            && width * static_cast<size_t>(height) >= Painter::kBandedPixelsFrom) {
+            Banded banded {rows, top, height,
+                static_cast<int>(std::min<int64_t>(kRowPiecesPerBand * bands->Bands(), height))};
+            if (bands->TryRun(&Banded::Run, &banded, banded.pieces))
+                return;
+        }
+        rows(top, bottom);
+    }
+
+    // A stroke shared out among the threads of a pool. Its segments are cut into
+    // as many runs, in order, as the pool has threads; each run is stroked into a
+    // coverage of its own (and, with a colour per segment, a picture of its own),
+    // and then the rows are shared out to lay the runs over the target: a pixel
+    // takes the colour of the last run that covers it, from that run's picture.
+    // Within a run the segments are stroked in order, so a pixel ends in the
+    // colour of the last segment that covers it, as when they are stroked one by
+    // one. In one colour no picture is needed: a covered pixel takes the colour.
+    //
+    // The coverages and pictures are kept from one stroke to the next, the
+    // coverages all clear between strokes (laying a run over the target clears
+    // its bits), for one stroke at a time. Every row of the area is laid: a row
+    // whose words are all clear costs a few loads, less than keeping count of the
+    // rows each run touched, which costs at every pixel.
+    class SplitStroke
+    {
+    public:
+        static constexpr int kMaxRuns = BandPool::kMaxBands;
+
+        // The scratch of the process, or null while another thread's stroke has it.
+        // Never destroyed: a thread still stroking while the process exits must not
+        // find it gone.
+        static SplitStroke* TryTake()
+        {
+            static SplitStroke* const scratch = new SplitStroke;
+            return scratch->fBusy.try_lock() ? scratch : nullptr;
+        }
+        void Release() { fBusy.unlock(); }
+
+        // Strokes the segments into the target through the pool: true, or false
+        // with nothing drawn when the pool is busy.
+        bool Stroke(const Surface& target, const IntRect& area, const float* coordinates,
+            const uint32_t* colors, uint32_t color, size_t count, float penSize, BandPool& bands,
+            const std::function<void()>& meanwhile)
+        {
+            fTarget = target;
+            fArea = area;
+            fCoordinates = coordinates;
+            fColors = colors;
+            fColor = color;
+            fCount = count;
+            fPenSize = penSize;
+            fRuns = std::min(bands.Bands(), kMaxRuns);
+            _Prepare();
+            if (!bands.TryStart(&SplitStroke::_StrokeRun, this, fRuns))
+                return false;
+            if (meanwhile)
+                meanwhile();
+            bands.Finish();
+            fPieces = int(std::min<int64_t>(fRuns * kLayPiecesPerRun, fArea.Height()));
+            // The pool may have been taken meanwhile; then the rows are laid here.
+            if (!bands.TryRun(&SplitStroke::_LayRows, this, fPieces)) {
+                for (int piece = 0; piece < fPieces; ++piece)
+                    _LayRows(this, piece);
+            }
+            return true;
+        }
+
+    private:
+        // Pieces of rows a run's thread lays over the target, on average.
+        static constexpr int kLayPiecesPerRun = 2;
+
+        void _Prepare()
+        {
+            const size_t wordsPerRow = size_t(fArea.Width() + 63) / 64;
+            const size_t words = wordsPerRow * size_t(fArea.Height());
+            if (fWords.size() < words * kMaxRuns || fWordsPerRow != wordsPerRow) {
+                fWords.assign(words * kMaxRuns, 0);
+                fWordsPerRow = wordsPerRow;
+            }
+            const size_t pixels = size_t(fTarget.width) * size_t(fTarget.height);
+            if (fColors != nullptr && fPictures.size() < pixels * size_t(fRuns))
+                fPictures.resize(pixels * size_t(fRuns));
+            for (int run = 0; run < fRuns; ++run) {
+                Coverage& coverage = fCoverage[run];
+                coverage.words = fWords.data() + words * size_t(run);
+                coverage.wordsPerRow = wordsPerRow;
+                coverage.area = fArea;
+                if (fColors != nullptr) {
+                    fPicture[run] = Surface::Wrap(fPictures.data() + pixels * size_t(run), fTarget.width,
+                        fTarget.height, fTarget.width * 4);
+                }
+            }
+        }
+
+        static void _StrokeRun(void* context, int run)
+        {
+            SplitStroke& s = *static_cast<SplitStroke*>(context);
+            const size_t first = s.fCount * size_t(run) / size_t(s.fRuns);
+            const size_t last = s.fCount * size_t(run + 1) / size_t(s.fRuns);
+            const bool coloured = s.fColors != nullptr;
+            LineRasterizer(coloured ? s.fPicture[run] : s.fTarget, s.fArea, s.fPenSize, s.fColor,
+                &s.fCoverage[run], coloured)
+                .Stroke(s.fCoordinates + 4 * first, coloured ? s.fColors + first : nullptr, last - first);
+        }
+
+        static void _LayRows(void* context, int piece)
+        {
+            const SplitStroke& s = *static_cast<const SplitStroke*>(context);
+            const int64_t rows = s.fArea.Height();
+            const int32_t top = s.fArea.top + int32_t(rows * piece / s.fPieces);
+            const int32_t bottom = s.fArea.top + int32_t(rows * (piece + 1) / s.fPieces);
+            for (int32_t y = top; y < bottom; ++y)
+                s._LayRow(y);
+        }
+
+        void _LayRow(int32_t y) const
+        {
+            uint32_t* const row = fTarget.Row(y);
+            for (size_t w = 0; w < fWordsPerRow; ++w) {
+                uint64_t covered = 0;
+                for (int run = 0; run < fRuns; ++run)
+                    covered |= fCoverage[run].Row(y)[w];
+                if (covered == 0)
+                    continue;
+                const int32_t x0 = fArea.left + int32_t(64 * w);
+                if (fColors == nullptr) {
+                    // Runs of covered pixels, each one fill.
+                    for (uint64_t left = covered; left != 0;) {
+                        const int start = __builtin_ctzll(left);
+                        const uint64_t from = left >> start;
+                        const int length = ~from == 0 ? 64 - start : __builtin_ctzll(~from);
+                        FillSpan(row + x0 + start, size_t(length), fColor);
+                        left &= length + start >= 64 ? 0 : ~uint64_t(0) << (start + length);
+                    }
+                } else {
+                    // The last run that covers a pixel gives its colour.
+                    uint64_t left = covered;
+                    for (int run = fRuns - 1; run >= 0 && left != 0; --run) {
+                        uint64_t mine = fCoverage[run].Row(y)[w] & left;
+                        left &= ~mine;
+                        const uint32_t* picture = fPicture[run].Row(y);
+                        for (; mine != 0; mine &= mine - 1) {
+                            const int32_t x = x0 + __builtin_ctzll(mine);
+                            row[x] = picture[x];
+                        }
+                    }
+                }
+                for (int run = 0; run < fRuns; ++run)
+                    fCoverage[run].Row(y)[w] = 0;
+            }
+        }
+
+        std::mutex fBusy;
+        std::vector<uint64_t> fWords;
+        size_t fWordsPerRow = 0;
+        std::vector<uint32_t> fPictures;
+        Coverage fCoverage[kMaxRuns];
+        Surface fPicture[kMaxRuns];
+        Surface fTarget;
+        IntRect fArea;
+        const float* fCoordinates = nullptr;
+        const uint32_t* fColors = nullptr;
+        uint32_t fColor = 0;
+        size_t fCount = 0;
+        float fPenSize = 1;
+        int fRuns = 1;
+        int fPieces = 0;
+    };
+
+    bool Overlaps(const Surface& a, const Surface& b)
+    {
+        if (a.height <= 0 || b.height <= 0)
+            return false;
+        const uint8_t* aEnd = a.bits + intptr_t(a.height - 1) * a.stride + intptr_t(a.width) * 4;
+        const uint8_t* bEnd = b.bits + intptr_t(b.height - 1) * b.stride + intptr_t(b.width) * 4;
+        return a.bits < bEnd && b.bits < aEnd;
+    }
+
+} // namespace
+
+void Painter::FillRect(const IntRect& rect, uint32_t color, BandPool* bands) const
+{
+    const IntRect r = rect.Intersect(fTarget.DrawableRect());
+    if (!r.IsValid())
+        return;
+    const size_t count = static_cast<size_t>(r.Width());
+    ShareRows(bands, r.top, r.bottom, count, [&](int64_t first, int64_t last) {
+        for (int64_t y = first; y <= last; ++y)
+            FillSpan(fTarget.Row(static_cast<int32_t>(y)) + r.left, count, color);
+    });
 }
 
-}  // namespace
-
-void Painter::FillRect(const IntRect& rect, uint32_t color, BandPool* bands) const {
-  const IntRect r = rect.Intersect(fTarget.DrawableRect());
-  if (!r.IsValid()) return;
-  const size_t count = static_cast<size_t>(r.Width());
-  ShareRows(bands, r.top, r.bottom, count, [&](int64_t first, int64_t last) {
-    for (int64_t y = first; y <= last; ++y) FillSpan(fTarget.Row(static_cast<int32_t>(y)) + r.left, count, color);
-  });
-}
-
-void Painter::StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const {
-  const Segment segment{from, to};
-  StrokeLines(&segment, 1, penSize, color);
+void Painter::StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const
+{
+    const Segment segment {from, to};
+    StrokeLines(&segment, 1, penSize, color);
 }
 
 static_assert(sizeof(Segment) == 4 * sizeof(float), "a segment is read as four floats");
 
 void Painter::StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
-                          BandPool* bands, const std::function<void()>& meanwhile) const {
-  StrokeLines(&segments->from.x, nullptr, color, count, penSize, bands, meanwhile);
+    BandPool* bands, const std::function<void()>& meanwhile) const
+{
+    StrokeLines(&segments->from.x, nullptr, color, count, penSize, bands, meanwhile);
 }
 
-void Painter::StrokeLines(const Segment* segments, const uint32_t* colors, size_t count,
-                          float penSize, BandPool* bands, const std::function<void()>& meanwhile) const {
-  StrokeLines(&segments->from.x, colors, 0, count, penSize, bands, meanwhile);
+void Painter::StrokeLines(const Segment* segments, const uint32_t* colors, size_t count, float penSize,
+    BandPool* bands, const std::function<void()>& meanwhile) const
+{
+    StrokeLines(&segments->from.x, colors, 0, count, penSize, bands, meanwhile);
 }
 
-void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint32_t color,
-                          size_t count, float penSize, BandPool* bands,
-                          const std::function<void()>& meanwhile) const {
-  const IntRect area = fTarget.DrawableRect();
-  if (area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
-    if (SplitStroke* split = SplitStroke::TryTake()) {
-      const bool stroked = split->Stroke(fTarget, area, coordinates, colors, color, count, penSize, *bands, meanwhile);
-      split->Release();
-      if (stroked) return;
+void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint32_t color, size_t count,
+    float penSize, BandPool* bands, const std::function<void()>& meanwhile) const
+{
+    const IntRect area = fTarget.DrawableRect();
+    if (area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
+        if (SplitStroke* split = SplitStroke::TryTake()) {
+            const bool stroked
+                = split->Stroke(fTarget, area, coordinates, colors, color, count, penSize, *bands, meanwhile);
+            split->Release();
+            if (stroked)
+                return;
+        }
     }
-  }
-  if (meanwhile) meanwhile();
-  if (area.IsValid() && count > 0) LineRasterizer(fTarget, area, penSize, color).Stroke(coordinates, colors, count);
+    if (meanwhile)
+        meanwhile();
+    if (area.IsValid() && count > 0)
+        LineRasterizer(fTarget, area, penSize, color).Stroke(coordinates, colors, count);
 }
 
-void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,
-                   BlitMode mode, uint32_t transparent, BandPool* bands) const {
-  // Work in target coordinates: the source rectangle moved to (x, y), cut to
-  // the target's drawable area and to where the source has pixels.
-  const int64_t shiftX = int64_t(x) - sourceRect.left;
-  const int64_t shiftY = int64_t(y) - sourceRect.top;
-  const IntRect from = sourceRect.Intersect(source.Bounds());
-  if (!from.IsValid()) return;
-  const IntRect drawable = fTarget.DrawableRect();
-  const int64_t left = std::max<int64_t>(from.left + shiftX, drawable.left);
-  const int64_t top = std::max<int64_t>(from.top + shiftY, drawable.top);
-  const int64_t right = std::min<int64_t>(from.right + shiftX, drawable.right);
-  const int64_t bottom = std::min<int64_t>(from.bottom + shiftY, drawable.bottom);
-  if (left > right || top > bottom) return;
-  const size_t count = static_cast<size_t>(right - left + 1);
-  const int32_t sourceLeft = static_cast<int32_t>(left - shiftX);
+void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y, BlitMode mode,
+    uint32_t transparent, BandPool* bands) const
+{
+    // Work in target coordinates: the source rectangle moved to (x, y), cut to
+    // the target's drawable area and to where the source has pixels.
+    const int64_t shiftX = int64_t(x) - sourceRect.left;
+    const int64_t shiftY = int64_t(y) - sourceRect.top;
+    const IntRect from = sourceRect.Intersect(source.Bounds());
+    if (!from.IsValid())
+        return;
+    const IntRect drawable = fTarget.DrawableRect();
+    const int64_t left = std::max<int64_t>(from.left + shiftX, drawable.left);
+    const int64_t top = std::max<int64_t>(from.top + shiftY, drawable.top);
+    const int64_t right = std::min<int64_t>(from.right + shiftX, drawable.right);
+    const int64_t bottom = std::min<int64_t>(from.bottom + shiftY, drawable.bottom);
+    if (left > right || top > bottom)
+        return;
+    const size_t count = static_cast<size_t>(right - left + 1);
+    const int32_t sourceLeft = static_cast<int32_t>(left - shiftX);
 
-  // A source sharing memory with the target (scrolling) is read through a
-  // copy, so that no row is overwritten before it is read.
-  std::vector<uint32_t> copy;
-  Surface input = source;
-  int32_t inputTop = static_cast<int32_t>(top - shiftY);
-  int32_t inputLeft = sourceLeft;
-  if (Overlaps(source, fTarget)) {
-    const int64_t rows = bottom - top + 1;
-    copy.resize(count * static_cast<size_t>(rows));
-    for (int64_t row = 0; row < rows; ++row) {
-      std::memcpy(copy.data() + row * count,
-                  source.Row(static_cast<int32_t>(inputTop + row)) + sourceLeft, count * 4);
+    // A source sharing memory with the target (scrolling) is read through a
+    // copy, so that no row is overwritten before it is read.
+    std::vector<uint32_t> copy;
+    Surface input = source;
+    int32_t inputTop = static_cast<int32_t>(top - shiftY);
+    int32_t inputLeft = sourceLeft;
+    if (Overlaps(source, fTarget)) {
+        const int64_t rows = bottom - top + 1;
+        copy.resize(count * static_cast<size_t>(rows));
+        for (int64_t row = 0; row < rows; ++row) {
+            std::memcpy(copy.data() + row * count,
+                source.Row(static_cast<int32_t>(inputTop + row)) + sourceLeft, count * 4);
+        }
+        input = Surface::Wrap(copy.data(), static_cast<int32_t>(count), static_cast<int32_t>(rows),
+            static_cast<int32_t>(count * 4));
+        inputTop = 0;
+        inputLeft = 0;
     }
-    input = Surface::Wrap(copy.data(), static_cast<int32_t>(count), static_cast<int32_t>(rows),
-                          static_cast<int32_t>(count * 4));
-    inputTop = 0;
-    inputLeft = 0;
-  }
 
-  ShareRows(bands, top, bottom, count, [&](int64_t first, int64_t last) {
-    for (int64_t row = first; row <= last; ++row) {
-      uint32_t* dest = fTarget.Row(static_cast<int32_t>(row)) + left;
-      const uint32_t* src = input.Row(static_cast<int32_t>(inputTop + (row - top))) + inputLeft;
-      switch (mode) {
-        case BlitMode::kCopy:
-          std::memcpy(dest, src, count * 4);
-          break;
-        case BlitMode::kOver:
-          OverRow(dest, src, count, transparent);
-          break;
-        case BlitMode::kBlend:
-          BlendRow(dest, src, count);
-          break;
-      }
-    }
-  });
+    ShareRows(bands, top, bottom, count, [&](int64_t first, int64_t last) {
+        for (int64_t row = first; row <= last; ++row) {
+            uint32_t* dest = fTarget.Row(static_cast<int32_t>(row)) + left;
+            const uint32_t* src = input.Row(static_cast<int32_t>(inputTop + (row - top))) + inputLeft;
+            switch (mode) {
+            case BlitMode::kCopy:
+                std::memcpy(dest, src, count * 4);
+                break;
+            case BlitMode::kOver:
+                OverRow(dest, src, count, transparent);
+                break;
+            case BlitMode::kBlend:
+                BlendRow(dest, src, count);
+                break;
+            }
+        }
+    });
 }
 
 void Painter::ScaleBlit(const Surface& source, const IntRect& sourceRect, const IntRect& destRect,
-                        BlitMode mode, uint32_t transparent) const {
-  const IntRect from = sourceRect.Intersect(source.Bounds());
-  if (!from.IsValid() || !destRect.IsValid()) return;
-  switch (mode) {
+    BlitMode mode, uint32_t transparent) const
+{
+    const IntRect from = sourceRect.Intersect(source.Bounds());
+    if (!from.IsValid() || !destRect.IsValid())
+        return;
+    switch (mode) {
     case BlitMode::kCopy:
     case BlitMode::kBlend:
-      ScaleFilter::Filter(source, from, fTarget, destRect, mode == BlitMode::kBlend);
-      break;
+        ScaleFilter::Filter(source, from, fTarget, destRect, mode == BlitMode::kBlend);
+        break;
     case BlitMode::kOver:
-      ScaleFilter::Nearest(source, from, fTarget, destRect, transparent);
-      break;
-  }
+        ScaleFilter::Nearest(source, from, fTarget, destRect, transparent);
+        break;
+    }
 }
 
-}  // namespace raster
+} // namespace raster

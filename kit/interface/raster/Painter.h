@@ -11,24 +11,26 @@
 
 namespace raster {
 
-struct PointF {
-  float x = 0;
-  float y = 0;
+struct PointF
+{
+    float x = 0;
+    float y = 0;
 };
 
-struct Segment {
-  PointF from;
-  PointF to;
+struct Segment
+{
+    PointF from;
+    PointF to;
 };
 
 // How a blit combines a source pixel s with the destination pixel d.
 enum class BlitMode {
-  kCopy,   // d = s.
-  kOver,   // d = s, except where s == the transparent value, which leaves d as it was.
-  kBlend,  // Mixed by the source alpha A = alpha(s) (0..255), in integers:
-           //   each colour channel c = (c(s) * A + c(d) * (255 - A) + 127) / 255,
-           //   alpha = (255 * A + alpha(d) * (255 - A) + 127) / 255 (source over),
-           //   so an opaque destination stays opaque.
+    kCopy, // d = s.
+    kOver, // d = s, except where s == the transparent value, which leaves d as it was.
+    kBlend, // Mixed by the source alpha A = alpha(s) (0..255), in integers:
+            //   each colour channel c = (c(s) * A + c(d) * (255 - A) + 127) / 255,
+            //   alpha = (255 * A + alpha(d) * (255 - A) + 127) / 255 (source over),
+            //   so an opaque destination stays opaque.
 };
 
 // A Painter draws into one Surface and honours its clip. It holds no state of
@@ -63,87 +65,91 @@ enum class BlitMode {
 //    the clip may then differ from the exact rule by the rounding of the cut.
 //
 //  Segments with an infinite or NaN coordinate, or a NaN pen size, draw nothing.
-class Painter {
- public:
-  explicit Painter(const Surface& target) : fTarget(target) {}
+class Painter
+{
+public:
+    explicit Painter(const Surface& target)
+        : fTarget(target)
+    {
+    }
 
-  const Surface& Target() const { return fTarget; }
+    const Surface& Target() const { return fTarget; }
 
-  // Sets every pixel of rect (inclusive) within the clip to color; with a
-  // pool, a large rectangle is shared out among its threads in bands of rows.
-  void FillRect(const IntRect& rect, uint32_t color, BandPool* bands = nullptr) const;
+    // Sets every pixel of rect (inclusive) within the clip to color; with a
+    // pool, a large rectangle is shared out among its threads in bands of rows.
+    void FillRect(const IntRect& rect, uint32_t color, BandPool* bands = nullptr) const;
 
-  // Strokes one segment with the rule above.
-  void StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const;
+    // Strokes one segment with the rule above.
+    void StrokeLine(PointF from, PointF to, float penSize, uint32_t color) const;
 
-  // Strokes `count` segments with one colour and pen size. The pixels are
-  // exactly those of calling StrokeLine on each segment in turn; this is the
-  // fast road for long polylines (the pen's constants are worked out once).
-  //
-  // With a pool of bands and at least kBandedFrom segments, the threads of
-  // the pool share the work: the segments are cut into as many runs, in
-  // order, as the pool has threads; each thread strokes one run into a
-  // coverage of its own, a bit a pixel (and, with a colour per segment, a
-  // picture of its own), and then the rows are shared out to lay the runs over
-  // the target, in order, so that every pixel takes the colour of the last
-  // segment that covers it and the pixels are the same. When the pool is busy
-  // with another thread's stroke, the calling thread strokes alone. The call
-  // returns when every run is laid.
-  //
-  // `meanwhile`, when given, is run once on the calling thread while the
-  // pool's threads stroke (or before the stroke, when it is not shared out),
-  // so that the caller can get its next segments ready at the same time; it
-  // must touch neither these segments nor the target.
-  void StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
-                   BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
+    // Strokes `count` segments with one colour and pen size. The pixels are
+    // exactly those of calling StrokeLine on each segment in turn; this is the
+    // fast road for long polylines (the pen's constants are worked out once).
+    //
+    // With a pool of bands and at least kBandedFrom segments, the threads of
+    // the pool share the work: the segments are cut into as many runs, in
+    // order, as the pool has threads; each thread strokes one run into a
+    // coverage of its own, a bit a pixel (and, with a colour per segment, a
+    // picture of its own), and then the rows are shared out to lay the runs over
+    // the target, in order, so that every pixel takes the colour of the last
+    // segment that covers it and the pixels are the same. When the pool is busy
+    // with another thread's stroke, the calling thread strokes alone. The call
+    // returns when every run is laid.
+    //
+    // `meanwhile`, when given, is run once on the calling thread while the
+    // pool's threads stroke (or before the stroke, when it is not shared out),
+    // so that the caller can get its next segments ready at the same time; it
+    // must touch neither these segments nor the target.
+    void StrokeLines(const Segment* segments, size_t count, float penSize, uint32_t color,
+        BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
 
-  // The same with segment k in colors[k]: exactly the pixels of StrokeLine on
-  // each segment in turn with its own colour.
-  void StrokeLines(const Segment* segments, const uint32_t* colors, size_t count, float penSize,
-                   BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
+    // The same with segment k in colors[k]: exactly the pixels of StrokeLine on
+    // each segment in turn with its own colour.
+    void StrokeLines(const Segment* segments, const uint32_t* colors, size_t count, float penSize,
+        BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
 
-  // Both of them with the segments given as four floats each (from.x, from.y,
-  // to.x, to.y), as a view holds them: segment k in colors[k], or every
-  // segment in `color` when colors is null.
-  void StrokeLines(const float* coordinates, const uint32_t* colors, uint32_t color, size_t count,
-                   float penSize, BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
+    // Both of them with the segments given as four floats each (from.x, from.y,
+    // to.x, to.y), as a view holds them: segment k in colors[k], or every
+    // segment in `color` when colors is null.
+    void StrokeLines(const float* coordinates, const uint32_t* colors, uint32_t color, size_t count,
+        float penSize, BandPool* bands = nullptr, const std::function<void()>& meanwhile = {}) const;
 
-  // Below this many segments a pool is not worth waking.
-  static constexpr size_t kBandedFrom = 256;
+    // Below this many segments a pool is not worth waking.
+    static constexpr size_t kBandedFrom = 256;
 
-  // Copies the pixels of `source` inside sourceRect (cut to the source's
-  // bounds) so that sourceRect's top-left pixel lands on (x, y) of the target,
-  // combining them by `mode`; `transparent` is the skipped value of kOver and
-  // is ignored otherwise. The source may be the target itself, with
-  // overlapping rectangles (scrolling). With a pool, a large blit is shared
-  // out as FillRect's rectangle is.
-  void Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y,
-            BlitMode mode, uint32_t transparent = 0, BandPool* bands = nullptr) const;
+    // Copies the pixels of `source` inside sourceRect (cut to the source's
+    // bounds) so that sourceRect's top-left pixel lands on (x, y) of the target,
+    // combining them by `mode`; `transparent` is the skipped value of kOver and
+    // is ignored otherwise. The source may be the target itself, with
+    // overlapping rectangles (scrolling). With a pool, a large blit is shared
+    // out as FillRect's rectangle is.
+    void Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y, BlitMode mode,
+        uint32_t transparent = 0, BandPool* bands = nullptr) const;
 
-  // Below this many pixels a fill or blit is not worth sharing out: waking
-  // the pool costs about what writing them does.
-  static constexpr size_t kBandedPixelsFrom = 65536;
+    // Below this many pixels a fill or blit is not worth sharing out: waking
+    // the pool costs about what writing them does.
+    static constexpr size_t kBandedPixelsFrom = 65536;
 
-  // Stretches the pixels of `source` inside sourceRect (cut to the source's
-  // bounds) over destRect of the target, each axis scaled on its own (no
-  // proportions kept). The source must not be the target.
-  //  * kCopy filters each axis: where it shrinks, a box filter (every target
-  //    pixel is the area-weighted mean of the source pixels it covers, so
-  //    nothing aliases); where it grows, the nearest source pixel (the one
-  //    under the target pixel's centre), so that a small picture drawn large
-  //    shows its pixels as blocks, as bitmaps are drawn scaled on the classic
-  //    platform, instead of a blur. A 1:1 axis copies exactly. All four
-  //    channels, alpha included, are filtered the same way (not premultiplied).
-  //  * kOver samples the nearest source pixel (the one under the target
-  //    pixel's centre) and skips those equal to `transparent`: filtering would
-  //    smear the transparent value into its neighbours.
-  //  * kBlend filters as kCopy does, then mixes each filtered pixel over the
-  //    target by its own (filtered) alpha, as in Blit.
-  void ScaleBlit(const Surface& source, const IntRect& sourceRect, const IntRect& destRect,
-                 BlitMode mode, uint32_t transparent = 0) const;
+    // Stretches the pixels of `source` inside sourceRect (cut to the source's
+    // bounds) over destRect of the target, each axis scaled on its own (no
+    // proportions kept). The source must not be the target.
+    //  * kCopy filters each axis: where it shrinks, a box filter (every target
+    //    pixel is the area-weighted mean of the source pixels it covers, so
+    //    nothing aliases); where it grows, the nearest source pixel (the one
+    //    under the target pixel's centre), so that a small picture drawn large
+    //    shows its pixels as blocks, as bitmaps are drawn scaled on the classic
+    //    platform, instead of a blur. A 1:1 axis copies exactly. All four
+    //    channels, alpha included, are filtered the same way (not premultiplied).
+    //  * kOver samples the nearest source pixel (the one under the target
+    //    pixel's centre) and skips those equal to `transparent`: filtering would
+    //    smear the transparent value into its neighbours.
+    //  * kBlend filters as kCopy does, then mixes each filtered pixel over the
+    //    target by its own (filtered) alpha, as in Blit.
+    void ScaleBlit(const Surface& source, const IntRect& sourceRect, const IntRect& destRect, BlitMode mode,
+        uint32_t transparent = 0) const;
 
- private:
-  Surface fTarget;
+private:
+    Surface fTarget;
 };
 
-}  // namespace raster
+} // namespace raster

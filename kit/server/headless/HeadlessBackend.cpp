@@ -2,6 +2,7 @@
 
 #include "DragExport.h"
 #include "FrameCopy.h"
+#include "ScreenScale.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,15 +12,15 @@ namespace server {
 
 namespace {
 
-// The screen's colours: the desktop behind the windows, the panel grey a window shows where
-// it has no frame yet, and the paper of a peer's folder window. Opaque, as 0xAARRGGBB.
-constexpr uint32 kDesktopColor = 0xff336698;
-constexpr uint32 kPanelColor = 0xffd8d8d8;
-constexpr uint32 kPeerColor = 0xffffffff;
+    // The screen's colours: the desktop behind the windows, the panel grey a window shows where
+    // it has no frame yet, and the paper of a peer's folder window. Opaque, as 0xAARRGGBB.
+    constexpr uint32 kDesktopColor = 0xff336698;
+    constexpr uint32 kPanelColor = 0xffd8d8d8;
+    constexpr uint32 kPeerColor = 0xffffffff;
 
-int32 Layer(const HeadlessBackend::Window& window)
-{
-    switch (window.kind) {
+    int32 Layer(const HeadlessBackend::Window& window)
+    {
+        switch (window.kind) {
         case WindowKind::DragImage:
             return 3;
         case WindowKind::Menu:
@@ -28,27 +29,27 @@ int32 Layer(const HeadlessBackend::Window& window)
             return 1;
         default:
             return 0;
+        }
     }
-}
 
-bool TakesFocus(WindowKind kind)
-{
-    return kind == WindowKind::Normal || kind == WindowKind::Modal;
-}
+    bool TakesFocus(WindowKind kind)
+    {
+        return kind == WindowKind::Normal || kind == WindowKind::Modal;
+    }
 
-void StorePixel(uint8* p, uint32 argb)
-{
-    p[0] = uint8(argb);
-    p[1] = uint8(argb >> 8);
-    p[2] = uint8(argb >> 16);
-    p[3] = uint8(argb >> 24);
-}
+    void StorePixel(uint8* p, uint32 argb)
+    {
+        p[0] = uint8(argb);
+        p[1] = uint8(argb >> 8);
+        p[2] = uint8(argb >> 16);
+        p[3] = uint8(argb >> 24);
+    }
 
-}  // namespace
+} // namespace
 
 HeadlessBackend::HeadlessBackend(int32 width, int32 height)
-    : fWidth(width),
-      fHeight(height)
+    : fWidth(width)
+    , fHeight(height)
 {
 }
 
@@ -64,6 +65,12 @@ status_t HeadlessBackend::Open(std::string& error)
 BRect HeadlessBackend::ScreenFrame() const
 {
     return BRect(0, 0, float(fWidth - 1), float(fHeight - 1));
+}
+
+// The scale the environment asks for, as on a desktop without an X resource database.
+int32 HeadlessBackend::DesktopScale() const
+{
+    return ScreenScaleFromEnvironment("");
 }
 
 void HeadlessBackend::SetListener(BackendListener& listener)
@@ -92,7 +99,8 @@ void HeadlessBackend::Raise(Window& window)
     auto it = std::find_if(fStack.begin(), fStack.end(), [&](const auto& w) { return w.get() == &window; });
     std::unique_ptr<Window> owned = std::move(*it);
     fStack.erase(it);
-    auto place = std::find_if(fStack.begin(), fStack.end(), [&](const auto& w) { return Layer(*w) <= Layer(*owned); });
+    auto place = std::find_if(
+        fStack.begin(), fStack.end(), [&](const auto& w) { return Layer(*w) <= Layer(*owned); });
     const uint32 id = owned->id;
     fStack.insert(place, std::move(owned));
     // What a window owns stays above it, as a window manager keeps it.
@@ -238,7 +246,7 @@ void HeadlessBackend::SetOwner(uint32 id, const WindowParams& params)
 }
 
 void HeadlessBackend::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                              const ServerRect* dirty, int32 dirtyCount)
+    const ServerRect* dirty, int32 dirtyCount)
 {
     Window* window = FindWindow(id);
     if (window == nullptr)
@@ -253,9 +261,7 @@ void HeadlessBackend::Present(uint32 id, const uint8* bits, int32 width, int32 h
     CopyRects(image.bits.data(), width * 4, bits, stride, ClipDirtyRects(dirty, dirtyCount, width, height));
 }
 
-void HeadlessBackend::Flush()
-{
-}
+void HeadlessBackend::Flush() { }
 
 void HeadlessBackend::SetClipboardText(const std::string& text)
 {
@@ -355,8 +361,9 @@ void HeadlessBackend::AskForFile(Window& peer, bool dropped)
         if (dropped) {
             std::error_code ignored;
             const std::filesystem::path file(*path);
-            std::filesystem::copy_file(file, std::filesystem::path(window->folder.directory) / file.filename(),
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
+            std::filesystem::copy_file(file,
+                std::filesystem::path(window->folder.directory) / file.filename(),
+                std::filesystem::copy_options::overwrite_existing, ignored);
             if (window->folder.movesFile)
                 fExport->DeleteFile();
         }
@@ -400,8 +407,8 @@ void HeadlessBackend::Emit(BackendEvent event)
         fListener->HandleEvent(event);
 }
 
-void HeadlessBackend::InjectPointer(BackendEvent::Type type, BPoint screen, uint32 buttons, int32 clicks,
-                                    uint32 modifiers, bigtime_t when)
+void HeadlessBackend::InjectPointer(
+    BackendEvent::Type type, BPoint screen, uint32 buttons, int32 clicks, uint32 modifiers, bigtime_t when)
 {
     using Type = BackendEvent::Type;
     fPointer = screen;
@@ -427,42 +434,42 @@ void HeadlessBackend::InjectPointer(BackendEvent::Type type, BPoint screen, uint
     const uint32 underId = under == nullptr || under->peer ? 0 : under->id;
 
     switch (type) {
-        case Type::MouseDown: {
-            if (fButtons == 0)
-                fPressed = target;
-            fButtons |= buttons;
-            event.buttons = fButtons;
-            event.clicks = clicks;
-            Window* window = FindWindow(target);
-            if (window != nullptr && MenuGrab() == 0 && window->kind != WindowKind::Menu) {
-                Raise(*window);
-                if (TakesFocus(window->kind))
-                    SetActive(target);
-            }
-            emitTo(target, type);
-            break;
+    case Type::MouseDown: {
+        if (fButtons == 0)
+            fPressed = target;
+        fButtons |= buttons;
+        event.buttons = fButtons;
+        event.clicks = clicks;
+        Window* window = FindWindow(target);
+        if (window != nullptr && MenuGrab() == 0 && window->kind != WindowKind::Menu) {
+            Raise(*window);
+            if (TakesFocus(window->kind))
+                SetActive(target);
         }
-        case Type::MouseUp:
-            fButtons &= ~buttons;
-            event.buttons = fButtons;
-            emitTo(target, type);
-            if (fButtons == 0) {
-                // The pointer's owner hears that it is elsewhere once it lets go.
-                if (fPressed != 0 && fPressed != underId && MenuGrab() == 0)
-                    emitTo(fPressed, Type::MouseExited);
-                fPressed = 0;
-                fHovered = underId;
-            }
-            break;
-        default:
-            event.buttons = fButtons;
-            if (underId != fHovered) {
-                if (fHovered != 0 && fHovered != target && MenuGrab() == 0)
-                    emitTo(fHovered, Type::MouseExited);
-                fHovered = underId;
-            }
-            emitTo(target, Type::MouseMoved);
-            break;
+        emitTo(target, type);
+        break;
+    }
+    case Type::MouseUp:
+        fButtons &= ~buttons;
+        event.buttons = fButtons;
+        emitTo(target, type);
+        if (fButtons == 0) {
+            // The pointer's owner hears that it is elsewhere once it lets go.
+            if (fPressed != 0 && fPressed != underId && MenuGrab() == 0)
+                emitTo(fPressed, Type::MouseExited);
+            fPressed = 0;
+            fHovered = underId;
+        }
+        break;
+    default:
+        event.buttons = fButtons;
+        if (underId != fHovered) {
+            if (fHovered != 0 && fHovered != target && MenuGrab() == 0)
+                emitTo(fHovered, Type::MouseExited);
+            fHovered = underId;
+        }
+        emitTo(target, Type::MouseMoved);
+        break;
     }
 }
 
@@ -480,8 +487,8 @@ void HeadlessBackend::InjectWheel(float deltaX, float deltaY, uint32 modifiers, 
     Emit(event);
 }
 
-void HeadlessBackend::InjectKey(bool down, const std::string& bytes, int32 key, int32 rawChar, uint32 modifiers,
-                                bigtime_t when)
+void HeadlessBackend::InjectKey(
+    bool down, const std::string& bytes, int32 key, int32 rawChar, uint32 modifiers, bigtime_t when)
 {
     BackendEvent event;
     event.type = down ? BackendEvent::Type::KeyDown : BackendEvent::Type::KeyUp;
@@ -581,4 +588,4 @@ void HeadlessBackend::Wake()
     fWakeCondition.notify_one();
 }
 
-}  // namespace server
+} // namespace server

@@ -1,7 +1,6 @@
 // HeadlessBackend: a screen in memory. It keeps the windows in stacking order with their last
 // frames and routes injected input as an X server would (see HeadlessScreen.h for the rules).
-#ifndef GYRELLE_SERVER_HEADLESS_BACKEND_H
-#define GYRELLE_SERVER_HEADLESS_BACKEND_H
+#pragma once
 
 #include "Backend.h"
 #include "HeadlessScreen.h"
@@ -12,9 +11,11 @@
 
 namespace server {
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend
+{
 public:
-    struct Window {
+    struct Window
+    {
         uint32 id = 0;
         WindowKind kind = WindowKind::Normal;
         std::string title;
@@ -22,17 +23,18 @@ public:
         bool visible = false;
         bool peer = false;
         uint32 owner = 0;
-        FolderPeer folder;    // peers only: what it plays...
-        int32 drops = 0;      // ... and what it heard (see HeadlessScreen)
+        FolderPeer folder; // peers only: what it plays...
+        int32 drops = 0; // ... and what it heard (see HeadlessScreen)
         std::string answers;
         std::vector<std::string> files;
-        HeadlessImage image;  // the last frame
+        HeadlessImage image; // the last frame
     };
 
     HeadlessBackend(int32 width, int32 height);
 
     status_t Open(std::string& error) override;
     BRect ScreenFrame() const override;
+    int32 DesktopScale() const override;
     void SetListener(BackendListener& listener) override;
     void CreateWindow(uint32 id, const WindowParams& params) override;
     void DestroyWindow(uint32 id) override;
@@ -45,7 +47,7 @@ public:
     void Activate(uint32 id) override;
     void SetOwner(uint32 id, const WindowParams& params) override;
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                 const ServerRect* dirty, int32 dirtyCount) override;
+        const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
     void SetPrimaryText(const std::string& text) override;
     std::string PrimaryText() override;
@@ -60,11 +62,11 @@ public:
 
     // ---- The screen's own side, on the server thread (HeadlessScreen).
     // `type` is MouseDown, MouseUp or MouseMoved; `buttons` the buttons pressed or released.
-    void InjectPointer(BackendEvent::Type type, BPoint screen, uint32 buttons, int32 clicks,
-                       uint32 modifiers, bigtime_t when);
+    void InjectPointer(BackendEvent::Type type, BPoint screen, uint32 buttons, int32 clicks, uint32 modifiers,
+        bigtime_t when);
     void InjectWheel(float deltaX, float deltaY, uint32 modifiers, bigtime_t when);
-    void InjectKey(bool down, const std::string& bytes, int32 key, int32 rawChar, uint32 modifiers,
-                   bigtime_t when);
+    void InjectKey(
+        bool down, const std::string& bytes, int32 key, int32 rawChar, uint32 modifiers, bigtime_t when);
     void InjectFileDrop(BPoint screen, const std::vector<std::string>& paths, bigtime_t when);
     void InjectClose(uint32 id, bigtime_t when);
 
@@ -93,10 +95,10 @@ private:
     const int32 fHeight;
     BackendListener* fListener = nullptr;
     std::vector<std::unique_ptr<Window>> fStack;
-    std::vector<uint32> fMenus;   // shown Menu windows, in the order they were shown
+    std::vector<uint32> fMenus; // shown Menu windows, in the order they were shown
     uint32 fActive = 0;
-    uint32 fPressed = 0;          // the window holding the pointer while buttons are down
-    uint32 fHovered = 0;          // the window the pointer is over
+    uint32 fPressed = 0; // the window holding the pointer while buttons are down
+    uint32 fHovered = 0; // the window the pointer is over
     uint32 fButtons = 0;
     BPoint fPointer;
     std::string fClipboard;
@@ -111,6 +113,4 @@ private:
     bool fWoken = false;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

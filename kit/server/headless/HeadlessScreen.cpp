@@ -20,9 +20,12 @@ uint32 HeadlessImage::Pixel(int32 x, int32 y) const
     return uint32(p[3]) << 24 | uint32(p[2]) << 16 | uint32(p[1]) << 8 | uint32(p[0]);
 }
 
-HeadlessScreen::HeadlessScreen(DisplayServer& server, server::HeadlessBackend& backend)
-    : fServer(server),
-      fBackend(backend)
+HeadlessScreen::HeadlessScreen(server::RequestQueue& queue, const server::WindowRegistry& windows,
+    std::atomic<uint32>& nextId, server::HeadlessBackend& backend)
+    : fQueue(queue)
+    , fWindows(windows)
+    , fNextId(nextId)
+    , fBackend(backend)
 {
 }
 
@@ -31,7 +34,7 @@ HeadlessScreen::HeadlessScreen(DisplayServer& server, server::HeadlessBackend& b
 void HeadlessScreen::MouseMove(BPoint screen, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, modifiers, when] {
+    fQueue.Push([this, screen, modifiers, when] {
         fBackend.InjectPointer(server::BackendEvent::Type::MouseMoved, screen, 0, 0, modifiers, when);
     });
 }
@@ -39,15 +42,16 @@ void HeadlessScreen::MouseMove(BPoint screen, uint32 modifiers)
 void HeadlessScreen::MouseDown(BPoint screen, uint32 buttons, int32 clicks, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, buttons, clicks, modifiers, when] {
-        fBackend.InjectPointer(server::BackendEvent::Type::MouseDown, screen, buttons, clicks, modifiers, when);
+    fQueue.Push([this, screen, buttons, clicks, modifiers, when] {
+        fBackend.InjectPointer(
+            server::BackendEvent::Type::MouseDown, screen, buttons, clicks, modifiers, when);
     });
 }
 
 void HeadlessScreen::MouseUp(BPoint screen, uint32 buttons, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, buttons, modifiers, when] {
+    fQueue.Push([this, screen, buttons, modifiers, when] {
         fBackend.InjectPointer(server::BackendEvent::Type::MouseUp, screen, buttons, 0, modifiers, when);
     });
 }
@@ -55,9 +59,8 @@ void HeadlessScreen::MouseUp(BPoint screen, uint32 buttons, uint32 modifiers)
 void HeadlessScreen::Wheel(float deltaX, float deltaY, uint32 modifiers)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, deltaX, deltaY, modifiers, when] {
-        fBackend.InjectWheel(deltaX, deltaY, modifiers, when);
-    });
+    fQueue.Push(
+        [this, deltaX, deltaY, modifiers, when] { fBackend.InjectWheel(deltaX, deltaY, modifiers, when); });
 }
 
 void HeadlessScreen::PushKey(bool down, const std::string& bytes, int32 key, uint32 modifiers, int32 rawChar)
@@ -65,7 +68,7 @@ void HeadlessScreen::PushKey(bool down, const std::string& bytes, int32 key, uin
     if (rawChar < 0)
         rawChar = bytes.empty() ? 0 : std::tolower(static_cast<unsigned char>(bytes[0]));
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, down, bytes, key, modifiers, rawChar, when] {
+    fQueue.Push([this, down, bytes, key, modifiers, rawChar, when] {
         fBackend.InjectKey(down, bytes, key, rawChar, modifiers, when);
     });
 }
@@ -90,7 +93,7 @@ BRect HeadlessScreen::Frame() const
 std::vector<HeadlessWindow> HeadlessScreen::Windows() const
 {
     std::vector<HeadlessWindow> windows;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         for (const auto& window : fBackend.Stack()) {
             HeadlessWindow info;
             info.id = window->id;
@@ -101,7 +104,7 @@ std::vector<HeadlessWindow> HeadlessScreen::Windows() const
             info.active = window->id == fBackend.ActiveWindow();
             info.peer = window->peer;
             info.owner = window->owner;
-            if (const WindowParams* params = fServer.fWindows->Find(window->id))
+            if (const WindowParams* params = fWindows.Find(window->id))
                 info.target = params->target;
             windows.push_back(std::move(info));
         }
@@ -112,14 +115,14 @@ std::vector<HeadlessWindow> HeadlessScreen::Windows() const
 uint32 HeadlessScreen::ActiveWindow() const
 {
     uint32 active = 0;
-    fServer.fQueue->Run([&] { active = fBackend.ActiveWindow(); });
+    fQueue.Run([&] { active = fBackend.ActiveWindow(); });
     return active;
 }
 
 HeadlessImage HeadlessScreen::ReadFrame(uint32 id) const
 {
     HeadlessImage image;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         if (const server::HeadlessBackend::Window* window = fBackend.Find(id))
             image = window->image;
     });
@@ -129,7 +132,7 @@ HeadlessImage HeadlessScreen::ReadFrame(uint32 id) const
 HeadlessImage HeadlessScreen::Screenshot() const
 {
     HeadlessImage image;
-    fServer.fQueue->Run([&] { image = fBackend.Compose(); });
+    fQueue.Run([&] { image = fBackend.Compose(); });
     return image;
 }
 
@@ -140,21 +143,21 @@ status_t HeadlessScreen::WriteScreenshot(const std::string& path) const
 
 bool HeadlessScreen::IsIdle() const
 {
-    return fServer.IsIdle();
+    return fQueue.IsIdle();
 }
 
 // #pragma mark - Peers
 
 uint32 HeadlessScreen::AddFolderPeer(const FolderPeer& peer)
 {
-    const uint32 id = fServer.fNextId++;
-    fServer.fQueue->Run([&] { fBackend.AddPeer(id, peer); });
+    const uint32 id = fNextId++;
+    fQueue.Run([&] { fBackend.AddPeer(id, peer); });
     return id;
 }
 
 void HeadlessScreen::RemoveFolderPeer(uint32 id)
 {
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         const server::HeadlessBackend::Window* window = fBackend.Find(id);
         if (window != nullptr && window->peer)
             fBackend.DestroyWindow(id);
@@ -164,19 +167,19 @@ void HeadlessScreen::RemoveFolderPeer(uint32 id)
 void HeadlessScreen::RequestClose(uint32 id)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, id, when] { fBackend.InjectClose(id, when); });
+    fQueue.Push([this, id, when] { fBackend.InjectClose(id, when); });
 }
 
 void HeadlessScreen::DropFiles(BPoint screen, const std::vector<std::string>& paths)
 {
     const bigtime_t when = system_time();
-    fServer.fQueue->Push([this, screen, paths, when] { fBackend.InjectFileDrop(screen, paths, when); });
+    fQueue.Push([this, screen, paths, when] { fBackend.InjectFileDrop(screen, paths, when); });
 }
 
 int32 HeadlessScreen::FolderPeerDrops(uint32 id) const
 {
     int32 drops = 0;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         const server::HeadlessBackend::Window* window = fBackend.Find(id);
         if (window != nullptr && window->peer)
             drops = window->drops;
@@ -187,7 +190,7 @@ int32 HeadlessScreen::FolderPeerDrops(uint32 id) const
 std::string HeadlessScreen::FolderPeerAnswers(uint32 id) const
 {
     std::string answers;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         const server::HeadlessBackend::Window* window = fBackend.Find(id);
         if (window != nullptr && window->peer)
             answers = window->answers;
@@ -198,7 +201,7 @@ std::string HeadlessScreen::FolderPeerAnswers(uint32 id) const
 std::vector<std::string> HeadlessScreen::FolderPeerFiles(uint32 id) const
 {
     std::vector<std::string> files;
-    fServer.fQueue->Run([&] {
+    fQueue.Run([&] {
         const server::HeadlessBackend::Window* window = fBackend.Find(id);
         if (window != nullptr && window->peer)
             files = window->files;
@@ -209,7 +212,7 @@ std::vector<std::string> HeadlessScreen::FolderPeerFiles(uint32 id) const
 HeadlessDrag HeadlessScreen::LastDrag() const
 {
     HeadlessDrag drag;
-    fServer.fQueue->Run([&] { drag = fBackend.LastDrag(); });
+    fQueue.Run([&] { drag = fBackend.LastDrag(); });
     return drag;
 }
 
@@ -235,7 +238,7 @@ status_t HeadlessScreen::WritePng(const HeadlessImage& image, const std::string&
     }
     png_init_io(png, file.get());
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32 y = 0; y < image.height; y++) {
         const uint8* source = &image.bits[size_t(y) * size_t(image.width) * 4];

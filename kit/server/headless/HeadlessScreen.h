@@ -14,21 +14,24 @@
 // the active window activates the top-most visible Normal or Modal window left.
 // Stacking: DragImage windows above Menu windows, above Floating windows, above the rest; a
 // window raised takes the windows it owns along above it, as a window manager does.
-#ifndef GYRELLE_HEADLESS_SCREEN_H
-#define GYRELLE_HEADLESS_SCREEN_H
+#pragma once
 
 #include <AppDefs.h>
 #include <DisplayServer.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 namespace server {
 class HeadlessBackend;
+class RequestQueue;
+class WindowRegistry;
 }
 
 // 4 bytes a pixel, blue green red alpha, width * 4 bytes a row.
-struct HeadlessImage {
+struct HeadlessImage
+{
     int32 width = 0;
     int32 height = 0;
     std::vector<uint8> bits;
@@ -38,57 +41,61 @@ struct HeadlessImage {
     uint32 Pixel(int32 x, int32 y) const;
 };
 
-struct HeadlessWindow {
+struct HeadlessWindow
+{
     uint32 id = 0;
     std::string title;
-    BRect frame;              // content area, screen coordinates
+    BRect frame; // content area, screen coordinates
     WindowKind kind = WindowKind::Normal;
     bool visible = false;
     bool active = false;
-    bool peer = false;        // another program's window (a folder peer)
-    uint32 owner = 0;         // the window it belongs to (DisplayServer::SetOwner), 0 for none
-    BMessenger target;        // invalid for peers
+    bool peer = false; // another program's window (a folder peer)
+    uint32 owner = 0; // the window it belongs to (DisplayServer::SetOwner), 0 for none
+    BMessenger target; // invalid for peers
 };
 
 // A folder window of another program, as a file manager shows one. It takes copy-target drags
 // (B_COPY_TARGET in "be:actions") by one of the two roads of X11 file managers, and the
 // program's answers take the same road as on X11 (see DragExport.h).
-struct FolderPeer {
+struct FolderPeer
+{
     enum class Road {
-        DirectSave,  // on the drop, asks the program to write the file into `directory` (as
-                     // Nemo does)
-        List,        // asks for the drag's file at every position over it and on the drop, and
-                     // copies the file the drop is given into `directory` (as Thunar, Nautilus
-                     // and Dolphin do)
+        DirectSave, // on the drop, asks the program to write the file into `directory` (as
+                    // Nemo does)
+        List, // asks for the drag's file at every position over it and on the drop, and
+              // copies the file the drop is given into `directory` (as Thunar, Nautilus
+              // and Dolphin do)
     };
     BRect frame;
-    std::string directory;      // absolute path of its folder
-    std::string name;           // direct save: the name it asks for; "" takes the proposed one
+    std::string directory; // absolute path of its folder
+    std::string name; // direct save: the name it asks for; "" takes the proposed one
     Road road = Road::DirectSave;
-    int32 saveRequests = 1;     // direct save: how often it asks in one drop (a hostile
-                                // target asks again)
-    bool movesFile = false;     // list: after copying the file, asks the program to delete
-                                // it (DELETE), as a target does that moved it
+    int32 saveRequests = 1; // direct save: how often it asks in one drop (a hostile
+                            // target asks again)
+    bool movesFile = false; // list: after copying the file, asks the program to delete
+                            // it (DELETE), as a target does that moved it
 };
 
-struct HeadlessDrag {
-    bool started = false;       // a drag session has been started
-    bool active = false;        // ... and is still in progress
+struct HeadlessDrag
+{
+    bool started = false; // a drag session has been started
+    bool active = false; // ... and is still in progress
     BMessage message;
-    HeadlessImage image;        // the drag image as given (alpha included)
+    HeadlessImage image; // the drag image as given (alpha included)
     BPoint offset;
     bool blendAlpha = false;
     uint32 sourceWindow = 0;
 };
 
-class HeadlessScreen {
+class HeadlessScreen
+{
 public:
     // ---- Input, at screen points; "when" is the moment of the call.
     void MouseMove(BPoint screen, uint32 modifiers = 0);
     // `clicks` > 0 imposes the click count (a scripted double click is two presses with
     // clicks 1 and 2); 0 lets the server count by time and distance.
-    void MouseDown(BPoint screen, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, int32 clicks = 0,
-                   uint32 modifiers = 0);
+    void MouseDown(
+        BPoint screen, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, int32 clicks = 0, uint32 modifiers = 0);
     void MouseUp(BPoint screen, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, uint32 modifiers = 0);
     // Wheel notches at the pointer; positive y scrolls down.
     void Wheel(float deltaX, float deltaY, uint32 modifiers = 0);
@@ -135,14 +142,16 @@ public:
     // The last drag session started.
     HeadlessDrag LastDrag() const;
 
-private:
-    friend class DisplayServer;
-    HeadlessScreen(DisplayServer& server, server::HeadlessBackend& backend);
+    // Made by the display server that runs on `backend`, from its request queue, its windows
+    // and the counter of its window ids.
+    HeadlessScreen(server::RequestQueue& queue, const server::WindowRegistry& windows,
+        std::atomic<uint32>& nextId, server::HeadlessBackend& backend);
 
+private:
     void PushKey(bool down, const std::string& bytes, int32 key, uint32 modifiers, int32 rawChar);
 
-    DisplayServer& fServer;
+    server::RequestQueue& fQueue;
+    const server::WindowRegistry& fWindows;
+    std::atomic<uint32>& fNextId;
     server::HeadlessBackend& fBackend;
 };
-
-#endif

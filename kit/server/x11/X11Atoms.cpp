@@ -2,7 +2,8 @@
 
 void X11Atoms::Intern(Display* display)
 {
-    struct Name {
+    struct Name
+    {
         Atom* atom;
         const char* name;
     };

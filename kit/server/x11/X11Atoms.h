@@ -1,12 +1,13 @@
 // The atoms the X11 backend speaks, interned once per connection.
-#ifndef GYRELLE_SERVER_X11_ATOMS_H
-#define GYRELLE_SERVER_X11_ATOMS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
-struct X11Atoms {
+struct X11Atoms
+{
     Atom wmProtocols, wmDeleteWindow, wmTakeFocus, wmState, wmTransientFor, wmClientLeader;
-    Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmWindowType, netWmState, netWmStateModal;
+    Atom netWmPing, netWmName, netWmIconName, netWmPid, netWmIcon, netWmWindowType, netWmState,
+        netWmStateModal;
     Atom netWmTypeNormal, netWmTypeDialog, netWmTypeUtility, netWmTypeDropdownMenu, netWmTypeDnd;
     Atom netActiveWindow, netSupportingWmCheck, motifWmHints;
     Atom utf8String, clipboard, targets, text, incr, atomPair, multiple, timestamp;
@@ -14,5 +15,3 @@ struct X11Atoms {
 
     void Intern(Display* display);
 };
-
-#endif

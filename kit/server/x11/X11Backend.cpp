@@ -7,10 +7,13 @@
 #include "X11Keyboard.h"
 #include "X11Window.h"
 
+#include "ScreenScale.h"
+
 #include <AppDefs.h>
 #include <OS.h>
 
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 
@@ -28,57 +31,57 @@ namespace server {
 
 namespace {
 
-bool TakesFocus(WindowKind kind)
-{
-    return kind == WindowKind::Normal || kind == WindowKind::Modal;
-}
+    bool TakesFocus(WindowKind kind)
+    {
+        return kind == WindowKind::Normal || kind == WindowKind::Modal;
+    }
 
-// A visual frames can be shown in as they are: TrueColor, red, green and blue in the bytes
-// 2, 1 and 0 of a 32-bit pixel.
-bool IsFrameVisual(const Visual* visual)
-{
-    return visual->c_class == TrueColor && visual->red_mask == 0xff0000 && visual->green_mask == 0x00ff00
-        && visual->blue_mask == 0x0000ff;
-}
+    // A visual frames can be shown in as they are: TrueColor, red, green and blue in the bytes
+    // 2, 1 and 0 of a 32-bit pixel.
+    bool IsFrameVisual(const Visual* visual)
+    {
+        return visual->c_class == TrueColor && visual->red_mask == 0xff0000 && visual->green_mask == 0x00ff00
+            && visual->blue_mask == 0x0000ff;
+    }
 
-bool HasPixmapFormat32(Display* display, int depth)
-{
-    int count = 0;
-    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    bool found = false;
-    for (int i = 0; i < count; i++)
-        found = found || (formats[i].depth == depth && formats[i].bits_per_pixel == 32);
-    if (formats != nullptr)
-        XFree(formats);
-    return found;
-}
+    bool HasPixmapFormat32(Display* display, int depth)
+    {
+        int count = 0;
+        XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+        bool found = false;
+        for (int i = 0; i < count; i++)
+            found = found || (formats[i].depth == depth && formats[i].bits_per_pixel == 32);
+        if (formats != nullptr)
+            XFree(formats);
+        return found;
+    }
 
-uint32 ButtonsOf(unsigned int state)
-{
-    uint32 buttons = 0;
-    if (state & Button1Mask)
-        buttons |= B_PRIMARY_MOUSE_BUTTON;
-    if (state & Button2Mask)
-        buttons |= B_TERTIARY_MOUSE_BUTTON;
-    if (state & Button3Mask)
-        buttons |= B_SECONDARY_MOUSE_BUTTON;
-    return buttons;
-}
+    uint32 ButtonsOf(unsigned int state)
+    {
+        uint32 buttons = 0;
+        if (state & Button1Mask)
+            buttons |= B_PRIMARY_MOUSE_BUTTON;
+        if (state & Button2Mask)
+            buttons |= B_TERTIARY_MOUSE_BUTTON;
+        if (state & Button3Mask)
+            buttons |= B_SECONDARY_MOUSE_BUTTON;
+        return buttons;
+    }
 
-// The connection broke (the X server went away) or Xlib could not get memory for it: one line
-// that says so, instead of Xlib's two, and the status a shell reads for each (12 is ENOMEM).
-int ConnectionLost(Display* display)
-{
-    const int error = errno;
-    std::fprintf(stderr, "%s: lost the display %s: %s\n", program_invocation_short_name, DisplayString(display),
-                 std::strerror(error));
-    std::fflush(nullptr);
-    _exit(error == ENOMEM ? 12 : 1);
-}
+    // The connection broke (the X server went away) or Xlib could not get memory for it: one line
+    // that says so, instead of Xlib's two, and the status a shell reads for each (12 is ENOMEM).
+    int ConnectionLost(Display* display)
+    {
+        const int error = errno;
+        std::fprintf(stderr, "%s: lost the display %s: %s\n", program_invocation_short_name,
+            DisplayString(display), std::strerror(error));
+        std::fflush(nullptr);
+        _exit(error == ENOMEM ? 12 : 1);
+    }
 
-uint32 ButtonOf(unsigned int button)
-{
-    switch (button) {
+    uint32 ButtonOf(unsigned int button)
+    {
+        switch (button) {
         case Button1:
             return B_PRIMARY_MOUSE_BUTTON;
         case Button2:
@@ -87,14 +90,14 @@ uint32 ButtonOf(unsigned int button)
             return B_SECONDARY_MOUSE_BUTTON;
         default:
             return 0;
+        }
     }
-}
 
-}  // namespace
+} // namespace
 
 X11Backend::X11Backend(std::string displayName, bool allowShm)
-    : fDisplayName(std::move(displayName)),
-      fAllowShm(allowShm)
+    : fDisplayName(std::move(displayName))
+    , fAllowShm(allowShm)
 {
 }
 
@@ -147,7 +150,8 @@ status_t X11Backend::Open(std::string& error)
         fConnection.colormap = DefaultColormap(display, fConnection.screen);
     } else {
         XVisualInfo info;
-        if (!XMatchVisualInfo(display, fConnection.screen, 24, TrueColor, &info) || !IsFrameVisual(info.visual)) {
+        if (!XMatchVisualInfo(display, fConnection.screen, 24, TrueColor, &info)
+            || !IsFrameVisual(info.visual)) {
             error = "display " + fDisplayName + " has no 24-bit TrueColor visual";
             return B_ERROR;
         }
@@ -177,8 +181,8 @@ status_t X11Backend::Open(std::string& error)
     fConnection.atoms.Intern(display);
 
     fConnection.leader = XCreateSimpleWindow(display, fConnection.root, -10, -10, 1, 1, 0, 0, 0);
-    XChangeProperty(display, fConnection.leader, fConnection.atoms.wmClientLeader, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&fConnection.leader), 1);
+    XChangeProperty(display, fConnection.leader, fConnection.atoms.wmClientLeader, XA_WINDOW, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char*>(&fConnection.leader), 1);
 
     fKeyboard = std::make_unique<X11Keyboard>(display);
     fClipboard = std::make_unique<X11Clipboard>(fConnection, fConnection.atoms.clipboard);
@@ -205,6 +209,23 @@ BRect X11Backend::ScreenFrame() const
     return BRect(0, 0, float(fWidth - 1), float(fHeight - 1));
 }
 
+// The Xft.dpi resource, as GTK and Qt read it from the resource database on the root window.
+int32 X11Backend::DesktopScale() const
+{
+    std::string dpi;
+    if (const char* resources = XResourceManagerString(fConnection.display)) {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value;
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
+                dpi.assign(value.addr, strnlen(value.addr, value.size));
+            XrmDestroyDatabase(database);
+        }
+    }
+    return ScreenScaleFromEnvironment(dpi);
+}
+
 void X11Backend::SetListener(BackendListener& listener)
 {
     fListener = &listener;
@@ -229,9 +250,11 @@ void X11Backend::CreateWindow(uint32 id, const WindowParams& params)
     if (Find(id) != nullptr)
         return;
     if (params.kind == WindowKind::DragImage)
-        fConnection.compositing = XGetSelectionOwner(fConnection.display, fConnection.compositorSelection) != None;
+        fConnection.compositing
+            = XGetSelectionOwner(fConnection.display, fConnection.compositorSelection) != None;
     const X11Window* parent = Find(params.parent);
-    auto window = std::make_unique<X11Window>(fConnection, id, params, parent != nullptr ? parent->XWindow() : 0);
+    auto window
+        = std::make_unique<X11Window>(fConnection, id, params, parent != nullptr ? parent->XWindow() : 0);
     if (params.kind != WindowKind::DragImage) {
         XIC context = fKeyboard->CreateContext(window->XWindow());
         window->SetInputContext(context, fKeyboard->FilterMask(context));
@@ -317,7 +340,9 @@ bool X11Backend::WindowManagerRunning()
     unsigned char* data = nullptr;
     Window check = 0;
     if (XGetWindowProperty(display, fConnection.root, fConnection.atoms.netSupportingWmCheck, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success && data != nullptr) {
+            XA_WINDOW, &type, &format, &count, &after, &data)
+            == Success
+        && data != nullptr) {
         if (type == XA_WINDOW && format == 32 && count == 1)
             check = *reinterpret_cast<Window*>(data);
         XFree(data);
@@ -365,21 +390,21 @@ void X11Backend::Activate(uint32 id)
         Focus(*window);
         return;
     }
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window->XWindow();
     event.xclient.message_type = fConnection.atoms.netActiveWindow;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // asked by an application
+    event.xclient.data.l[0] = 1; // asked by an application
     event.xclient.data.l[1] = CurrentTime;
     const X11Window* active = Find(fActive);
     event.xclient.data.l[2] = active != nullptr ? long(active->XWindow()) : 0;
-    XSendEvent(fConnection.display, fConnection.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(fConnection.display, fConnection.root, False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 void X11Backend::Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                         const ServerRect* dirty, int32 dirtyCount)
+    const ServerRect* dirty, int32 dirtyCount)
 {
     if (X11Window* window = Find(id))
         window->Present(bits, width, height, stride, dirty, dirtyCount);
@@ -427,8 +452,9 @@ std::string X11Backend::PrimaryText()
 void X11Backend::GrabInput(Window window)
 {
     Display* display = fConnection.display;
-    XGrabPointer(display, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask
-                 | LeaveWindowMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XGrabPointer(display, window, False,
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
+        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
 }
 
@@ -481,12 +507,12 @@ void X11Backend::BeginDrag(const DragParams& params, uint32 imageWindow)
         GrabInput(source->XWindow());
     X11Window* image = Find(imageWindow);
     if (image != nullptr && params.blendAlpha && !image->HasAlpha()) {
-        const std::vector<uint8> blended = BlendOverScreen(fConnection.display, fConnection.root, image->Left(),
-                                                           image->Top(), params.width, params.height, params.bits);
+        const std::vector<uint8> blended = BlendOverScreen(fConnection.display, fConnection.root,
+            image->Left(), image->Top(), params.width, params.height, params.bits);
         image->Present(blended.data(), params.width, params.height, params.width * 4, nullptr, 0);
     }
     fDragAndDrop->BeginDrag(params, source != nullptr ? source->XWindow() : 0,
-                            image != nullptr ? image->XWindow() : 0, fLastTime);
+        image != nullptr ? image->XWindow() : 0, fLastTime);
 }
 
 uint32 X11Backend::WindowAt(int x, int y)
@@ -557,7 +583,8 @@ void X11Backend::Pump(bigtime_t timeout)
     }
     int milliseconds = timeout == B_INFINITE_TIMEOUT ? -1 : int((timeout + 999) / 1000);
     if (const auto deadline = fDragAndDrop->NextDeadline()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
         const int until = int(std::max<long>(0, left.count()));
         milliseconds = milliseconds < 0 ? until : std::min(milliseconds, until);
     }
@@ -565,8 +592,7 @@ void X11Backend::Pump(bigtime_t timeout)
     poll(descriptors, 2, milliseconds);
     if (descriptors[1].revents & POLLIN) {
         char buffer[64];
-        while (read(fWakePipe[0], buffer, sizeof(buffer)) > 0) {
-        }
+        while (read(fWakePipe[0], buffer, sizeof(buffer)) > 0) { }
     }
     Dispatch();
     fDragAndDrop->CheckTimeouts();
@@ -604,19 +630,19 @@ void X11Backend::HandleEvent(XEvent& event)
     if (XFilterEvent(&event, None))
         return;
     switch (event.type) {
-        case KeyPress:
-        case KeyRelease:
-            fLastTime = event.xkey.time;
-            break;
-        case ButtonPress:
-        case ButtonRelease:
-            fLastTime = event.xbutton.time;
-            break;
-        case MotionNotify:
-            fLastTime = event.xmotion.time;
-            break;
-        default:
-            break;
+    case KeyPress:
+    case KeyRelease:
+        fLastTime = event.xkey.time;
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        fLastTime = event.xbutton.time;
+        break;
+    case MotionNotify:
+        fLastTime = event.xmotion.time;
+        break;
+    default:
+        break;
     }
     if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event) || fPrimary->HandleEvent(event))
         return;
@@ -634,49 +660,49 @@ void X11Backend::HandleEvent(XEvent& event)
         return;
 
     switch (event.type) {
-        case Expose:
-            window->Repaint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
-            break;
-        case MapNotify:
-            window->SetMapped(true);
-            if (window->Kind() == WindowKind::Menu)
-                UpdateGrab();
-            else if (TakesFocus(window->Kind()) && !WindowManagerRunning())
-                Focus(*window);
-            break;
-        case UnmapNotify:
-            window->SetMapped(false);
-            break;
-        case ConfigureNotify:
-            HandleConfigure(*window, event.xconfigure);
-            break;
-        case FocusIn:
-        case FocusOut:
-            HandleFocus(*window, event.xfocus);
-            break;
-        case KeyPress:
-        case KeyRelease:
-            HandleKey(*window, event.xkey);
-            break;
-        case ButtonPress:
-        case ButtonRelease:
-            HandleButton(*window, event.xbutton);
-            break;
-        case MotionNotify:
-            HandleMotion(*window, event.xmotion);
-            break;
-        case LeaveNotify:
-            if (event.xcrossing.mode == NotifyNormal && event.xcrossing.detail != NotifyInferior && !fDragging) {
-                EmitPointer(BackendEvent::Type::MouseExited, *window, event.xcrossing.x, event.xcrossing.y,
-                            event.xcrossing.x_root, event.xcrossing.y_root, ButtonsOf(event.xcrossing.state),
-                            event.xcrossing.state);
-            }
-            break;
-        case ClientMessage:
-            HandleClientMessage(*window, event.xclient);
-            break;
-        default:
-            break;
+    case Expose:
+        window->Repaint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        break;
+    case MapNotify:
+        window->SetMapped(true);
+        if (window->Kind() == WindowKind::Menu)
+            UpdateGrab();
+        else if (TakesFocus(window->Kind()) && !WindowManagerRunning())
+            Focus(*window);
+        break;
+    case UnmapNotify:
+        window->SetMapped(false);
+        break;
+    case ConfigureNotify:
+        HandleConfigure(*window, event.xconfigure);
+        break;
+    case FocusIn:
+    case FocusOut:
+        HandleFocus(*window, event.xfocus);
+        break;
+    case KeyPress:
+    case KeyRelease:
+        HandleKey(*window, event.xkey);
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        HandleButton(*window, event.xbutton);
+        break;
+    case MotionNotify:
+        HandleMotion(*window, event.xmotion);
+        break;
+    case LeaveNotify:
+        if (event.xcrossing.mode == NotifyNormal && event.xcrossing.detail != NotifyInferior && !fDragging) {
+            EmitPointer(BackendEvent::Type::MouseExited, *window, event.xcrossing.x, event.xcrossing.y,
+                event.xcrossing.x_root, event.xcrossing.y_root, ButtonsOf(event.xcrossing.state),
+                event.xcrossing.state);
+        }
+        break;
+    case ClientMessage:
+        HandleClientMessage(*window, event.xclient);
+        break;
+    default:
+        break;
     }
 }
 
@@ -688,7 +714,8 @@ void X11Backend::HandleConfigure(X11Window& window, const XConfigureEvent& event
         // A real event under a reparenting manager is relative to its frame; a synthetic
         // one (sent by the manager) is already in root coordinates.
         Window child = 0;
-        XTranslateCoordinates(fConnection.display, window.XWindow(), fConnection.root, 0, 0, &left, &top, &child);
+        XTranslateCoordinates(
+            fConnection.display, window.XWindow(), fConnection.root, 0, 0, &left, &top, &child);
     }
     if (window.NotePosition(left, top)) {
         BackendEvent moved;
@@ -759,7 +786,7 @@ void X11Backend::HandleKey(X11Window& window, XKeyEvent& event)
 }
 
 void X11Backend::EmitPointer(BackendEvent::Type type, X11Window& window, int x, int y, int rootX, int rootY,
-                             uint32 buttons, unsigned int state)
+    uint32 buttons, unsigned int state)
 {
     BackendEvent event;
     event.type = type;
@@ -802,7 +829,7 @@ void X11Backend::HandleButton(X11Window& window, const XButtonEvent& event)
         Focus(window);
     }
     EmitPointer(press ? BackendEvent::Type::MouseDown : BackendEvent::Type::MouseUp, window, event.x, event.y,
-                event.x_root, event.y_root, press ? held | button : held & ~button, event.state);
+        event.x_root, event.y_root, press ? held | button : held & ~button, event.state);
 }
 
 void X11Backend::HandleMotion(X11Window& window, XMotionEvent event)
@@ -812,7 +839,7 @@ void X11Backend::HandleMotion(X11Window& window, XMotionEvent event)
     while (XCheckTypedWindowEvent(fConnection.display, window.XWindow(), MotionNotify, &next))
         event = next.xmotion;
     EmitPointer(BackendEvent::Type::MouseMoved, window, event.x, event.y, event.x_root, event.y_root,
-                ButtonsOf(event.state), event.state);
+        ButtonsOf(event.state), event.state);
 }
 
 void X11Backend::HandleClientMessage(X11Window& window, const XClientMessageEvent& event)
@@ -826,12 +853,12 @@ void X11Backend::HandleClientMessage(X11Window& window, const XClientMessageEven
         close.window = window.Id();
         Emit(close);
     } else if (protocol == fConnection.atoms.netWmPing) {
-        XEvent pong{};
+        XEvent pong {};
         pong.xclient = event;
         pong.xclient.window = fConnection.root;
-        XSendEvent(fConnection.display, fConnection.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &pong);
+        XSendEvent(fConnection.display, fConnection.root, False,
+            SubstructureRedirectMask | SubstructureNotifyMask, &pong);
     }
 }
 
-}  // namespace server
+} // namespace server

@@ -2,8 +2,7 @@
 // by MIT-SHM where it works and XPutImage otherwise; keys come through the input method; the
 // clipboard is the CLIPBOARD selection. Menus and drag images are override-redirect windows.
 // Windows land where the program asks, with or without a window manager.
-#ifndef GYRELLE_SERVER_X11_BACKEND_H
-#define GYRELLE_SERVER_X11_BACKEND_H
+#pragma once
 
 #include "Backend.h"
 #include "X11Connection.h"
@@ -20,7 +19,8 @@ namespace server {
 
 class X11DragAndDrop;
 
-class X11Backend : public Backend {
+class X11Backend : public Backend
+{
 public:
     // `displayName` as in $DISPLAY; `allowShm` false always uses XPutImage.
     explicit X11Backend(std::string displayName, bool allowShm = true);
@@ -28,6 +28,7 @@ public:
 
     status_t Open(std::string& error) override;
     BRect ScreenFrame() const override;
+    int32 DesktopScale() const override;
     void SetListener(BackendListener& listener) override;
     void CreateWindow(uint32 id, const WindowParams& params) override;
     void DestroyWindow(uint32 id) override;
@@ -40,7 +41,7 @@ public:
     void Activate(uint32 id) override;
     void SetOwner(uint32 id, const WindowParams& params) override;
     void Present(uint32 id, const uint8* bits, int32 width, int32 height, int32 stride,
-                 const ServerRect* dirty, int32 dirtyCount) override;
+        const ServerRect* dirty, int32 dirtyCount) override;
     void Flush() override;
     void SetPrimaryText(const std::string& text) override;
     std::string PrimaryText() override;
@@ -69,7 +70,7 @@ private:
     void HandleClientMessage(X11Window& window, const XClientMessageEvent& event);
     void Emit(BackendEvent& event);
     void EmitPointer(BackendEvent::Type type, X11Window& window, int x, int y, int rootX, int rootY,
-                     uint32 buttons, unsigned int state);
+        uint32 buttons, unsigned int state);
     uint32 PointerTarget(X11Window& window, int rootX, int rootY) const;
     void GrabInput(Window window);
     void UpdateGrab();
@@ -87,10 +88,10 @@ private:
     std::unique_ptr<X11Clipboard> fClipboard;
     std::unique_ptr<X11Clipboard> fPrimary;
     std::unique_ptr<X11DragAndDrop> fDragAndDrop;
-    Time fLastTime = CurrentTime;  // of the latest input event, for the drag protocol
+    Time fLastTime = CurrentTime; // of the latest input event, for the drag protocol
     std::map<uint32, std::unique_ptr<X11Window>> fWindows;
     std::map<Window, uint32> fIds;
-    std::vector<uint32> fMenus;   // shown Menu windows, in the order they were shown
+    std::vector<uint32> fMenus; // shown Menu windows, in the order they were shown
     uint32 fActive = 0;
     bool fDragging = false;
     uint32 fDragSource = 0;
@@ -98,6 +99,4 @@ private:
     int fWakePipe[2] = {-1, -1};
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

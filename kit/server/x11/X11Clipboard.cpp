@@ -49,12 +49,12 @@ std::string Latin1ToUtf8(const std::string& latin)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 X11Clipboard::X11Clipboard(X11Connection& connection, Atom selection)
-    : fConnection(connection),
-      fDisplay(connection.display),
-      fSelection(selection)
+    : fConnection(connection)
+    , fDisplay(connection.display)
+    , fSelection(selection)
 {
     fWindow = XCreateSimpleWindow(fDisplay, connection.root, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(fDisplay, fWindow, PropertyChangeMask);
@@ -71,10 +71,11 @@ bool X11Clipboard::WaitForEvent(int type, XEvent& event)
     for (;;) {
         if (XCheckTypedWindowEvent(fDisplay, fWindow, type, &event))
             return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        pollfd descriptor{ConnectionNumber(fDisplay), POLLIN, 0};
+        pollfd descriptor {ConnectionNumber(fDisplay), POLLIN, 0};
         poll(&descriptor, 1, int(std::min<long>(left.count(), 50)));
     }
 }
@@ -103,30 +104,30 @@ void X11Clipboard::SetText(const std::string& text)
 bool X11Clipboard::HandleEvent(const XEvent& event)
 {
     switch (event.type) {
-        case SelectionRequest:
-            if (event.xselectionrequest.owner != fWindow)
-                return false;
-            Answer(event.xselectionrequest);
-            return true;
-        case SelectionClear:
-            if (event.xselectionclear.window != fWindow)
-                return false;
-            if (event.xselectionclear.selection == fSelection) {
-                fOwned = false;
-                fText.clear();
-            }
-            return true;
-        case PropertyNotify:
-            return event.xproperty.window == fWindow;
-        default:
+    case SelectionRequest:
+        if (event.xselectionrequest.owner != fWindow)
             return false;
+        Answer(event.xselectionrequest);
+        return true;
+    case SelectionClear:
+        if (event.xselectionclear.window != fWindow)
+            return false;
+        if (event.xselectionclear.selection == fSelection) {
+            fOwned = false;
+            fText.clear();
+        }
+        return true;
+    case PropertyNotify:
+        return event.xproperty.window == fWindow;
+    default:
+        return false;
     }
 }
 
 void X11Clipboard::Answer(const XSelectionRequestEvent& request)
 {
     const X11Atoms& atoms = fConnection.atoms;
-    XSelectionEvent reply{};
+    XSelectionEvent reply {};
     reply.type = SelectionNotify;
     reply.display = fDisplay;
     reply.requestor = request.requestor;
@@ -146,15 +147,15 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
         if (request.target == atoms.targets) {
             const Atom offered[] = {atoms.targets, atoms.utf8String, atoms.text, XA_STRING};
             XChangeProperty(fDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered), 4);
+                reinterpret_cast<const unsigned char*>(offered), 4);
             reply.property = property;
         } else if (request.target == atoms.utf8String || request.target == atoms.text
-                   || request.target == XA_STRING) {
+            || request.target == XA_STRING) {
             const std::string data = request.target == XA_STRING ? Utf8ToLatin1(fText) : fText;
             const Atom type = request.target == XA_STRING ? XA_STRING : atoms.utf8String;
             if (long(data.size()) <= maxBytes) {
                 XChangeProperty(fDisplay, request.requestor, property, type, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
                 reply.property = property;
             }
         }
@@ -192,8 +193,9 @@ bool X11Clipboard::Convert(Atom target, std::string& text)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(fDisplay, fWindow, property, 0, long(kMaxTextBytes / 4), True, AnyPropertyType, &type,
-                           &format, &count, &after, &data) != Success) {
+    if (XGetWindowProperty(fDisplay, fWindow, property, 0, long(kMaxTextBytes / 4), True, AnyPropertyType,
+            &type, &format, &count, &after, &data)
+        != Success) {
         return false;
     }
     bool ok = false;
@@ -223,7 +225,8 @@ bool X11Clipboard::ReadIncremental(std::string& text)
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(fDisplay, fWindow, property, 0, long(kMaxTextBytes / 4), True, AnyPropertyType,
-                               &type, &format, &count, &after, &data) != Success) {
+                &type, &format, &count, &after, &data)
+            != Success) {
             return false;
         }
         const bool valid = format == 8 && after == 0 && text.size() + count <= kMaxTextBytes;

@@ -2,8 +2,7 @@
 // selected last, pasted with the middle button). Owning it, it answers other programs'
 // requests for TARGETS, UTF8_STRING, TEXT and STRING; reading it, it converts the owner's text
 // with a time limit and a size limit, INCR transfers included.
-#ifndef GYRELLE_SERVER_X11_CLIPBOARD_H
-#define GYRELLE_SERVER_X11_CLIPBOARD_H
+#pragma once
 
 #include "X11Connection.h"
 
@@ -11,7 +10,8 @@
 
 #include <string>
 
-class X11Clipboard {
+class X11Clipboard
+{
 public:
     // Time allowed for the owner to answer, and for each part of an INCR transfer.
     static constexpr int kTimeoutMs = 1000;
@@ -48,5 +48,3 @@ private:
     std::string fText;
     bool fOwned = false;
 };
-
-#endif

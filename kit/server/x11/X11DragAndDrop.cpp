@@ -6,12 +6,12 @@
 
 namespace server {
 
-X11DragAndDrop::X11DragAndDrop(Display* display, std::function<uint32(Window)> dropWindow,
-                               std::function<void(BackendEvent&)> emit)
-    : fDisplay(display),
-      fDropWindow(std::move(dropWindow)),
-      fEmit(std::move(emit)),
-      fEngine(display, *this)
+X11DragAndDrop::X11DragAndDrop(
+    Display* display, std::function<uint32(Window)> dropWindow, std::function<void(BackendEvent&)> emit)
+    : fDisplay(display)
+    , fDropWindow(std::move(dropWindow))
+    , fEmit(std::move(emit))
+    , fEngine(display, *this)
 {
 }
 
@@ -109,4 +109,4 @@ void X11DragAndDrop::DragEnded(DragResult)
     fSource = 0;
 }
 
-}  // namespace server
+} // namespace server

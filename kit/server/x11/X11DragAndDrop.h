@@ -3,8 +3,7 @@
 // has the files of a copy-target drag written through DragExport: for a direct save where the
 // target says (the target hears 'S' once the program has written it, 'E' at once when it
 // refused or failed), and for the list in the drag's private folder.
-#ifndef GYRELLE_SERVER_X11_DRAG_AND_DROP_H
-#define GYRELLE_SERVER_X11_DRAG_AND_DROP_H
+#pragma once
 
 #include "Backend.h"
 #include "DragExport.h"
@@ -16,14 +15,15 @@
 
 namespace server {
 
-class X11DragAndDrop : public XdndCallbacks {
+class X11DragAndDrop : public XdndCallbacks
+{
 public:
     using Clock = std::chrono::steady_clock;
 
     // `dropWindow` gives the id of the program's window that takes drops for an X window (0
     // for none, which refuses them); `emit` hands an event to the server.
-    X11DragAndDrop(Display* display, std::function<uint32(Window)> dropWindow,
-                   std::function<void(BackendEvent&)> emit);
+    X11DragAndDrop(
+        Display* display, std::function<uint32(Window)> dropWindow, std::function<void(BackendEvent&)> emit);
 
     // Where copy-target drags have their files written; set before the first drag.
     void SetExport(DragExport& files) { fExport = &files; }
@@ -63,6 +63,4 @@ private:
     Window fSource = 0;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

@@ -1,8 +1,7 @@
 // The picture a drag shows where no compositing manager runs. Without one a window cannot be
 // see-through, so a half-transparent drag image is made opaque by blending it, once when the
 // drag begins, over what lay under it on the screen then.
-#ifndef GYRELLE_SERVER_X11_DRAG_AND_DROP_IMAGE_H
-#define GYRELLE_SERVER_X11_DRAG_AND_DROP_IMAGE_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -19,5 +18,3 @@ std::vector<uint8> BlendOverScreen(
     Display* display, Window root, int left, int top, int width, int height, const std::vector<uint8>& bits);
 
 } // namespace server
-
-#endif

@@ -18,19 +18,19 @@ int HandleError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void X11ErrorTrap::InstallHandler()
 {
-    static std::atomic<bool> sInstalled{false};
+    static std::atomic<bool> sInstalled {false};
     if (!sInstalled.exchange(true))
         XSetErrorHandler(HandleError);
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display)
-    : fDisplay(display),
-      fFirstSerial(NextRequest(display)),
-      fOuter(sTrap)
+    : fDisplay(display)
+    , fFirstSerial(NextRequest(display))
+    , fOuter(sTrap)
 {
     sTrap = this;
 }

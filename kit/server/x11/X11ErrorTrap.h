@@ -2,12 +2,12 @@
 // request that may fail (attaching shared memory, talking to another program's window) is
 // checked instead of ending the process. Outside a trap, errors are ignored: they come from
 // races the X server settles by itself (a window of another program that just went away).
-#ifndef GYRELLE_SERVER_X11_ERROR_TRAP_H
-#define GYRELLE_SERVER_X11_ERROR_TRAP_H
+#pragma once
 
 #include <X11/Xlib.h>
 
-class X11ErrorTrap {
+class X11ErrorTrap
+{
 public:
     // Installs the process's X error handler (once); the X11 backend calls it before it
     // opens its connection.
@@ -27,5 +27,3 @@ private:
     unsigned long fFirstSerial;
     X11ErrorTrap* fOuter;
 };
-
-#endif

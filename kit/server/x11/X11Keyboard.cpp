@@ -16,75 +16,75 @@ bool SpecialKey(KeySym keysym, uint8& byte, int32& functionKey)
 {
     functionKey = 0;
     switch (keysym) {
-        case XK_Left:
-        case XK_KP_Left:
-            byte = B_LEFT_ARROW;
-            return true;
-        case XK_Right:
-        case XK_KP_Right:
-            byte = B_RIGHT_ARROW;
-            return true;
-        case XK_Up:
-        case XK_KP_Up:
-            byte = B_UP_ARROW;
-            return true;
-        case XK_Down:
-        case XK_KP_Down:
-            byte = B_DOWN_ARROW;
-            return true;
-        case XK_Home:
-        case XK_KP_Home:
-            byte = B_HOME;
-            return true;
-        case XK_End:
-        case XK_KP_End:
-            byte = B_END;
-            return true;
-        case XK_Page_Up:
-        case XK_KP_Page_Up:
-            byte = B_PAGE_UP;
-            return true;
-        case XK_Page_Down:
-        case XK_KP_Page_Down:
-            byte = B_PAGE_DOWN;
-            return true;
-        case XK_Insert:
-        case XK_KP_Insert:
-            byte = B_INSERT;
-            return true;
-        case XK_Delete:
-        case XK_KP_Delete:
-            byte = B_DELETE;
-            return true;
-        case XK_BackSpace:
-            byte = B_BACKSPACE;
-            return true;
-        case XK_Tab:
-        case XK_KP_Tab:
-        case XK_ISO_Left_Tab:
-            byte = B_TAB;
-            return true;
-        case XK_Return:
-        case XK_KP_Enter:
-            byte = B_ENTER;
-            return true;
-        case XK_Escape:
-            byte = B_ESCAPE;
-            return true;
-        case XK_Print:
-            byte = B_FUNCTION_KEY;
-            functionKey = B_PRINT_KEY;
-            return true;
-        case XK_Scroll_Lock:
-            byte = B_FUNCTION_KEY;
-            functionKey = B_SCROLL_KEY;
-            return true;
-        case XK_Pause:
-            byte = B_FUNCTION_KEY;
-            functionKey = B_PAUSE_KEY;
-            return true;
-        default:
-            break;
+    case XK_Left:
+    case XK_KP_Left:
+        byte = B_LEFT_ARROW;
+        return true;
+    case XK_Right:
+    case XK_KP_Right:
+        byte = B_RIGHT_ARROW;
+        return true;
+    case XK_Up:
+    case XK_KP_Up:
+        byte = B_UP_ARROW;
+        return true;
+    case XK_Down:
+    case XK_KP_Down:
+        byte = B_DOWN_ARROW;
+        return true;
+    case XK_Home:
+    case XK_KP_Home:
+        byte = B_HOME;
+        return true;
+    case XK_End:
+    case XK_KP_End:
+        byte = B_END;
+        return true;
+    case XK_Page_Up:
+    case XK_KP_Page_Up:
+        byte = B_PAGE_UP;
+        return true;
+    case XK_Page_Down:
+    case XK_KP_Page_Down:
+        byte = B_PAGE_DOWN;
+        return true;
+    case XK_Insert:
+    case XK_KP_Insert:
+        byte = B_INSERT;
+        return true;
+    case XK_Delete:
+    case XK_KP_Delete:
+        byte = B_DELETE;
+        return true;
+    case XK_BackSpace:
+        byte = B_BACKSPACE;
+        return true;
+    case XK_Tab:
+    case XK_KP_Tab:
+    case XK_ISO_Left_Tab:
+        byte = B_TAB;
+        return true;
+    case XK_Return:
+    case XK_KP_Enter:
+        byte = B_ENTER;
+        return true;
+    case XK_Escape:
+        byte = B_ESCAPE;
+        return true;
+    case XK_Print:
+        byte = B_FUNCTION_KEY;
+        functionKey = B_PRINT_KEY;
+        return true;
+    case XK_Scroll_Lock:
+        byte = B_FUNCTION_KEY;
+        functionKey = B_SCROLL_KEY;
+        return true;
+    case XK_Pause:
+        byte = B_FUNCTION_KEY;
+        functionKey = B_PAUSE_KEY;
+        return true;
+    default:
+        break;
     }
     if (keysym >= XK_F1 && keysym <= XK_F12) {
         byte = B_FUNCTION_KEY;
@@ -113,7 +113,7 @@ void AppendUtf8(std::string& text, uint32 code)
     }
 }
 
-}  // namespace
+} // namespace
 
 X11Keyboard::X11Keyboard(Display* display)
     : fDisplay(display)
@@ -149,7 +149,7 @@ XIC X11Keyboard::CreateContext(Window window)
     if (fInputMethod == nullptr)
         return nullptr;
     return XCreateIC(fInputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
-                     XNFocusWindow, window, nullptr);
+        XNFocusWindow, window, nullptr);
 }
 
 long X11Keyboard::FilterMask(XIC context) const

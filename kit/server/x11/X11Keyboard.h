@@ -1,8 +1,7 @@
 // X11Keyboard: turns X key events into the kit's keys: UTF-8 text through the input method
 // (XIM, Xutf8LookupString), the key bytes of AppDefs.h for keys without text, modifiers, and
 // auto-repeat counts.
-#ifndef GYRELLE_SERVER_X11_KEYBOARD_H
-#define GYRELLE_SERVER_X11_KEYBOARD_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -11,14 +10,16 @@
 #include <map>
 #include <string>
 
-class X11Keyboard {
+class X11Keyboard
+{
 public:
-    struct Key {
-        std::string bytes;   // empty for keys that give nothing (modifier keys alone)
-        int32 key = 0;       // the X key code, or B_F1_KEY... for B_FUNCTION_KEY
-        int32 rawChar = 0;   // the byte of the key without modifiers
+    struct Key
+    {
+        std::string bytes; // empty for keys that give nothing (modifier keys alone)
+        int32 key = 0; // the X key code, or B_F1_KEY... for B_FUNCTION_KEY
+        int32 rawChar = 0; // the byte of the key without modifiers
         uint32 modifiers = 0;
-        int32 repeat = 0;    // downs only: how often the key has repeated
+        int32 repeat = 0; // downs only: how often the key has repeated
     };
 
     explicit X11Keyboard(Display* display);
@@ -53,5 +54,3 @@ private:
     // Keys held down: their key code, the bytes they gave, how often they repeated.
     std::map<unsigned int, Key> fDown;
 };
-
-#endif

@@ -49,30 +49,30 @@ int32 PixelLimit(float limit)
     return std::max(int32(1), int32(std::ceil(limit)));
 }
 
-}  // namespace
+} // namespace
 
 X11Window::X11Window(X11Connection& connection, uint32 id, const WindowParams& params, Window owner)
-    : fConnection(connection),
-      fDisplay(connection.display),
-      fId(id),
-      fKind(params.kind),
-      fOwner(owner),
-      fLeft(int32(std::lround(params.frame.left))),
-      fTop(int32(std::lround(params.frame.top))),
-      fWidth(std::max(int32(1), params.frame.IntegerWidth() + 1)),
-      fHeight(std::max(int32(1), params.frame.IntegerHeight() + 1)),
-      fResizable(params.resizable),
-      fMinWidth(params.minWidth),
-      fMaxWidth(params.maxWidth),
-      fMinHeight(params.minHeight),
-      fMaxHeight(params.maxHeight)
+    : fConnection(connection)
+    , fDisplay(connection.display)
+    , fId(id)
+    , fKind(params.kind)
+    , fOwner(owner)
+    , fLeft(int32(std::lround(params.frame.left)))
+    , fTop(int32(std::lround(params.frame.top)))
+    , fWidth(std::max(int32(1), params.frame.IntegerWidth() + 1))
+    , fHeight(std::max(int32(1), params.frame.IntegerHeight() + 1))
+    , fResizable(params.resizable)
+    , fMinWidth(params.minWidth)
+    , fMaxWidth(params.maxWidth)
+    , fMinHeight(params.minHeight)
+    , fMaxHeight(params.maxHeight)
 {
     const bool overrideRedirect = fKind == WindowKind::Menu || fKind == WindowKind::DragImage;
     // Alpha shows as a blend only through a compositing manager; without one the window
     // shows the plain picture.
     fArgb = fKind == WindowKind::DragImage && connection.argbVisual != nullptr && connection.compositing;
 
-    XSetWindowAttributes attributes{};
+    XSetWindowAttributes attributes {};
     unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWColormap;
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
@@ -90,8 +90,8 @@ X11Window::X11Window(X11Connection& connection, uint32 id, const WindowParams& p
         attributes.save_under = True;
     }
     fWindow = XCreateWindow(fDisplay, connection.root, fLeft, fTop, unsigned(fWidth), unsigned(fHeight), 0,
-                            fArgb ? 32 : connection.depth, InputOutput,
-                            fArgb ? connection.argbVisual : connection.visual, mask, &attributes);
+        fArgb ? 32 : connection.depth, InputOutput, fArgb ? connection.argbVisual : connection.visual, mask,
+        &attributes);
     fGC = XCreateGC(fDisplay, fWindow, 0, nullptr);
     SetHints(params);
     if (fKind == WindowKind::DragImage && connection.shape) {
@@ -130,12 +130,13 @@ void X11Window::SetIcons(const std::vector<uint32>& icons)
             break;
         property.push_back(size);
         property.push_back(size);
-        property.insert(property.end(), icons.begin() + std::ptrdiff_t(at), icons.begin() + std::ptrdiff_t(at + size * size));
+        property.insert(property.end(), icons.begin() + std::ptrdiff_t(at),
+            icons.begin() + std::ptrdiff_t(at + size * size));
         at += size * size;
     }
     if (!property.empty()) {
         XChangeProperty(fDisplay, fWindow, fConnection.atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(property.data()), int(property.size()));
+            reinterpret_cast<const unsigned char*>(property.data()), int(property.size()));
     }
 }
 
@@ -147,10 +148,10 @@ void X11Window::SetHints(const WindowParams& params)
     std::string className = program != nullptr && program[0] != '\0' ? program : "gyrelle";
     std::string instanceName = className;
     className[0] = char(std::toupper(static_cast<unsigned char>(className[0])));
-    XClassHint classHint{instanceName.data(), className.data()};
+    XClassHint classHint {instanceName.data(), className.data()};
     XSetClassHint(fDisplay, fWindow, &classHint);
 
-    XWMHints wmHints{};
+    XWMHints wmHints {};
     wmHints.flags = InputHint | StateHint | WindowGroupHint;
     wmHints.input = True;
     wmHints.initial_state = NormalState;
@@ -162,13 +163,13 @@ void X11Window::SetHints(const WindowParams& params)
 
     const long pid = long(getpid());
     XChangeProperty(fDisplay, fWindow, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
+        reinterpret_cast<const unsigned char*>(&pid), 1);
     XChangeProperty(fDisplay, fWindow, atoms.wmClientLeader, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&fConnection.leader), 1);
+        reinterpret_cast<const unsigned char*>(&fConnection.leader), 1);
     char host[256] = {};
     if (gethostname(host, sizeof(host) - 1) == 0) {
         XChangeProperty(fDisplay, fWindow, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(host), int(std::strlen(host)));
+            reinterpret_cast<const unsigned char*>(host), int(std::strlen(host)));
     }
 
     // Menus and drag images are never managed, so only the other kinds show an icon.
@@ -185,7 +186,7 @@ void X11Window::SetHints(const WindowParams& params)
     if (params.closable)
         motif[1] |= kMotifFunctionClose;
     XChangeProperty(fDisplay, fWindow, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(motif), 5);
+        reinterpret_cast<const unsigned char*>(motif), 5);
 
     SetTitle(params.title);
     SetSizeHints();
@@ -202,29 +203,29 @@ void X11Window::SetTypeHints()
     const X11Atoms& atoms = fConnection.atoms;
     Atom type = atoms.netWmTypeNormal;
     switch (fKind) {
-        case WindowKind::Modal:
+    case WindowKind::Modal:
+        type = atoms.netWmTypeDialog;
+        break;
+    case WindowKind::Floating:
+        type = atoms.netWmTypeUtility;
+        break;
+    case WindowKind::Menu:
+        type = atoms.netWmTypeDropdownMenu;
+        break;
+    case WindowKind::DragImage:
+        type = atoms.netWmTypeDnd;
+        break;
+    case WindowKind::Normal:
+        // A window that belongs to another is its dialog: a file panel, a settings window.
+        if (fOwner != 0)
             type = atoms.netWmTypeDialog;
-            break;
-        case WindowKind::Floating:
-            type = atoms.netWmTypeUtility;
-            break;
-        case WindowKind::Menu:
-            type = atoms.netWmTypeDropdownMenu;
-            break;
-        case WindowKind::DragImage:
-            type = atoms.netWmTypeDnd;
-            break;
-        case WindowKind::Normal:
-            // A window that belongs to another is its dialog: a file panel, a settings window.
-            if (fOwner != 0)
-                type = atoms.netWmTypeDialog;
-            break;
+        break;
     }
     XChangeProperty(fDisplay, fWindow, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&type), 1);
+        reinterpret_cast<const unsigned char*>(&type), 1);
     if (fKind == WindowKind::Modal) {
         XChangeProperty(fDisplay, fWindow, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&atoms.netWmStateModal), 1);
+            reinterpret_cast<const unsigned char*>(&atoms.netWmStateModal), 1);
     }
     const bool managed = fKind != WindowKind::Menu && fKind != WindowKind::DragImage;
     if (fOwner != 0 && managed)
@@ -235,7 +236,7 @@ void X11Window::SetTypeHints()
 
 void X11Window::SetSizeHints()
 {
-    XSizeHints hints{};
+    XSizeHints hints {};
     // The position is the content's, wherever the window manager puts its frame (static
     // gravity). It is the program's own choice, not the user's, so a manager may place the
     // window elsewhere (beside another instance, say).
@@ -309,7 +310,8 @@ void X11Window::SetTitle(const std::string& title)
     const int length = int(title.size());
     const Atom legacyType = IsAscii(title) ? XA_STRING : atoms.utf8String;
     XChangeProperty(fDisplay, fWindow, atoms.netWmName, atoms.utf8String, 8, PropModeReplace, bytes, length);
-    XChangeProperty(fDisplay, fWindow, atoms.netWmIconName, atoms.utf8String, 8, PropModeReplace, bytes, length);
+    XChangeProperty(
+        fDisplay, fWindow, atoms.netWmIconName, atoms.utf8String, 8, PropModeReplace, bytes, length);
     XChangeProperty(fDisplay, fWindow, XA_WM_NAME, legacyType, 8, PropModeReplace, bytes, length);
     XChangeProperty(fDisplay, fWindow, XA_WM_ICON_NAME, legacyType, 8, PropModeReplace, bytes, length);
 }
@@ -333,11 +335,13 @@ bool X11Window::AllocateImage(int32 width, int32 height)
     const int depth = fArgb ? 32 : fConnection.depth;
 
     if (fConnection.shm) {
-        fImage = XShmCreateImage(fDisplay, visual, unsigned(depth), ZPixmap, nullptr, &fShmInfo, unsigned(width),
-                                 unsigned(height));
+        fImage = XShmCreateImage(fDisplay, visual, unsigned(depth), ZPixmap, nullptr, &fShmInfo,
+            unsigned(width), unsigned(height));
         if (fImage != nullptr) {
-            fShmInfo.shmid = shmget(IPC_PRIVATE, size_t(fImage->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-            void* address = fShmInfo.shmid >= 0 ? shmat(fShmInfo.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+            fShmInfo.shmid
+                = shmget(IPC_PRIVATE, size_t(fImage->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+            void* address
+                = fShmInfo.shmid >= 0 ? shmat(fShmInfo.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
             if (address != reinterpret_cast<void*>(-1)) {
                 fShmInfo.shmaddr = fImage->data = static_cast<char*>(address);
                 fShmInfo.readOnly = False;
@@ -365,8 +369,8 @@ bool X11Window::AllocateImage(int32 width, int32 height)
     char* data = static_cast<char*>(std::calloc(size_t(width) * size_t(height), 4));
     if (data == nullptr)
         return false;
-    fImage = XCreateImage(fDisplay, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width), unsigned(height),
-                          32, width * 4);
+    fImage = XCreateImage(fDisplay, visual, unsigned(depth), ZPixmap, 0, data, unsigned(width),
+        unsigned(height), 32, width * 4);
     if (fImage == nullptr) {
         std::free(data);
         return false;
@@ -405,7 +409,7 @@ void X11Window::WaitForShm()
             break;
         if (std::chrono::steady_clock::now() > deadline)
             break;
-        pollfd descriptor{ConnectionNumber(fDisplay), POLLIN, 0};
+        pollfd descriptor {ConnectionNumber(fDisplay), POLLIN, 0};
         poll(&descriptor, 1, 10);
     }
     fShmPending = false;
@@ -415,15 +419,15 @@ void X11Window::Put(int32 x, int32 y, int32 width, int32 height, bool notify)
 {
     if (fUsesShm) {
         XShmPutImage(fDisplay, fWindow, fGC, fImage, x, y, x, y, unsigned(width), unsigned(height),
-                     notify ? True : False);
+            notify ? True : False);
         fShmPending = fShmPending || notify;
     } else {
         XPutImage(fDisplay, fWindow, fGC, fImage, x, y, x, y, unsigned(width), unsigned(height));
     }
 }
 
-void X11Window::Present(const uint8* bits, int32 width, int32 height, int32 stride, const ServerRect* dirty,
-                        int32 dirtyCount)
+void X11Window::Present(
+    const uint8* bits, int32 width, int32 height, int32 stride, const ServerRect* dirty, int32 dirtyCount)
 {
     if (fImage == nullptr || fImage->width != width || fImage->height != height) {
         if (!AllocateImage(width, height))

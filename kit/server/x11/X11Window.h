@@ -1,8 +1,7 @@
 // X11Window: one of the program's windows on the X server, with the server's copy of its last
 // frame. The copy lives in an XImage (in shared memory when MIT-SHM works), so presenting and
 // repainting an exposed area push pixels straight from it.
-#ifndef GYRELLE_SERVER_X11_WINDOW_H
-#define GYRELLE_SERVER_X11_WINDOW_H
+#pragma once
 
 #include "DisplayServer.h"
 #include "X11Connection.h"
@@ -11,7 +10,8 @@
 
 #include <string>
 
-class X11Window {
+class X11Window
+{
 public:
     // Creates the X window, hidden, with the hints of its kind. `owner` is the X window of
     // its parent (0 for none).
@@ -56,7 +56,7 @@ public:
 
     // Copies the frame's dirty areas into the stored copy and pushes them to the window.
     void Present(const uint8* bits, int32 width, int32 height, int32 stride, const ServerRect* dirty,
-                 int32 dirtyCount);
+        int32 dirtyCount);
     // Repaints an area of the window from the stored copy (panel grey where it has none).
     void Repaint(int32 x, int32 y, int32 width, int32 height);
     // The X server has finished reading the shared memory of the last put.
@@ -89,9 +89,7 @@ private:
     float fMinWidth, fMaxWidth, fMinHeight, fMaxHeight;
 
     XImage* fImage = nullptr;
-    XShmSegmentInfo fShmInfo{};
+    XShmSegmentInfo fShmInfo {};
     bool fUsesShm = false;
     bool fShmPending = false;
 };
-
-#endif

@@ -15,13 +15,18 @@ namespace {
 // Holds the panel window's lock for a scope. The window is reached through its
 // messenger, so a window that the application has already closed (at its quit) is
 // never touched.
-class WindowLock {
+class WindowLock
+{
 public:
-    explicit WindowLock(const BMessenger& window) : fWindow(window), fLocked(window.LockTarget()) {}
+    explicit WindowLock(const BMessenger& window)
+        : fWindow(window)
+        , fLocked(window.LockTarget())
+    {
+    }
     ~WindowLock()
     {
-        BLooper* looper = NULL;
-        if (fLocked && fWindow.Target(&looper) != NULL && looper != NULL)
+        BLooper* looper = nullptr;
+        if (fLocked && fWindow.Target(&looper) != nullptr && looper != nullptr)
             looper->Unlock();
     }
     WindowLock(const WindowLock&) = delete;
@@ -37,26 +42,26 @@ private:
 std::string HomeFolder()
 {
     const char* home = getenv("HOME");
-    return home != NULL && home[0] == '/' ? std::string(home) : std::string("/");
+    return home != nullptr && home[0] == '/' ? std::string(home) : std::string("/");
 }
 
-}  // namespace
+} // namespace
 
-BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory, uint32 nodeFlavors,
-                       bool allowMultipleSelection, BMessage* message, BRefFilter* filter, bool modal,
-                       bool hideWhenDone)
+BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory,
+    uint32 nodeFlavors, bool allowMultipleSelection, BMessage* message, BRefFilter* filter, bool modal,
+    bool hideWhenDone)
     : fMode(mode)
 {
     std::string folder = HomeFolder();
     std::string path;
-    if (directory != NULL && kit::PathFromRef(directory, &path) == B_OK)
+    if (directory != nullptr && kit::PathFromRef(directory, &path) == B_OK)
         folder = path;
     fWindow = new kit::FilePanelWindow(this, mode, folder, nodeFlavors, allowMultipleSelection, modal);
     fWindowMessenger = BMessenger(fWindow);
-    fWindow->SetTarget(target != NULL ? *target : be_app_messenger);
+    fWindow->SetTarget(target != nullptr ? *target : be_app_messenger);
     fWindow->SetPanelMessage(message);
     fWindow->SetHideWhenDone(hideWhenDone);
-    if (filter != NULL)
+    if (filter != nullptr)
         fWindow->SetRefFilter(filter);
 }
 
@@ -92,13 +97,13 @@ bool BFilePanel::IsShowing() const
 
 void BFilePanel::SendMessage(const BMessenger* target, BMessage* message)
 {
-    if (target != NULL)
+    if (target != nullptr)
         target->SendMessage(message);
 }
 
-void BFilePanel::WasHidden() {}
+void BFilePanel::WasHidden() { }
 
-void BFilePanel::SelectionChanged() {}
+void BFilePanel::SelectionChanged() { }
 
 BWindow* BFilePanel::Window() const
 {
@@ -114,7 +119,7 @@ BMessenger BFilePanel::Messenger() const
 BRefFilter* BFilePanel::RefFilter() const
 {
     WindowLock lock(fWindowMessenger);
-    return lock.IsLocked() ? fWindow->RefFilter() : NULL;
+    return lock.IsLocked() ? fWindow->RefFilter() : nullptr;
 }
 
 void BFilePanel::SetTarget(BMessenger target)
@@ -182,7 +187,7 @@ bool BFilePanel::HidesWhenDone() const
 void BFilePanel::SetPanelDirectory(const entry_ref* directory)
 {
     std::string path;
-    if (directory == NULL || kit::PathFromRef(directory, &path) != B_OK)
+    if (directory == nullptr || kit::PathFromRef(directory, &path) != B_OK)
         return;
     SetPanelDirectory(path.c_str());
 }
@@ -190,7 +195,7 @@ void BFilePanel::SetPanelDirectory(const entry_ref* directory)
 void BFilePanel::SetPanelDirectory(const BEntry* entry)
 {
     BPath path;
-    if (entry == NULL || entry->GetPath(&path) != B_OK)
+    if (entry == nullptr || entry->GetPath(&path) != B_OK)
         return;
     SetPanelDirectory(path.Path());
 }
@@ -198,14 +203,14 @@ void BFilePanel::SetPanelDirectory(const BEntry* entry)
 void BFilePanel::SetPanelDirectory(const BDirectory* directory)
 {
     BEntry entry;
-    if (directory == NULL || directory->GetEntry(&entry) != B_OK)
+    if (directory == nullptr || directory->GetEntry(&entry) != B_OK)
         return;
     SetPanelDirectory(&entry);
 }
 
 void BFilePanel::SetPanelDirectory(const char* path)
 {
-    if (path == NULL)
+    if (path == nullptr)
         return;
     WindowLock lock(fWindowMessenger);
     if (!lock.IsLocked())
@@ -215,7 +220,7 @@ void BFilePanel::SetPanelDirectory(const char* path)
 
 void BFilePanel::GetPanelDirectory(entry_ref* directory) const
 {
-    if (directory == NULL)
+    if (directory == nullptr)
         return;
     *directory = entry_ref();
     WindowLock lock(fWindowMessenger);
@@ -245,7 +250,7 @@ void BFilePanel::Rewind()
 
 status_t BFilePanel::GetNextSelectedRef(entry_ref* ref)
 {
-    if (ref == NULL)
+    if (ref == nullptr)
         return B_BAD_VALUE;
     if (fNextSelected >= fSelectionSnapshot.size())
         return B_ENTRY_NOT_FOUND;

@@ -69,25 +69,26 @@ enum : uint32 {
 //
 // Threads: the public calls may be made from any thread but the panel window's own for
 // the destructor; they lock the panel's window through its messenger, so they do nothing
-// (and the queries answer as for a hidden panel) once the application has closed it. The hooks (SendMessage, SelectionChanged,
-// WasHidden) and the filter run with the window locked: in the window's thread for what
-// the user does there, in the calling thread for the public calls that show, hide or
-// read a folder (Show, Hide, Refresh, SetPanelDirectory, SetRefFilter). A subclass must
-// not be destroyed while the user may still act in its panel: hide it first.
-class BFilePanel {
+// (and the queries answer as for a hidden panel) once the application has closed it. The hooks (SendMessage,
+// SelectionChanged, WasHidden) and the filter run with the window locked: in the window's thread for what the
+// user does there, in the calling thread for the public calls that show, hide or read a folder (Show, Hide,
+// Refresh, SetPanelDirectory, SetRefFilter). A subclass must not be destroyed while the user may still act in
+// its panel: hide it first.
+class BFilePanel
+{
 public:
-    // target: where the messages go (copied; NULL: the application). directory: the
-    // folder shown first (NULL: the user's home folder, $HOME, or "/" when it is unset;
+    // target: where the messages go (copied; nullptr: the application). directory: the
+    // folder shown first (nullptr: the user's home folder, $HOME, or "/" when it is unset;
     // a folder that does not exist: the nearest one above it).
     // nodeFlavors: the kinds of entry an open panel chooses (0: B_FILE_NODE).
-    // message: the message sent on confirmation (copied; NULL: B_REFS_RECEIVED for an open
+    // message: the message sent on confirmation (copied; nullptr: B_REFS_RECEIVED for an open
     // panel, B_SAVE_REQUESTED for a save panel). filter: consulted for every entry (not
     // owned; it must outlive the panel or be replaced). modal: the window blocks the
     // application's other windows while it is shown.
-    BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = NULL,
-               const entry_ref* directory = NULL, uint32 nodeFlavors = 0,
-               bool allowMultipleSelection = true, BMessage* message = NULL, BRefFilter* filter = NULL,
-               bool modal = false, bool hideWhenDone = true);
+    BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
+        const entry_ref* directory = nullptr, uint32 nodeFlavors = 0, bool allowMultipleSelection = true,
+        BMessage* message = nullptr, BRefFilter* filter = nullptr, bool modal = false,
+        bool hideWhenDone = true);
     // Closes the panel's window. Call it from a thread other than the panel window's.
     virtual ~BFilePanel();
 
@@ -114,7 +115,7 @@ public:
     file_panel_mode PanelMode() const { return fMode; }
 
     void SetTarget(BMessenger target);
-    // The panel keeps a copy of `message`; NULL returns to the default message.
+    // The panel keeps a copy of `message`; nullptr returns to the default message.
     void SetMessage(BMessage* message);
     // Lists the folder again with the new filter (not owned).
     void SetRefFilter(BRefFilter* filter);

@@ -2,7 +2,6 @@
 
 #include "MimeGuess.h"
 
-#include <OS.h>
 #include <Alert.h>
 #include <AppDefs.h>
 #include <Button.h>
@@ -11,6 +10,7 @@
 #include <InterfaceDefs.h>
 #include <Invoker.h>
 #include <Node.h>
+#include <OS.h>
 #include <PathNames.h>
 #include <ScrollBar.h>
 #include <StorageDefs.h>
@@ -25,39 +25,40 @@ namespace kit {
 
 namespace {
 
-enum : uint32 {
-    kMsgCancel = 'fpCN',
-    kMsgDefault = 'fpDF',
-    kMsgUp = 'fpUP',
-    kMsgReplaceAnswer = 'fpRA',
-};
+    enum : uint32 {
+        kMsgCancel = 'fpCN',
+        kMsgDefault = 'fpDF',
+        kMsgUp = 'fpUP',
+        kMsgReplaceAnswer = 'fpRA',
+    };
 
-// The layout, in the background view's coordinates. Every gap is chosen so that the
-// list and its scroll bars can give up 10 pixels at the bottom while the buttons, the
-// count and the scroll bar below the list move up 10 and the name field moves down 10,
-// and a row of controls still fits between the scroll bar and the name field.
-constexpr float kMargin = 10;
-constexpr float kBottomMargin = 14;   // below the buttons; the name field may move 10 into it
-constexpr float kRowGap = 12;         // from the scroll bar below the list to the buttons
-constexpr float kListGap = 8;         // from the folder row to the list
-constexpr float kButtonGap = 10;
-constexpr float kUpButtonWidth = 40;
-constexpr float kCountWidth = 110;
-constexpr float kNameFieldWidth = 240;
+    // The layout, in the background view's coordinates. Every gap is chosen so that the
+    // list and its scroll bars can give up 10 pixels at the bottom while the buttons, the
+    // count and the scroll bar below the list move up 10 and the name field moves down 10,
+    // and a row of controls still fits between the scroll bar and the name field.
+    constexpr float kMargin = 10;
+    constexpr float kBottomMargin = 14; // below the buttons; the name field may move 10 into it
+    constexpr float kRowGap = 12; // from the scroll bar below the list to the buttons
+    constexpr float kListGap = 8; // from the folder row to the list
+    constexpr float kButtonGap = 10;
+    constexpr float kUpButtonWidth = 40;
+    constexpr float kCountWidth = 110;
+    constexpr float kNameFieldWidth = 240;
 
-const char* const kDefaultLabel[] = {"Open", "Save"};
+    const char* const kDefaultLabel[] = {"Open", "Save"};
 
-}  // namespace
+} // namespace
 
 FilePanelWindow::FilePanelWindow(BFilePanel* panel, file_panel_mode mode, const std::string& folder,
-                                 uint32 nodeFlavors, bool multipleSelection, bool modal)
-    : BWindow(BRect(100, 80, 100 + 559, 80 + 379), mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW_LOOK,
-              modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL, B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS),
-      fPanel(panel),
-      fMode(mode),
-      fNodeFlavors(nodeFlavors != 0 ? nodeFlavors : uint32(B_FILE_NODE))
+    uint32 nodeFlavors, bool multipleSelection, bool modal)
+    : BWindow(BRect(100, 80, 100 + 559, 80 + 379), mode == B_SAVE_PANEL ? "Save" : "Open",
+        B_TITLED_WINDOW_LOOK, modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
+        B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS)
+    , fPanel(panel)
+    , fMode(mode)
+    , fNodeFlavors(nodeFlavors != 0 ? nodeFlavors : uint32(B_FILE_NODE))
 {
-    SetPanelMessage(NULL);
+    SetPanelMessage(nullptr);
     _BuildViews(mode == B_OPEN_PANEL && multipleSelection);
     _ShowNearestFolder(folder);
 }
@@ -72,21 +73,21 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
     AddChild(fBackground);
 
     // The folder row: the way up, and the folder's path.
-    fUpButton = new BButton(BRect(kMargin, kMargin, kMargin + kUpButtonWidth - 1, kMargin - 1), "up button", "Up",
-                            new BMessage(kMsgUp), B_FOLLOW_LEFT | B_FOLLOW_TOP);
+    fUpButton = new BButton(BRect(kMargin, kMargin, kMargin + kUpButtonWidth - 1, kMargin - 1), "up button",
+        "Up", new BMessage(kMsgUp), B_FOLLOW_LEFT | B_FOLLOW_TOP);
     fBackground->AddChild(fUpButton);
     const BRect up = fUpButton->Frame();
     fFolderField = new BTextControl(BRect(up.right + kButtonGap, up.top, bounds.right - kMargin, up.top - 1),
-                                    "folder field", "Folder:", "", NULL, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+        "folder field", "Folder:", "", nullptr, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
     fFolderField->SetDivider(std::ceil(fFolderField->StringWidth("Folder:")) + 8);
     fFolderField->MoveBy(0, std::floor((up.Height() - fFolderField->Frame().Height()) / 2));
     const float folderRowBottom = std::max(up.bottom, fFolderField->Frame().bottom);
 
     // The buttons, from the bottom right corner.
     fDefaultButton = new BButton(BRect(0, 0, -1, -1), "default button", kDefaultLabel[fMode],
-                                 new BMessage(kMsgDefault), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+        new BMessage(kMsgDefault), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
     fCancelButton = new BButton(BRect(0, 0, -1, -1), "cancel button", "Cancel", new BMessage(kMsgCancel),
-                                B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+        B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
     float width = 0;
     float height = 0;
     fDefaultButton->GetPreferredSize(&width, &height);
@@ -104,22 +105,23 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
     const float listRight = bounds.right - kMargin - B_V_SCROLL_BAR_WIDTH - 1;
     const BRect listFrame(kMargin, folderRowBottom + kListGap, listRight, scrollTop - 1);
     fPoseView = new PoseView(listFrame, this, multipleSelection, B_FOLLOW_ALL);
-    fVertical = new BScrollBar(BRect(listRight + 1, listFrame.top, listRight + 1 + B_V_SCROLL_BAR_WIDTH,
-                                     listFrame.bottom),
-                               "VScrollBar", fPoseView, 0, 0, B_VERTICAL);
+    fVertical = new BScrollBar(
+        BRect(listRight + 1, listFrame.top, listRight + 1 + B_V_SCROLL_BAR_WIDTH, listFrame.bottom),
+        "VScrollBar", fPoseView, 0, 0, B_VERTICAL);
     fVertical->SetResizingMode(B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM);
-    fCount = new BStringView(BRect(kMargin, scrollTop, kMargin + kCountWidth - 1, scrollBottom), "CountVw", "",
-                             B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
-    fHorizontal = new BScrollBar(BRect(kMargin + kCountWidth, scrollTop, listRight, scrollBottom), "HScrollBar",
-                                 fPoseView, 0, 0, B_HORIZONTAL);
+    fCount = new BStringView(BRect(kMargin, scrollTop, kMargin + kCountWidth - 1, scrollBottom), "CountVw",
+        "", B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
+    fHorizontal = new BScrollBar(BRect(kMargin + kCountWidth, scrollTop, listRight, scrollBottom),
+        "HScrollBar", fPoseView, 0, 0, B_HORIZONTAL);
     fHorizontal->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 
     // The name field sits level with the buttons, left of them.
     if (fMode == B_SAVE_PANEL) {
         fNameField = new BTextControl(BRect(kMargin, buttonTop, kMargin + kNameFieldWidth - 1, buttonTop - 1),
-                                      "text view", "Name:", "", NULL, B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
+            "text view", "Name:", "", nullptr, B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
         fNameField->SetDivider(std::ceil(fNameField->StringWidth("Name:")) + 8);
-        fNameField->MoveBy(0, std::floor((fDefaultButton->Frame().Height() - fNameField->Frame().Height()) / 2));
+        fNameField->MoveBy(
+            0, std::floor((fDefaultButton->Frame().Height() - fNameField->Frame().Height()) / 2));
     }
 
     // Tree order is the order of keyboard navigation.
@@ -128,7 +130,7 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
     fBackground->AddChild(fVertical);
     fBackground->AddChild(fHorizontal);
     fBackground->AddChild(fCount);
-    if (fNameField != NULL)
+    if (fNameField != nullptr)
         fBackground->AddChild(fNameField);
     fBackground->AddChild(fCancelButton);
     fBackground->AddChild(fDefaultButton);
@@ -136,34 +138,34 @@ void FilePanelWindow::_BuildViews(bool multipleSelection)
     fPoseView->SetScrollBars(fHorizontal, fVertical);
 
     // Small enough to be moved out of the way, large enough that nothing overlaps.
-    const float bottomRowLeft =
-        fNameField != NULL ? fNameField->Frame().right + kButtonGap : kMargin + kCountWidth;
+    const float bottomRowLeft
+        = fNameField != nullptr ? fNameField->Frame().right + kButtonGap : kMargin + kCountWidth;
     const float minWidth = bottomRowLeft + (bounds.right - fCancelButton->Frame().left);
-    SetSizeLimits(std::max(minWidth, 300.0f), 10000, listFrame.top + 4 * fPoseView->RowHeight() +
-                                                          (bounds.bottom - listFrame.bottom), 10000);
+    SetSizeLimits(std::max(minWidth, 300.0f), 10000,
+        listFrame.top + 4 * fPoseView->RowHeight() + (bounds.bottom - listFrame.bottom), 10000);
 }
 
 void FilePanelWindow::SetPanelMessage(const BMessage* message)
 {
-    if (message != NULL)
+    if (message != nullptr)
         fMessage = std::make_unique<BMessage>(*message);
     else
-        fMessage = std::make_unique<BMessage>(fMode == B_SAVE_PANEL ? uint32(B_SAVE_REQUESTED)
-                                                                    : uint32(B_REFS_RECEIVED));
+        fMessage = std::make_unique<BMessage>(
+            fMode == B_SAVE_PANEL ? uint32(B_SAVE_REQUESTED) : uint32(B_REFS_RECEIVED));
 }
 
 void FilePanelWindow::SetTarget(BMessenger target)
 {
     fTarget = target;
     // Only the window's server id is read, which stays the same for its whole life.
-    BLooper* looper = NULL;
+    BLooper* looper = nullptr;
     target.Target(&looper);
     SetOwner(dynamic_cast<BWindow*>(looper));
 }
 
 void FilePanelWindow::SetSaveTextType(const char* mimeType)
 {
-    if (fNameField == NULL)
+    if (fNameField == nullptr)
         return;
     const std::string name = fNameField->Text();
     const std::string renamed = NameForType(name, mimeType);
@@ -179,9 +181,9 @@ void FilePanelWindow::SetRefFilter(BRefFilter* filter)
 
 void FilePanelWindow::SetSaveText(const char* text)
 {
-    if (fNameField == NULL)
+    if (fNameField == nullptr)
         return;
-    fNameField->SetText(text != NULL ? text : "");
+    fNameField->SetText(text != nullptr ? text : "");
     fNameField->Select(0, fNameField->TextLength());
 }
 
@@ -193,7 +195,7 @@ void FilePanelWindow::SetButtonLabel(file_panel_button button, const char* label
 
 FolderListing::Filter FilePanelWindow::_ListingFilter()
 {
-    if (fFilter == NULL)
+    if (fFilter == nullptr)
         return FolderListing::Filter();
     BRefFilter* filter = fFilter;
     return [filter](const std::string& folder, const FolderItem& item, const struct stat& st) {
@@ -207,7 +209,9 @@ FolderListing::Filter FilePanelWindow::_ListingFilter()
 bool FilePanelWindow::ShowFolder(const std::string& folder, const std::string& selectName)
 {
     const std::string path = NormalizePath(folder);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     fFolder = path;
@@ -226,7 +230,7 @@ void FilePanelWindow::Refresh()
     if (const FolderItem* item = fPoseView->Listing().ItemAt(row))
         keep = item->name;
     if (!ShowFolder(fFolder, keep))
-        _ShowNearestFolder(fFolder);  // the folder went away
+        _ShowNearestFolder(fFolder); // the folder went away
 }
 
 void FilePanelWindow::_ShowNearestFolder(const std::string& folder)
@@ -243,8 +247,8 @@ void FilePanelWindow::_UpdateCount(status_t status)
     std::string text;
     if (status == B_OK) {
         const int32 count = fPoseView->Listing().CountItems();
-        text = std::to_string(count) + (fPoseView->Listing().Truncated() ? "+" : "") +
-               (count == 1 ? " item" : " items");
+        text = std::to_string(count) + (fPoseView->Listing().Truncated() ? "+" : "")
+            + (count == 1 ? " item" : " items");
     } else if (status == B_PERMISSION_DENIED) {
         text = "Can't read folder";
     } else {
@@ -272,7 +276,7 @@ std::vector<entry_ref> FilePanelWindow::SelectedRefs() const
 void FilePanelWindow::ShowPanel()
 {
     Refresh();
-    if (fNameField != NULL) {
+    if (fNameField != nullptr) {
         fNameField->MakeFocus(true);
         fNameField->Select(0, fNameField->TextLength());
     } else {
@@ -301,7 +305,7 @@ bool FilePanelWindow::QuitRequested()
     // Asked from another thread, it is the application quitting, which the panel must not hold
     // up; asked on its own thread, it is the close box, which cancels: the window lives as long
     // as its panel.
-    if (fQuitAllowed || find_thread(NULL) != Thread())
+    if (fQuitAllowed || find_thread(nullptr) != Thread())
         return true;
     _Cancel();
     return false;
@@ -311,11 +315,11 @@ void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
     // Keys for an open menu of the panel (its handler is the menu's) are the menu's own:
     // Escape there closes the menu, not the panel.
-    if (message->what == B_KEY_DOWN && (handler == this || handler == NULL)) {
-        const char* bytes = NULL;
+    if (message->what == B_KEY_DOWN && (handler == this || handler == nullptr)) {
+        const char* bytes = nullptr;
         int32 modifiers = 0;
         message->FindInt32("modifiers", &modifiers);
-        if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL) {
+        if (message->FindString("bytes", &bytes) == B_OK && bytes != nullptr) {
             const uint8 key = uint8(bytes[0]);
             if (key == B_ESCAPE) {
                 _Cancel();
@@ -342,39 +346,39 @@ void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 void FilePanelWindow::MessageReceived(BMessage* message)
 {
     switch (message->what) {
-        case kMsgCancel:
-            _Cancel();
-            break;
-        case kMsgDefault:
-            _Confirm(false);
-            break;
-        case kMsgUp:
-            _GoUp();
-            break;
-        case kMsgReplaceAnswer: {
-            fAskingToReplace = false;
-            int32 which = -1;
-            std::string folder;
-            std::string name;
-            if (message->FindInt32("which", &which) == B_OK && which == 1 &&
-                message->FindString("folder", &folder) == B_OK && message->FindString("name", &name) == B_OK)
-                _SendSave(folder, name);
-            break;
-        }
-        default:
-            BWindow::MessageReceived(message);
-            break;
+    case kMsgCancel:
+        _Cancel();
+        break;
+    case kMsgDefault:
+        _Confirm(false);
+        break;
+    case kMsgUp:
+        _GoUp();
+        break;
+    case kMsgReplaceAnswer: {
+        fAskingToReplace = false;
+        int32 which = -1;
+        std::string folder;
+        std::string name;
+        if (message->FindInt32("which", &which) == B_OK && which == 1
+            && message->FindString("folder", &folder) == B_OK && message->FindString("name", &name) == B_OK)
+            _SendSave(folder, name);
+        break;
+    }
+    default:
+        BWindow::MessageReceived(message);
+        break;
     }
 }
 
 void FilePanelWindow::PoseSelectionChanged()
 {
     _UpdateButtons();
-    if (fNameField != NULL && fPoseView->IsFocus()) {
+    if (fNameField != nullptr && fPoseView->IsFocus()) {
         // Choosing a file in a save panel offers its name.
         const ListSelection& selection = fPoseView->Selection();
         const FolderItem* item = fPoseView->Listing().ItemAt(selection.NextSelected());
-        if (selection.CountSelected() == 1 && item != NULL && !item->isFolder)
+        if (selection.CountSelected() == 1 && item != nullptr && !item->isFolder)
             fNameField->SetText(item->name.c_str());
     }
     fPanel->SelectionChanged();
@@ -408,7 +412,7 @@ bool FilePanelWindow::_IsChoosable(const FolderItem& item) const
 void FilePanelWindow::_OpenSelectedFolder()
 {
     const FolderItem* item = fPoseView->Listing().ItemAt(fPoseView->Selection().NextSelected());
-    if (item != NULL && item->isFolder)
+    if (item != nullptr && item->isFolder)
         ShowFolder(JoinPath(fFolder, item->name));
 }
 
@@ -418,7 +422,7 @@ void FilePanelWindow::_Confirm(bool fromList)
     const FolderItem* first = fPoseView->Listing().ItemAt(selection.NextSelected());
     // A lone folder is opened rather than chosen, unless folders are what an open panel
     // chooses; in a save panel, only while the list has the focus.
-    const bool loneFolder = selection.CountSelected() == 1 && first != NULL && first->isFolder;
+    const bool loneFolder = selection.CountSelected() == 1 && first != nullptr && first->isFolder;
     if (loneFolder && fMode == B_OPEN_PANEL && !_IsChoosable(*first)) {
         _OpenSelectedFolder();
         return;
@@ -469,12 +473,14 @@ void FilePanelWindow::_ConfirmSave()
         return;
     }
     if (name.size() >= B_FILE_NAME_LENGTH) {
-        _ShowError("The name is too long. File names can have at most " +
-                   std::to_string(B_FILE_NAME_LENGTH - 1) + " bytes.");
+        _ShowError("The name is too long. File names can have at most "
+            + std::to_string(B_FILE_NAME_LENGTH - 1) + " bytes.");
         return;
     }
     const std::string path = JoinPath(fFolder, name);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         // Typing a folder's name goes into it, as choosing it in the list would.
         ShowFolder(path);
@@ -485,8 +491,8 @@ void FilePanelWindow::_ConfirmSave()
         BMessage* answer = new BMessage(kMsgReplaceAnswer);
         answer->AddString("folder", fFolder);
         answer->AddString("name", name);
-        BAlert* alert = new BAlert("", (name + " already exists. Do you want to replace it?").c_str(), "Cancel",
-                                   "Replace", NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+        BAlert* alert = new BAlert("", (name + " already exists. Do you want to replace it?").c_str(),
+            "Cancel", "Replace", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
         alert->SetShortcut(0, B_ESCAPE);
         fAskingToReplace = true;
         alert->Go(new BInvoker(answer, this));
@@ -527,7 +533,7 @@ void FilePanelWindow::_FolderFieldEntered()
     std::string typed = fFolderField->Text();
     if (typed == "~" || typed.starts_with("~/")) {
         const char* home = getenv("HOME");
-        typed = std::string(home != NULL ? home : "/") + typed.substr(1);
+        typed = std::string(home != nullptr ? home : "/") + typed.substr(1);
     }
     const std::string path = NormalizePath(typed.starts_with("/") ? typed : JoinPath(fFolder, typed));
     if (ShowFolder(path)) {
@@ -535,9 +541,11 @@ void FilePanelWindow::_FolderFieldEntered()
         return;
     }
     // A file's path shows its folder with the file chosen.
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (!path.empty() && lstat(path.c_str(), &st) == 0 && ShowFolder(ParentPath(path), LeafName(path))) {
-        if (fNameField != NULL)
+        if (fNameField != nullptr)
             fNameField->SetText(LeafName(path).c_str());
         fPoseView->MakeFocus(true);
         return;
@@ -548,8 +556,8 @@ void FilePanelWindow::_FolderFieldEntered()
 
 void FilePanelWindow::_ShowError(const std::string& text)
 {
-    BAlert* alert = new BAlert("", text.c_str(), "OK", NULL, NULL, B_WIDTH_AS_USUAL, B_STOP_ALERT);
-    alert->Go(NULL);
+    BAlert* alert = new BAlert("", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+    alert->Go(nullptr);
 }
 
-}  // namespace kit
+} // namespace kit

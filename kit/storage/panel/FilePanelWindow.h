@@ -23,10 +23,11 @@ class BView;
 
 namespace kit {
 
-class FilePanelWindow : public BWindow, private PoseView::Listener {
+class FilePanelWindow : public BWindow, private PoseView::Listener
+{
 public:
     FilePanelWindow(BFilePanel* panel, file_panel_mode mode, const std::string& folder, uint32 nodeFlavors,
-                    bool multipleSelection, bool modal);
+        bool multipleSelection, bool modal);
     ~FilePanelWindow() override;
 
     // The window's state, read and changed with the window locked.
@@ -88,23 +89,23 @@ private:
     uint32 fNodeFlavors;
     BMessenger fTarget;
     std::unique_ptr<BMessage> fMessage;
-    BRefFilter* fFilter = NULL;
+    BRefFilter* fFilter = nullptr;
     bool fHideWhenDone = true;
     bool fQuitAllowed = false;
     bool fShownBefore = false;
-    bool fAskingToReplace = false;  // the "already exists" question is open
+    bool fAskingToReplace = false; // the "already exists" question is open
     std::string fFolder;
 
-    BView* fBackground = NULL;
-    BButton* fUpButton = NULL;
-    BTextControl* fFolderField = NULL;
-    PoseView* fPoseView = NULL;
-    BScrollBar* fHorizontal = NULL;
-    BScrollBar* fVertical = NULL;
-    BStringView* fCount = NULL;
-    BTextControl* fNameField = NULL;
-    BButton* fCancelButton = NULL;
-    BButton* fDefaultButton = NULL;
+    BView* fBackground = nullptr;
+    BButton* fUpButton = nullptr;
+    BTextControl* fFolderField = nullptr;
+    PoseView* fPoseView = nullptr;
+    BScrollBar* fHorizontal = nullptr;
+    BScrollBar* fVertical = nullptr;
+    BStringView* fCount = nullptr;
+    BTextControl* fNameField = nullptr;
+    BButton* fCancelButton = nullptr;
+    BButton* fDefaultButton = nullptr;
 };
 
-}  // namespace kit
+} // namespace kit

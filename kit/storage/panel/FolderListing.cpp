@@ -11,29 +11,30 @@ namespace kit {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
+    struct DirCloser
+    {
+        void operator()(DIR* dir) const { closedir(dir); }
+    };
 
-int CompareFolded(const std::string& a, const std::string& b)
-{
-    const size_t length = std::min(a.size(), b.size());
-    for (size_t i = 0; i < length; i++) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+    int CompareFolded(const std::string& a, const std::string& b)
+    {
+        const size_t length = std::min(a.size(), b.size());
+        for (size_t i = 0; i < length; i++) {
+            unsigned char ca = static_cast<unsigned char>(a[i]);
+            unsigned char cb = static_cast<unsigned char>(b[i]);
+            if (ca >= 'A' && ca <= 'Z')
+                ca = static_cast<unsigned char>(ca - 'A' + 'a');
+            if (cb >= 'A' && cb <= 'Z')
+                cb = static_cast<unsigned char>(cb - 'A' + 'a');
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        if (a.size() != b.size())
+            return a.size() < b.size() ? -1 : 1;
+        return 0;
     }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return 0;
-}
 
-}  // namespace
+} // namespace
 
 bool FolderListing::SortsBefore(const FolderItem& a, const FolderItem& b)
 {
@@ -69,15 +70,19 @@ status_t FolderListing::Read(const std::string& folder, const Filter& filter)
         if (name == "." || name == ".." || IsHidden(name))
             continue;
 
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;  // gone since the folder was read
+            continue; // gone since the folder was read
         FolderItem item;
         item.name = name;
         item.isLink = S_ISLNK(st.st_mode);
         if (item.isLink) {
             // A link shows what it leads to; a broken link stays a plain entry.
-            struct stat target {};
+            struct stat target
+            {
+            };
             if (fstatat(dirFd, entry->d_name, &target, 0) == 0)
                 st = target;
         }
@@ -111,4 +116,4 @@ int32 FolderListing::IndexOf(const std::string& name) const
     return -1;
 }
 
-}  // namespace kit
+} // namespace kit

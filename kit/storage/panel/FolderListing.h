@@ -14,18 +14,20 @@
 
 namespace kit {
 
-struct FolderItem {
+struct FolderItem
+{
     std::string name;
-    bool isFolder = false;  // a folder, or a link that leads to one
-    bool isLink = false;    // a symbolic link (isFolder tells where it leads)
+    bool isFolder = false; // a folder, or a link that leads to one
+    bool isLink = false; // a symbolic link (isFolder tells where it leads)
 };
 
-class FolderListing {
+class FolderListing
+{
 public:
     // Decides whether an entry of the folder is listed. `st` describes the entry (or,
     // for a link that leads somewhere, the target). Hidden entries never reach it.
-    using Filter = std::function<bool(const std::string& folder, const FolderItem& item,
-                                      const struct stat& st)>;
+    using Filter
+        = std::function<bool(const std::string& folder, const FolderItem& item, const struct stat& st)>;
 
     // A folder with more entries than this is listed up to this many, so that a huge
     // folder cannot take unbounded memory; Truncated() says so.
@@ -54,4 +56,4 @@ private:
     bool fTruncated = false;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -104,4 +104,4 @@ void ListSelection::MoveTo(int32 row, bool extend)
     Select(row);
 }
 
-}  // namespace kit
+} // namespace kit

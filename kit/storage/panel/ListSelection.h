@@ -12,9 +12,13 @@
 
 namespace kit {
 
-class ListSelection {
+class ListSelection
+{
 public:
-    explicit ListSelection(bool multiple = true) : fMultiple(multiple) {}
+    explicit ListSelection(bool multiple = true)
+        : fMultiple(multiple)
+    {
+    }
 
     // A fresh list of `count` rows, nothing selected, no cursor.
     void Reset(int32 count);
@@ -48,4 +52,4 @@ private:
     const bool fMultiple;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -13,4 +13,4 @@ const char* GuessMimeType(const std::string& name, bool isFolder, bool isLink);
 // extension, or a type of no known extension, leaves the name as it is.
 std::string NameForType(const std::string& name, const char* mimeType);
 
-}  // namespace kit
+} // namespace kit

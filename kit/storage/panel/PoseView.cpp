@@ -14,36 +14,36 @@ namespace kit {
 
 namespace {
 
-// Letters typed within this time of each other make one name prefix to look for.
-constexpr bigtime_t kTypeAheadPause = 1000000;
-constexpr float kIconWidth = 22;
-constexpr float kTextInset = 4;
-// Rows scrolled by one notch of the mouse wheel.
-constexpr float kWheelRows = 3;
+    // Letters typed within this time of each other make one name prefix to look for.
+    constexpr bigtime_t kTypeAheadPause = 1000000;
+    constexpr float kIconWidth = 22;
+    constexpr float kTextInset = 4;
+    // Rows scrolled by one notch of the mouse wheel.
+    constexpr float kWheelRows = 3;
 
-bool StartsWithFolded(const std::string& name, const std::string& prefix)
-{
-    if (prefix.size() > name.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); i++) {
-        char a = name[i];
-        char b = prefix[i];
-        if (a >= 'A' && a <= 'Z')
-            a = char(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = char(b - 'A' + 'a');
-        if (a != b)
+    bool StartsWithFolded(const std::string& name, const std::string& prefix)
+    {
+        if (prefix.size() > name.size())
             return false;
+        for (size_t i = 0; i < prefix.size(); i++) {
+            char a = name[i];
+            char b = prefix[i];
+            if (a >= 'A' && a <= 'Z')
+                a = char(a - 'A' + 'a');
+            if (b >= 'A' && b <= 'Z')
+                b = char(b - 'A' + 'a');
+            if (a != b)
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
-}  // namespace
+} // namespace
 
 PoseView::PoseView(BRect frame, Listener* listener, bool multipleSelection, uint32 resizingMode)
-    : BView(frame, "PoseView", resizingMode, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS),
-      fListener(listener),
-      fSelection(multipleSelection)
+    : BView(frame, "PoseView", resizingMode, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS)
+    , fListener(listener)
+    , fSelection(multipleSelection)
 {
     SetViewColor(ui_color(B_DOCUMENT_BACKGROUND_COLOR));
     fRowHeight = ControlLook::LineHeight(this) + 6;
@@ -64,8 +64,8 @@ void PoseView::AttachedToWindow()
     _UpdateScrollBars();
 }
 
-status_t PoseView::ShowFolder(const std::string& folder, const FolderListing::Filter& filter,
-                              const std::string& selectName)
+status_t PoseView::ShowFolder(
+    const std::string& folder, const FolderListing::Filter& filter, const std::string& selectName)
 {
     const status_t status = fListing.Read(folder, filter);
     fSelection.Reset(fListing.CountItems());
@@ -123,13 +123,13 @@ void PoseView::_UpdateScrollBars()
     const float visibleWidth = bounds.Width() + 1;
     const float visibleHeight = bounds.Height() + 1;
     const float contentHeight = fListing.CountItems() * fRowHeight;
-    if (fVertical != NULL) {
+    if (fVertical != nullptr) {
         const float range = std::max(0.0f, contentHeight - visibleHeight);
         fVertical->SetRange(0, range);
         fVertical->SetProportion(contentHeight > 0 ? std::min(1.0f, visibleHeight / contentHeight) : 1.0f);
         fVertical->SetSteps(fRowHeight, std::max(fRowHeight, visibleHeight - fRowHeight));
     }
-    if (fHorizontal != NULL) {
+    if (fHorizontal != nullptr) {
         const float range = std::max(0.0f, fContentWidth - visibleWidth);
         fHorizontal->SetRange(0, range);
         fHorizontal->SetProportion(fContentWidth > 0 ? std::min(1.0f, visibleWidth / fContentWidth) : 1.0f);
@@ -161,18 +161,18 @@ void PoseView::_ScrollToRow(int32 row)
 void PoseView::_ScrollTo(float x, float y)
 {
     // The scroll bars scroll the list, so that they stay in step with it.
-    if (fHorizontal != NULL)
+    if (fHorizontal != nullptr)
         fHorizontal->SetValue(x);
-    if (fVertical != NULL)
+    if (fVertical != nullptr)
         fVertical->SetValue(y);
-    if (fHorizontal == NULL || fVertical == NULL)
-        ScrollTo(fHorizontal != NULL ? Bounds().left : x, fVertical != NULL ? Bounds().top : y);
+    if (fHorizontal == nullptr || fVertical == nullptr)
+        ScrollTo(fHorizontal != nullptr ? Bounds().left : x, fVertical != nullptr ? Bounds().top : y);
 }
 
 void PoseView::_SelectionChanged()
 {
     Invalidate();
-    if (fListener != NULL)
+    if (fListener != nullptr)
         fListener->PoseSelectionChanged();
 }
 
@@ -186,9 +186,9 @@ void PoseView::MakeFocus(bool focus)
 
 uint32 PoseView::_CurrentModifiers() const
 {
-    BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+    BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
     int32 modifiers = 0;
-    if (current != NULL && current->FindInt32("modifiers", &modifiers) == B_OK)
+    if (current != nullptr && current->FindInt32("modifiers", &modifiers) == B_OK)
         return uint32(modifiers);
     return 0;
 }
@@ -230,9 +230,10 @@ void PoseView::_DrawRow(int32 row, BRect frame)
     }
 
     SetHighColor(ControlLook::Text());
-    DrawString(item->name.c_str(), BPoint(kIconWidth + kTextInset, ControlLook::CenteredBaseline(this, frame)));
+    DrawString(
+        item->name.c_str(), BPoint(kIconWidth + kTextInset, ControlLook::CenteredBaseline(this, frame)));
 
-    if (IsFocus() && row == fSelection.Cursor() && Window() != NULL && Window()->IsActive()) {
+    if (IsFocus() && row == fSelection.Cursor() && Window() != nullptr && Window()->IsActive()) {
         ControlLook::DrawFocusFrame(this, band);
     }
 }
@@ -241,9 +242,9 @@ void PoseView::MouseDown(BPoint where)
 {
     if (!IsFocus())
         MakeFocus(true);
-    BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+    BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
     int32 clicks = 1;
-    if (current != NULL)
+    if (current != nullptr)
         current->FindInt32("clicks", &clicks);
     const uint32 modifiers = _CurrentModifiers();
     const bool extend = (modifiers & B_SHIFT_KEY) != 0;
@@ -254,7 +255,7 @@ void PoseView::MouseDown(BPoint where)
         // The first click of a double-click has selected the row already.
         if (fSelection.CountSelected() != 1 || !fSelection.IsSelected(row))
             SelectRow(row);
-        if (fListener != NULL)
+        if (fListener != nullptr)
             fListener->PoseInvoked();
         return;
     }
@@ -272,32 +273,32 @@ void PoseView::KeyDown(const char* bytes, int32 numBytes)
     const int32 count = fListing.CountItems();
     const int32 cursor = fSelection.Cursor();
 
-    int32 target = -2;  // -2: not a movement key
+    int32 target = -2; // -2: not a movement key
     switch (uint8(bytes[0])) {
-        case B_UP_ARROW:
-            target = cursor < 0 ? count - 1 : cursor - 1;
-            break;
-        case B_DOWN_ARROW:
-            target = cursor < 0 ? 0 : cursor + 1;
-            break;
-        case B_HOME:
-            target = 0;
-            break;
-        case B_END:
-            target = count - 1;
-            break;
-        case B_PAGE_UP:
-            target = std::max<int32>(cursor, 0) - _RowsPerPage();
-            break;
-        case B_PAGE_DOWN:
-            target = std::max<int32>(cursor, 0) + _RowsPerPage();
-            break;
-        case B_BACKSPACE:
-            if (fListener != NULL)
-                fListener->PoseGoUp();
-            return;
-        default:
-            break;
+    case B_UP_ARROW:
+        target = cursor < 0 ? count - 1 : cursor - 1;
+        break;
+    case B_DOWN_ARROW:
+        target = cursor < 0 ? 0 : cursor + 1;
+        break;
+    case B_HOME:
+        target = 0;
+        break;
+    case B_END:
+        target = count - 1;
+        break;
+    case B_PAGE_UP:
+        target = std::max<int32>(cursor, 0) - _RowsPerPage();
+        break;
+    case B_PAGE_DOWN:
+        target = std::max<int32>(cursor, 0) + _RowsPerPage();
+        break;
+    case B_BACKSPACE:
+        if (fListener != nullptr)
+            fListener->PoseGoUp();
+        return;
+    default:
+        break;
     }
     if (target != -2) {
         if (count == 0)
@@ -308,9 +309,9 @@ void PoseView::KeyDown(const char* bytes, int32 numBytes)
         return;
     }
 
-    BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+    BMessage* current = Window() != nullptr ? Window()->CurrentMessage() : nullptr;
     int32 rawChar = 0;
-    if (current != NULL)
+    if (current != nullptr)
         current->FindInt32("raw_char", &rawChar);
     if (command && (rawChar == 'a' || rawChar == 'A' || bytes[0] == 'a' || bytes[0] == 'A')) {
         fSelection.SelectAll();
@@ -338,7 +339,7 @@ void PoseView::MessageReceived(BMessage* message)
     const float maxTop = std::max(0.0f, fListing.CountItems() * fRowHeight - (bounds.Height() + 1));
     const float maxLeft = std::max(0.0f, fContentWidth - (bounds.Width() + 1));
     _ScrollTo(std::clamp(bounds.left + dx * kWheelRows * fRowHeight, 0.0f, maxLeft),
-              std::clamp(bounds.top + dy * kWheelRows * fRowHeight, 0.0f, maxTop));
+        std::clamp(bounds.top + dy * kWheelRows * fRowHeight, 0.0f, maxTop));
 }
 
 void PoseView::_TypeAhead(const char* bytes, int32 numBytes)
@@ -356,4 +357,4 @@ void PoseView::_TypeAhead(const char* bytes, int32 numBytes)
     }
 }
 
-}  // namespace kit
+} // namespace kit

@@ -13,10 +13,12 @@ class BScrollBar;
 
 namespace kit {
 
-class PoseView : public BView {
+class PoseView : public BView
+{
 public:
     // What the list tells the panel, in the window's thread.
-    class Listener {
+    class Listener
+    {
     public:
         virtual void PoseSelectionChanged() = 0;
         // A double-click on a row, which is then the only one selected.
@@ -37,7 +39,7 @@ public:
     // Lists `folder` afresh and selects the entry called `selectName`, if any. The
     // result is FolderListing::Read's.
     status_t ShowFolder(const std::string& folder, const FolderListing::Filter& filter,
-                        const std::string& selectName = std::string());
+        const std::string& selectName = std::string());
     const FolderListing& Listing() const { return fListing; }
     const ListSelection& Selection() const { return fSelection; }
     // Selects exactly `row` (-1: nothing) and scrolls it into view.
@@ -71,12 +73,12 @@ private:
     Listener* fListener;
     FolderListing fListing;
     ListSelection fSelection;
-    BScrollBar* fHorizontal = NULL;
-    BScrollBar* fVertical = NULL;
+    BScrollBar* fHorizontal = nullptr;
+    BScrollBar* fVertical = nullptr;
     float fRowHeight;
     float fContentWidth = 0;
     std::string fTyped;
     bigtime_t fLastTyped = 0;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -7,7 +7,8 @@
 
 class BNode;
 
-class BRefFilter {
+class BRefFilter
+{
 public:
     virtual ~BRefFilter() = default;
 

@@ -26,9 +26,10 @@ uint64 Read(const uint8* p, size_t width)
 
 // The fields of the file and section headers that the search uses, and where each lies
 // for the two classes.
-struct Layout {
+struct Layout
+{
     size_t headerSize;
-    size_t word;   // 4 or 8: the width of addresses, offsets and sizes
+    size_t word; // 4 or 8: the width of addresses, offsets and sizes
     size_t shoff, shentsize, shnum, shstrndx;
     size_t sectionHeaderSize;
     size_t shName, shType, shOffset, shSize, shLink;
@@ -37,7 +38,8 @@ struct Layout {
 const Layout kLayout32 = {52, 4, 32, 46, 48, 50, 40, 0, 4, 16, 20, 24};
 const Layout kLayout64 = {64, 8, 40, 58, 60, 62, 64, 0, 4, 24, 32, 40};
 
-struct Section {
+struct Section
+{
     uint32 name;
     uint32 type;
     uint64 offset;
@@ -47,9 +49,9 @@ struct Section {
 
 Section ReadSection(const Layout& layout, const uint8* p)
 {
-    return Section{uint32(Read(p + layout.shName, 4)), uint32(Read(p + layout.shType, 4)),
-                   Read(p + layout.shOffset, layout.word), Read(p + layout.shSize, layout.word),
-                   uint32(Read(p + layout.shLink, 4))};
+    return Section {uint32(Read(p + layout.shName, 4)), uint32(Read(p + layout.shType, 4)),
+        Read(p + layout.shOffset, layout.word), Read(p + layout.shSize, layout.word),
+        uint32(Read(p + layout.shLink, 4))};
 }
 
 bool InFile(uint64 offset, uint64 size, off_t fileSize)
@@ -116,12 +118,13 @@ status_t Find(BPositionIO* file, off_t fileSize, const char* name, off_t* outOff
     if (namesIndex >= count)
         return B_BAD_DATA;
 
-    status = file->ReadAtExactly(off_t(tableOffset + uint64(namesIndex) * entrySize), entry.data(), entrySize);
+    status
+        = file->ReadAtExactly(off_t(tableOffset + uint64(namesIndex) * entrySize), entry.data(), entrySize);
     if (status != B_OK)
         return status;
     const Section names = ReadSection(layout, entry.data());
-    if (names.type == kSectionNoBits || !InFile(names.offset, names.size, fileSize) ||
-        names.size > ResourceTable::kMaxTableSize)
+    if (names.type == kSectionNoBits || !InFile(names.offset, names.size, fileSize)
+        || names.size > ResourceTable::kMaxTableSize)
         return B_BAD_DATA;
     std::vector<char> strings(names.size);
     if (names.size > 0) {
@@ -143,7 +146,8 @@ status_t Find(BPositionIO* file, off_t fileSize, const char* name, off_t* outOff
         const void* end = memchr(start, 0, left);
         if (end == nullptr)
             return B_BAD_DATA;
-        if (size_t(static_cast<const char*>(end) - start) != nameLength || memcmp(start, name, nameLength) != 0)
+        if (size_t(static_cast<const char*>(end) - start) != nameLength
+            || memcmp(start, name, nameLength) != 0)
             continue;
         if (section.type == kSectionNoBits || !InFile(section.offset, section.size, fileSize))
             return B_BAD_DATA;

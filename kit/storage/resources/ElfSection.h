@@ -1,8 +1,7 @@
 // Finds a named section in a little-endian ELF file (32-bit or 64-bit) through the section
 // header string table. Every offset, size and count is checked against the file's size
 // before it is used.
-#ifndef GYRELLE_ELF_SECTION_H
-#define GYRELLE_ELF_SECTION_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -20,5 +19,3 @@ bool HasElfMagic(const uint8* start, size_t length);
 status_t Find(BPositionIO* file, off_t fileSize, const char* name, off_t* outOffset, uint64* outSize);
 
 } // namespace ElfSection
-
-#endif

@@ -76,7 +76,8 @@ status_t Parse(const uint8* bytes, size_t size, ResourceItemList* items)
         if (nameLength > kMaxNameLength || Padded(nameLength) > size - at)
             return B_BAD_DATA;
         const uint8* name = bytes + at;
-        if (memchr(name, 0, nameLength) != nullptr || !AllZero(name + nameLength, Padded(nameLength) - nameLength))
+        if (memchr(name, 0, nameLength) != nullptr
+            || !AllZero(name + nameLength, Padded(nameLength) - nameLength))
             return B_BAD_DATA;
         at += Padded(nameLength);
         if (Padded(dataLength) > size - at)

@@ -1,7 +1,6 @@
 // The byte layout of a resource table (docs/resources.md): reading one from memory, checked
 // at every step, and writing one. BResources keeps its items in this form.
-#ifndef GYRELLE_RESOURCE_TABLE_H
-#define GYRELLE_RESOURCE_TABLE_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -11,10 +10,11 @@
 
 class BDataIO;
 
-struct ResourceItem {
+struct ResourceItem
+{
     type_code type;
     int32 id;
-    std::string name;   // empty for a resource without a name
+    std::string name; // empty for a resource without a name
     std::vector<uint8> data;
 };
 
@@ -45,5 +45,3 @@ status_t Parse(const uint8* bytes, size_t size, ResourceItemList* items);
 status_t Write(const ResourceItemList& items, BDataIO* target);
 
 } // namespace ResourceTable
-
-#endif

@@ -24,8 +24,8 @@ const void* DataOf(const ResourceItem* item, size_t* outSize)
 } // namespace
 
 BResources::BResources()
-    : fTableSize(ResourceTable::kHeaderSize),
-      fInitStatus(B_OK)
+    : fTableSize(ResourceTable::kHeaderSize)
+    , fInitStatus(B_OK)
 {
 }
 
@@ -148,8 +148,8 @@ int32 BResources::CountResources() const
     return int32(fItems.size());
 }
 
-bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound, const char** nameFound,
-                                 size_t* lengthFound)
+bool BResources::GetResourceInfo(
+    int32 byIndex, type_code* typeFound, int32* idFound, const char** nameFound, size_t* lengthFound)
 {
     if (byIndex < 0 || size_t(byIndex) >= fItems.size())
         return false;

@@ -9,8 +9,7 @@
 // Pointers handed out (data from LoadResource, names from GetResourceInfo) belong to the
 // object. They stay valid until that resource is replaced or removed, the object is set to
 // another file, or it is destroyed. A BResources is not locked: one thread at a time.
-#ifndef GYRELLE_RESOURCES_H
-#define GYRELLE_RESOURCES_H
+#pragma once
 
 #include <SupportDefs.h>
 
@@ -20,7 +19,8 @@ class BDataIO;
 class BFile;
 class BPositionIO;
 
-class BResources {
+class BResources
+{
 public:
     // An empty table, ready to be filled and written (InitCheck() is B_OK).
     BResources();
@@ -53,14 +53,15 @@ public:
     int32 CountResources() const;
     // The resource at `byIndex` in table order (0 to CountResources() - 1); false past the
     // end. Every out-parameter may be null. A resource without a name reports "".
-    bool GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound, const char** nameFound,
-                         size_t* lengthFound);
+    bool GetResourceInfo(
+        int32 byIndex, type_code* typeFound, int32* idFound, const char** nameFound, size_t* lengthFound);
 
     // Adds a copy of the data, or replaces the resource of the same type and id in place
     // (keeping its position in the table). B_BAD_VALUE for null data with a non-zero
     // length, a name longer than 255 bytes, or a table that would grow past 64 MiB;
     // InitCheck()'s code when the object holds no valid table.
-    status_t AddResource(type_code type, int32 id, const void* data, size_t length, const char* name = nullptr);
+    status_t AddResource(
+        type_code type, int32 id, const void* data, size_t length, const char* name = nullptr);
     // B_OK, or B_ENTRY_NOT_FOUND when there is no such resource.
     status_t RemoveResource(type_code type, int32 id);
 
@@ -76,5 +77,3 @@ private:
     size_t fTableSize;
     status_t fInitStatus;
 };
-
-#endif

@@ -13,7 +13,8 @@
 
 namespace {
 
-class ControlsDemoUnderXvfb : public testing::Test {
+class ControlsDemoUnderXvfb : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -48,8 +49,9 @@ protected:
     }
     e2e::Rgb PixelAt(int x, int y)
     {
-        const std::vector<e2e::Rgb> pixels = e2e::XSession::Pixels(fSession->Screenshot("shot.png"), x, y, 1, 1);
-        return pixels.size() == 1 ? pixels[0] : e2e::Rgb{-1, -1, -1};
+        const std::vector<e2e::Rgb> pixels
+            = e2e::XSession::Pixels(fSession->Screenshot("shot.png"), x, y, 1, 1);
+        return pixels.size() == 1 ? pixels[0] : e2e::Rgb {-1, -1, -1};
     }
     void Click(int x, int y)
     {
@@ -57,7 +59,7 @@ protected:
     }
     void Key(const std::string& keys) { fSession->X("xdotool key " + keys); }
 
-    static constexpr e2e::Rgb kMenuGrey{232, 232, 232};
+    static constexpr e2e::Rgb kMenuGrey {232, 232, 232};
 
     std::unique_ptr<e2e::XSession> fSession;
     std::string fOutput;
@@ -128,4 +130,4 @@ TEST_F(ControlsDemoUnderXvfb, AlertAnsweredWithTheKeyboard)
     EXPECT_TRUE(WaitForOutput("answer 0")) << Output();
 }
 
-}  // namespace
+} // namespace

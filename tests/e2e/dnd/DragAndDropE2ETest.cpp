@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const e2e::Rgb kRed{255, 0, 0};
-const e2e::Rgb kGrey{216, 216, 216};
+const e2e::Rgb kRed {255, 0, 0};
+const e2e::Rgb kGrey {216, 216, 216};
 // Without a window manager the program's window content sits where it asked, at 100, 100, and
 // the canvas at 101, 25 in it; the canvas's last column lies beyond the window's edge.
 const int kCanvasLeft = 201;
@@ -26,7 +26,7 @@ const int kCanvasTop = 125;
 const int kCanvasShownWidth = 500;
 const int kCanvasHeight = 502;
 // Beside the program's window, so that neither covers the other.
-const e2e::ScreenRect kFileManagerFrame{720, 100, 540, 500};
+const e2e::ScreenRect kFileManagerFrame {720, 100, 540, 500};
 // A point of the folder view with no item under it, in both file managers.
 const int kFolderViewX = kFileManagerFrame.left + 350;
 const int kFolderViewY = kFileManagerFrame.top + 300;
@@ -48,15 +48,16 @@ std::set<std::string> Entries(const std::string& folder)
 e2e::Rgb PixelOf(const std::string& png, int x, int y)
 {
     std::vector<e2e::Rgb> pixels = e2e::XSession::Pixels(png, x, y, 1, 1);
-    return pixels.size() == 1 ? pixels[0] : e2e::Rgb{-1, -1, -1};
+    return pixels.size() == 1 ? pixels[0] : e2e::Rgb {-1, -1, -1};
 }
 
-struct FileManagerCase {
+struct FileManagerCase
+{
     const char* name;
     const char* binary;
     const char* titleSuffix;
-    bool directSave = false;   // takes the direct save rather than the file in the list
-    const char* dropMenuKey = "";  // answers the menu it shows on a drop with this key
+    bool directSave = false; // takes the direct save rather than the file in the list
+    const char* dropMenuKey = ""; // answers the menu it shows on a drop with this key
 };
 
 void PrintTo(const FileManagerCase& c, std::ostream* os)
@@ -67,7 +68,8 @@ void PrintTo(const FileManagerCase& c, std::ostream* os)
 // The program, started in an X server of its own, with a runtime folder of its own in which
 // its drags keep the files they offer (or, with `offerFiles` false, one in which no file can be
 // made, so that its drags offer none).
-class ProgramUnderX {
+class ProgramUnderX
+{
 protected:
     void StartProgram(bool offerFiles = true)
     {
@@ -143,7 +145,8 @@ protected:
     std::string runtime;
 };
 
-class DragAndDropUnderX : public ProgramUnderX, public testing::TestWithParam<FileManagerCase> {
+class DragAndDropUnderX : public ProgramUnderX, public testing::TestWithParam<FileManagerCase>
+{
 protected:
     void SetUp() override
     {
@@ -160,7 +163,9 @@ protected:
 };
 
 // The canvas dragged out onto every common file manager: each takes the road it prefers.
-class CanvasDraggedOutUnderX : public DragAndDropUnderX {};
+class CanvasDraggedOutUnderX : public DragAndDropUnderX
+{
+};
 
 TEST_P(CanvasDraggedOutUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
 {
@@ -188,7 +193,7 @@ TEST_P(CanvasDraggedOutUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
     ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(file); }, 30s))
         << "folder holds: " << testing::PrintToString(Entries(folder)) << "\n"
         << FileManagerLog();
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"Gyrelle Bitmap.tga"});
+    EXPECT_EQ(Entries(folder), std::set<std::string> {"Gyrelle Bitmap.tga"});
     EXPECT_EQ(e2e::Run("identify -format '%m %wx%h' '" + file + "' 2>&1"), "TGA 501x502");
     const std::string picture = x.Folder() + "/dropped.png";
     ASSERT_EQ(e2e::Run("convert '" + file + "' -alpha off '" + picture + "' 2>&1"), "");
@@ -197,7 +202,8 @@ TEST_P(CanvasDraggedOutUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
     EXPECT_EQ(PixelOf(picture, 250, 250), kGrey);
     // Every pixel the screen showed of the canvas, and the column beyond the window's edge, which
     // the default curve does not reach.
-    const std::vector<e2e::Rgb> written = e2e::XSession::Pixels(picture, 0, 0, kCanvasShownWidth, kCanvasHeight);
+    const std::vector<e2e::Rgb> written
+        = e2e::XSession::Pixels(picture, 0, 0, kCanvasShownWidth, kCanvasHeight);
     const std::vector<e2e::Rgb> shown
         = e2e::XSession::Pixels(canvasShot, kCanvasLeft, kCanvasTop, kCanvasShownWidth, kCanvasHeight);
     ASSERT_EQ(written.size(), size_t(kCanvasShownWidth * kCanvasHeight));
@@ -211,7 +217,7 @@ TEST_P(CanvasDraggedOutUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
     // direct save has it write the file into the folder.
     if (GetParam().directSave)
         return;
-    EXPECT_EQ(OfferedFiles(), std::set<std::string>{"Gyrelle Bitmap.tga"});
+    EXPECT_EQ(OfferedFiles(), std::set<std::string> {"Gyrelle Bitmap.tga"});
     // Quitting removes it.
     x.X("xdotool mousemove 400 300 key ctrl+q");
     int status = -1;
@@ -227,24 +233,29 @@ TEST_P(DragAndDropUnderX, PictureDraggedFromAFolderWindowBecomesTheBackground)
     std::unique_ptr<e2e::FileManager> manager = StartFileManager(folder);
     ASSERT_TRUE(manager->Place(kFileManagerFrame)) << FileManagerLog();
 
-    const e2e::Rgb colour{12, 200, 90};
+    const e2e::Rgb colour {12, 200, 90};
     const std::string file = folder + "/green.png";
     int itemX = 0, itemY = 0;
     // Written under a hidden name and renamed, so that the folder window shows it only whole.
-    ASSERT_TRUE(manager->NewItem([&] {
-        e2e::Run("convert -size 64x48 'xc:rgb(12,200,90)' '" + folder + "/.green.png' && mv '" + folder
-            + "/.green.png' '" + file + "'");
-    }, &itemX, &itemY));
+    ASSERT_TRUE(manager->NewItem(
+        [&] {
+            e2e::Run("convert -size 64x48 'xc:rgb(12,200,90)' '" + folder + "/.green.png' && mv '" + folder
+                + "/.green.png' '" + file + "'");
+        },
+        &itemX, &itemY));
 
     x.Drag(itemX, itemY, kCanvasLeft + 250, kCanvasTop + 250);
 
     std::string shot;
-    ASSERT_TRUE(e2e::WaitUntil([&] {
-        shot = x.Screenshot("background.png");
-        return PixelOf(shot, kCanvasLeft + 100, kCanvasTop + 75) == colour;
-    }, 30s)) << ReadFile(trace);
-    const std::vector<e2e::Rgb> canvas = e2e::XSession::Pixels(shot, kCanvasLeft, kCanvasTop, kCanvasShownWidth,
-        kCanvasHeight);
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            shot = x.Screenshot("background.png");
+            return PixelOf(shot, kCanvasLeft + 100, kCanvasTop + 75) == colour;
+        },
+        30s))
+        << ReadFile(trace);
+    const std::vector<e2e::Rgb> canvas
+        = e2e::XSession::Pixels(shot, kCanvasLeft, kCanvasTop, kCanvasShownWidth, kCanvasHeight);
     ASSERT_EQ(canvas.size(), size_t(kCanvasShownWidth * kCanvasHeight));
     EXPECT_EQ(std::count(canvas.begin(), canvas.end(), colour), kCanvasShownWidth * kCanvasHeight);
     const std::string text = ReadFile(trace);
@@ -253,7 +264,8 @@ TEST_P(DragAndDropUnderX, PictureDraggedFromAFolderWindowBecomesTheBackground)
 }
 
 // GIMP takes the file in the list and opens it as an image of its own.
-class GimpUnderX : public ProgramUnderX, public testing::Test {
+class GimpUnderX : public ProgramUnderX, public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -275,16 +287,19 @@ TEST_F(GimpUnderX, CanvasDroppedOnGimpOpensAnImageWindowOfThePicture)
         << FileManagerLog();
 }
 
-auto CaseName = [](const testing::TestParamInfo<FileManagerCase>& info) { return std::string(info.param.name); };
+auto CaseName
+    = [](const testing::TestParamInfo<FileManagerCase>& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(FileManagers, DragAndDropUnderX,
-    testing::Values(FileManagerCase{"Thunar", "thunar", " - Thunar"}, FileManagerCase{"Pcmanfm", "pcmanfm", ""}),
+    testing::Values(
+        FileManagerCase {"Thunar", "thunar", " - Thunar"}, FileManagerCase {"Pcmanfm", "pcmanfm", ""}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(FileManagers, CanvasDraggedOutUnderX,
-    testing::Values(FileManagerCase{"Thunar", "thunar", " - Thunar"}, FileManagerCase{"Pcmanfm", "pcmanfm", ""},
-        FileManagerCase{"Caja", "caja", ""}, FileManagerCase{"Nemo", "nemo", "", true},
-        FileManagerCase{"Nautilus", "nautilus", ""}, FileManagerCase{"Dolphin", "dolphin", "", false, "c"}),
+    testing::Values(FileManagerCase {"Thunar", "thunar", " - Thunar"},
+        FileManagerCase {"Pcmanfm", "pcmanfm", ""}, FileManagerCase {"Caja", "caja", ""},
+        FileManagerCase {"Nemo", "nemo", "", true}, FileManagerCase {"Nautilus", "nautilus", ""},
+        FileManagerCase {"Dolphin", "dolphin", "", false, "c"}),
     CaseName);
 
 } // namespace

@@ -13,22 +13,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The status bar, whose text follows the folder's contents, is about this high in both.
-const int kStatusBarHeight = 40;
+    // The status bar, whose text follows the folder's contents, is about this high in both.
+    const int kStatusBarHeight = 40;
 
-// The box of the pixels that differ between two pictures of the same size, as ImageMagick
-// gives it: "WxH+X+Y", with a width of 0 when they are the same.
-bool DifferenceBox(const std::string& a, const std::string& b, ScreenRect* box)
-{
-    std::string text = Run("convert '" + a + "' '" + b
-        + "' -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null");
-    return std::sscanf(text.c_str(), "%dx%d+%d+%d", &box->width, &box->height, &box->left, &box->top) == 4;
-}
+    // The box of the pixels that differ between two pictures of the same size, as ImageMagick
+    // gives it: "WxH+X+Y", with a width of 0 when they are the same.
+    bool DifferenceBox(const std::string& a, const std::string& b, ScreenRect* box)
+    {
+        std::string text = Run("convert '" + a + "' '" + b
+            + "' -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null");
+        return std::sscanf(text.c_str(), "%dx%d+%d+%d", &box->width, &box->height, &box->left, &box->top)
+            == 4;
+    }
 
 } // namespace
 
-FileManager::FileManager(XSession& x, const std::string& binary, const std::string& titleSuffix,
-    const std::string& folder)
+FileManager::FileManager(
+    XSession& x, const std::string& binary, const std::string& titleSuffix, const std::string& folder)
     : FileManager(x, {binary, folder}, "^" + fs::path(folder).filename().string() + titleSuffix + "$")
 {
 }
@@ -41,7 +42,7 @@ FileManager::FileManager(XSession& x, const std::vector<std::string>& command, c
     for (const char* sub : {"", "/config", "/cache", "/data", "/runtime"})
         fs::create_directories(home + sub);
     chmod((home + "/runtime").c_str(), 0700);
-    std::vector<std::string> argv{"dbus-run-session", "--"};
+    std::vector<std::string> argv {"dbus-run-session", "--"};
     argv.insert(argv.end(), command.begin(), command.end());
     x.Start(argv, "",
         {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
@@ -60,12 +61,14 @@ bool FileManager::Place(const ScreenRect& frame)
     if (!WaitUntil([&] { return !(fWindow = fX.FindWindow(fTitle)).empty(); }, 60s))
         return false;
     fFrame = frame;
-    const std::string expected = "Absolute upper-left X:  " + std::to_string(frame.left) + "\n  Absolute upper-left Y:  "
-        + std::to_string(frame.top) + "\n";
-    const std::string size = "Width: " + std::to_string(frame.width) + "\n  Height: " + std::to_string(frame.height) + "\n";
+    const std::string expected = "Absolute upper-left X:  " + std::to_string(frame.left)
+        + "\n  Absolute upper-left Y:  " + std::to_string(frame.top) + "\n";
+    const std::string size
+        = "Width: " + std::to_string(frame.width) + "\n  Height: " + std::to_string(frame.height) + "\n";
     return WaitUntil([&] {
-        fX.X("xdotool windowmove " + fWindow + " " + std::to_string(frame.left) + " " + std::to_string(frame.top)
-            + " windowsize " + fWindow + " " + std::to_string(frame.width) + " " + std::to_string(frame.height));
+        fX.X("xdotool windowmove " + fWindow + " " + std::to_string(frame.left) + " "
+            + std::to_string(frame.top) + " windowsize " + fWindow + " " + std::to_string(frame.width) + " "
+            + std::to_string(frame.height));
         std::string info = fX.X("xwininfo -id " + fWindow);
         return info.find(expected) != std::string::npos && info.find(size) != std::string::npos;
     });
@@ -87,12 +90,14 @@ bool FileManager::NewItem(const std::function<void()>& change, int* x, int* y)
     // The view is drawn once the window shows; wait until it holds still before the change.
     std::string before = shot();
     ScreenRect box;
-    if (!WaitUntil([&] {
-            std::string next = shot();
-            bool still = DifferenceBox(before, next, &box) && box.width == 0;
-            before = next;
-            return still;
-        }, 30s)) {
+    if (!WaitUntil(
+            [&] {
+                std::string next = shot();
+                bool still = DifferenceBox(before, next, &box) && box.width == 0;
+                before = next;
+                return still;
+            },
+            30s)) {
         return false;
     }
     change();
@@ -100,18 +105,21 @@ bool FileManager::NewItem(const std::function<void()>& change, int* x, int* y)
     // looks in a row give the same box.
     ScreenRect last;
     std::string previous = before;
-    bool found = WaitUntil([&] {
-        std::this_thread::sleep_for(200ms);
-        std::string next = shot();
-        ScreenRect settled;
-        if (!DifferenceBox(before, next, &box) || box.width == 0 || !DifferenceBox(previous, next, &settled))
-            return false;
-        previous = next;
-        bool same = settled.width == 0 && box.left == last.left && box.top == last.top && box.width == last.width
-            && box.height == last.height;
-        last = box;
-        return same;
-    }, 30s);
+    bool found = WaitUntil(
+        [&] {
+            std::this_thread::sleep_for(200ms);
+            std::string next = shot();
+            ScreenRect settled;
+            if (!DifferenceBox(before, next, &box) || box.width == 0
+                || !DifferenceBox(previous, next, &settled))
+                return false;
+            previous = next;
+            bool same = settled.width == 0 && box.left == last.left && box.top == last.top
+                && box.width == last.width && box.height == last.height;
+            last = box;
+            return same;
+        },
+        30s);
     if (!found)
         return false;
     // The icon is above the item's label.

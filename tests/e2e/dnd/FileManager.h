@@ -12,14 +12,17 @@
 
 namespace e2e {
 
-struct ScreenRect {
+struct ScreenRect
+{
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-class FileManager {
+class FileManager
+{
 public:
     // `titleSuffix` is what the program adds to the folder's name in its window title.
-    FileManager(XSession& x, const std::string& binary, const std::string& titleSuffix, const std::string& folder);
+    FileManager(
+        XSession& x, const std::string& binary, const std::string& titleSuffix, const std::string& folder);
     // Runs `command` (its first word the program) and looks for the window whose title
     // matches `titleRegex`.
     FileManager(XSession& x, const std::vector<std::string>& command, const std::string& titleRegex);

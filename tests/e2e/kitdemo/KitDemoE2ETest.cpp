@@ -23,8 +23,8 @@ using e2e::XSession;
 
 int CountDark(const std::vector<Rgb>& pixels)
 {
-    return int(std::count_if(pixels.begin(), pixels.end(),
-        [](const Rgb& p) { return p.r < 100 && p.g < 100 && p.b < 100; }));
+    return int(std::count_if(
+        pixels.begin(), pixels.end(), [](const Rgb& p) { return p.r < 100 && p.g < 100 && p.b < 100; }));
 }
 
 int Number(const std::string& text, const std::string& pattern)
@@ -55,17 +55,18 @@ TEST(KitDemoUnderXvfb, ShowsDrawsAndReacts)
     ASSERT_TRUE(e2e::WaitUntil([&] {
         before = x.Screenshot("before.png");
         std::vector<Rgb> start = XSession::Pixels(before, left + 20, top + 30, 1, 1);
-        return start.size() == 1 && start[0] == Rgb{0, 0, 0};
+        return start.size() == 1 && start[0] == Rgb {0, 0, 0};
     })) << "the first frame never showed";
-    EXPECT_EQ(XSession::Pixels(before, left + 256, top + 22, 1, 1), (std::vector<Rgb>{{255, 255, 0}}));
-    EXPECT_EQ(XSession::Pixels(before, left + 120, top + 160, 1, 1), (std::vector<Rgb>{{255, 128, 0}}));
+    EXPECT_EQ(XSession::Pixels(before, left + 256, top + 22, 1, 1), (std::vector<Rgb> {{255, 255, 0}}));
+    EXPECT_EQ(XSession::Pixels(before, left + 120, top + 160, 1, 1), (std::vector<Rgb> {{255, 128, 0}}));
     EXPECT_EQ(CountDark(XSession::Pixels(before, left + 15, top + 250, 200, 30)), 0);
 
     x.X("xdotool mousemove --window " + window + " 300 200 click 1");
     x.X("xdotool type --delay 20 'Hello'");
     ASSERT_TRUE(e2e::WaitUntil([&] {
         std::string after = x.Screenshot("after.png");
-        bool dotShown = XSession::Pixels(after, left + 300, top + 200, 1, 1) == std::vector<Rgb>{{0, 0, 255}};
+        bool dotShown
+            = XSession::Pixels(after, left + 300, top + 200, 1, 1) == std::vector<Rgb> {{0, 0, 255}};
         return dotShown && CountDark(XSession::Pixels(after, left + 15, top + 250, 200, 30)) > 40;
     })) << "the click or the typing did not show";
 }
@@ -77,7 +78,8 @@ TEST(KitDemoWithoutDisplay, RefusesWithOneLine)
     std::string errors = (dir / "stderr.txt").string();
     // A display number nobody serves: the first without a lock file or socket.
     int free = 1000 + int(getpid() % 800);
-    while (fs::exists("/tmp/.X" + std::to_string(free) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(free)))
+    while (fs::exists("/tmp/.X" + std::to_string(free) + "-lock")
+        || fs::exists("/tmp/.X11-unix/X" + std::to_string(free)))
         free++;
     e2e::Child demo({KITDEMO_PATH}, {"DISPLAY=:" + std::to_string(free)}, "", errors);
     int status = -1;

@@ -52,13 +52,13 @@ TEST(ProgramUnderX, DrawsTheDefaultCurveAndQuitsWithCtrlQ)
     // The canvas's origin is at 101, 25 of the window; the curve's first point at 400, 250 of it.
     std::vector<e2e::Rgb> start = e2e::XSession::Pixels(shot, 100 + 101 + 400, 100 + 25 + 250, 1, 1);
     ASSERT_EQ(start.size(), 1u);
-    EXPECT_EQ(start[0], (e2e::Rgb{255, 0, 0}));
+    EXPECT_EQ(start[0], (e2e::Rgb {255, 0, 0}));
     std::vector<e2e::Rgb> middle = e2e::XSession::Pixels(shot, 100 + 101 + 250, 100 + 25 + 250, 1, 1);
     ASSERT_EQ(middle.size(), 1u);
-    EXPECT_EQ(middle[0], (e2e::Rgb{216, 216, 216}));
+    EXPECT_EQ(middle[0], (e2e::Rgb {216, 216, 216}));
     int red = 0;
     for (const e2e::Rgb& p : e2e::XSession::Pixels(shot, 201, 125, 500, 502))
-        red += p == e2e::Rgb{255, 0, 0};
+        red += p == e2e::Rgb {255, 0, 0};
     EXPECT_GT(red, 2000);
 
     x.X("xdotool mousemove 400 300 key ctrl+q");

@@ -62,10 +62,10 @@ TEST(SaveUnderX, CtrlSTypedNameAndEnterWriteThePngIntoTheHomeFolder)
     EXPECT_EQ(e2e::Run("identify -format '%m %w %h' '" + saved + "' 2>&1"), "PNG 501 502");
     std::vector<e2e::Rgb> start = e2e::XSession::Pixels(saved, 400, 250, 1, 1);
     ASSERT_EQ(start.size(), 1u);
-    EXPECT_EQ(start[0], (e2e::Rgb{255, 0, 0}));
+    EXPECT_EQ(start[0], (e2e::Rgb {255, 0, 0}));
     std::vector<e2e::Rgb> middle = e2e::XSession::Pixels(saved, 250, 250, 1, 1);
     ASSERT_EQ(middle.size(), 1u);
-    EXPECT_EQ(middle[0], (e2e::Rgb{216, 216, 216}));
+    EXPECT_EQ(middle[0], (e2e::Rgb {216, 216, 216}));
 
     x.X("xdotool mousemove 400 300 key ctrl+q");
     int status = -1;

@@ -120,14 +120,14 @@ void Child::Stop()
 
 namespace {
 
-// The display numbers sessions take. Each session starts at a place of its own in the range,
-// given by its process id, and steps by a number prime to the range's size, so that a number
-// another test has just given back is rarely the next one taken: a server that is still
-// shutting down may hold a display's socket or lock.
-constexpr int kFirstNumber = 20;
-constexpr int kNumbers = 880;
-constexpr int kStep = 13;
-constexpr int kAttempts = 40;
+    // The display numbers sessions take. Each session starts at a place of its own in the range,
+    // given by its process id, and steps by a number prime to the range's size, so that a number
+    // another test has just given back is rarely the next one taken: a server that is still
+    // shutting down may hold a display's socket or lock.
+    constexpr int kFirstNumber = 20;
+    constexpr int kNumbers = 880;
+    constexpr int kStep = 13;
+    constexpr int kAttempts = 40;
 
 } // namespace
 
@@ -150,14 +150,15 @@ void XSession::StartServer(int number, const std::string& geometry)
         return;
     fcntl(fds[1], F_SETFD, 0);
     const std::string display = ":" + std::to_string(number);
-    fServer = std::make_unique<Child>(std::vector<std::string>{"Xvfb", display, "-displayfd", std::to_string(fds[1]),
-                                          "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"},
-        std::vector<std::string>{});
+    fServer = std::make_unique<Child>(
+        std::vector<std::string> {"Xvfb", display, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+            geometry, "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string> {});
     close(fds[1]);
     // Xvfb writes the number once it accepts connections; one that cannot take the number
     // exits, which ends the pipe without a word.
     std::string answer;
-    pollfd watch{fds[0], POLLIN, 0};
+    pollfd watch {fds[0], POLLIN, 0};
     while (poll(&watch, 1, 20000) > 0) {
         char c;
         if (read(fds[0], &c, 1) != 1)
@@ -201,7 +202,8 @@ Child* XSession::Start(const std::vector<std::string>& argv, const std::string& 
 {
     std::vector<std::string> env = environment;
     env.push_back(Environment());
-    fChildren.push_back(std::make_unique<Child>(argv, env, outFile, Folder() + "/stderr-" + fs::path(argv[0]).filename().string()));
+    fChildren.push_back(std::make_unique<Child>(
+        argv, env, outFile, Folder() + "/stderr-" + fs::path(argv[0]).filename().string()));
     return fChildren.back().get();
 }
 
@@ -228,8 +230,9 @@ std::string XSession::Screenshot(const std::string& name) const
 
 std::vector<Rgb> XSession::Pixels(const std::string& png, int x, int y, int width, int height)
 {
-    std::string text = Run("convert '" + png + "' -crop " + std::to_string(width) + "x" + std::to_string(height)
-        + "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage -depth 8 txt:- 2>/dev/null");
+    std::string text
+        = Run("convert '" + png + "' -crop " + std::to_string(width) + "x" + std::to_string(height) + "+"
+            + std::to_string(x) + "+" + std::to_string(y) + " +repage -depth 8 txt:- 2>/dev/null");
     std::vector<Rgb> pixels;
     std::regex hex("#([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})");
     std::istringstream lines(text);
@@ -238,7 +241,8 @@ std::vector<Rgb> XSession::Pixels(const std::string& png, int x, int y, int widt
         std::smatch m;
         if (line.empty() || line[0] == '#' || !std::regex_search(line, m, hex))
             continue;
-        pixels.push_back(Rgb{std::stoi(m[1], nullptr, 16), std::stoi(m[2], nullptr, 16), std::stoi(m[3], nullptr, 16)});
+        pixels.push_back(
+            Rgb {std::stoi(m[1], nullptr, 16), std::stoi(m[2], nullptr, 16), std::stoi(m[3], nullptr, 16)});
     }
     return pixels;
 }

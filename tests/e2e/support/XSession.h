@@ -17,12 +17,13 @@ namespace e2e {
 std::string Run(const std::string& command, int* status = nullptr);
 
 // Polls `condition` every 50 ms until it holds; false when it still does not at the time-out.
-bool WaitUntil(const std::function<bool()>& condition,
-    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+bool WaitUntil(
+    const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // A child process in a process group of its own, with extra environment variables; its
 // standard output and error go to the given files (or nowhere). Killed when destroyed.
-class Child {
+class Child
+{
 public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
         const std::string& outFile = "", const std::string& errFile = "");
@@ -39,14 +40,16 @@ private:
     pid_t fPid = -1;
 };
 
-struct Rgb {
+struct Rgb
+{
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
 // An Xvfb server on a free display number, so that tests running at the same time never
 // collide, with a private folder for screenshots and files.
-class XSession {
+class XSession
+{
 public:
     XSession(int width = 1280, int height = 800);
     ~XSession();

@@ -18,10 +18,13 @@
 namespace {
 
 // Stands in for BWindow: a looper that registers as a window and records its fate.
-class FakeWindow : public BLooper {
+class FakeWindow : public BLooper
+{
 public:
     FakeWindow(const char* name, std::string* log, bool allowQuit = true)
-        : BLooper(name), fLog(log), allowQuit(allowQuit)
+        : BLooper(name)
+        , fLog(log)
+        , allowQuit(allowQuit)
     {
         RegisterAsWindow(reinterpret_cast<BWindow*>(this));
     }
@@ -33,19 +36,23 @@ public:
     }
 
 private:
-    std::string* fLog;  // written under the window's lock or on the application's thread
+    std::string* fLog; // written under the window's lock or on the application's thread
 
 public:
     bool allowQuit;
 };
 
-class TestApp : public BApplication {
+class TestApp : public BApplication
+{
 public:
-    TestApp() : BApplication("application/x-vnd.test-kit") {}
+    TestApp()
+        : BApplication("application/x-vnd.test-kit")
+    {
+    }
     void ReadyToRun() override
     {
         log += "ready;";
-        readyOnThread = find_thread(NULL);
+        readyOnThread = find_thread(nullptr);
         if (onReady)
             onReady();
     }
@@ -78,7 +85,7 @@ TEST(Application, RunsOnTheCallingThreadAndQuitsItsWindows)
 
     std::string windowLog;
     FakeWindow* shown = new FakeWindow("shown", &windowLog);
-    FakeWindow* hidden = new FakeWindow("hidden", &windowLog);  // never runs
+    FakeWindow* hidden = new FakeWindow("hidden", &windowLog); // never runs
     shown->Run();
     BMessenger toShown(shown);
     EXPECT_EQ(app.CountWindows(), 2);
@@ -86,13 +93,13 @@ TEST(Application, RunsOnTheCallingThreadAndQuitsItsWindows)
     EXPECT_EQ(app.WindowAt(1), reinterpret_cast<BWindow*>(hidden));
     EXPECT_EQ(app.WindowAt(2), nullptr);
 
-    app.PostMessage('user');  // queued before Run: handled after ReadyToRun
+    app.PostMessage('user'); // queued before Run: handled after ReadyToRun
     app.PostMessage(B_QUIT_REQUESTED);
-    app.PostMessage('late');  // after the quit: never handled
+    app.PostMessage('late'); // after the quit: never handled
     EXPECT_TRUE(app.IsLaunching());
-    EXPECT_EQ(app.Run(), find_thread(NULL));
+    EXPECT_EQ(app.Run(), find_thread(nullptr));
     EXPECT_FALSE(app.IsLaunching());
-    EXPECT_EQ(app.readyOnThread, find_thread(NULL));
+    EXPECT_EQ(app.readyOnThread, find_thread(nullptr));
     EXPECT_EQ(app.log, "ready;message;");
     EXPECT_EQ(windowLog, "shown agrees;shown deleted;hidden agrees;hidden deleted;");
     EXPECT_EQ(app.CountWindows(), 0);
@@ -107,13 +114,19 @@ TEST(Application, AWindowThatRefusesKeepsTheApplicationRunning)
     window->Run();
     BMessenger toWindow(window);
     app.onReady = [&] {
-        app.PostMessage(B_QUIT_REQUESTED);  // refused
+        app.PostMessage(B_QUIT_REQUESTED); // refused
         app.PostMessage('next');
     };
-    std::atomic<int> handled{0};
-    class Counter : public BMessageFilter {
+    std::atomic<int> handled {0};
+    class Counter : public BMessageFilter
+    {
     public:
-        Counter(std::atomic<int>* n, BMessenger w) : BMessageFilter('next'), fN(n), fWindow(w) {}
+        Counter(std::atomic<int>* n, BMessenger w)
+            : BMessageFilter('next')
+            , fN(n)
+            , fWindow(w)
+        {
+        }
         filter_result Filter(BMessage*, BHandler**) override
         {
             (*fN)++;
@@ -207,4 +220,4 @@ TEST(Application, SignatureMustBeAnApplicationType)
     EXPECT_EQ(be_app, &app);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@
 namespace {
 
 // Lends a BLocker to the handlers attached to it, as a bitmap that accepts views does.
-class LockLender : public kit::LockOwner {
+class LockLender : public kit::LockOwner
+{
 public:
     status_t LockOwnerWithTimeout(bigtime_t timeout) override { return fLock.LockWithTimeout(timeout); }
     void UnlockOwner() override { fLock.Unlock(); }
@@ -46,7 +47,7 @@ TEST(Handler, LockLooperLocksItsLooperAndFailsOnceItHasLeft)
     ASSERT_TRUE(handler->LockLooper());
     EXPECT_TRUE(looper->IsLocked());
     looper->RemoveHandler(handler);
-    handler->UnlockLooper();  // no looper any more: nothing to unlock through it
+    handler->UnlockLooper(); // no looper any more: nothing to unlock through it
     EXPECT_TRUE(looper->IsLocked());
     looper->Unlock();
     EXPECT_FALSE(handler->LockLooper());
@@ -63,14 +64,19 @@ TEST(Handler, NamesAndChain)
     EXPECT_EQ(named.Name(), nullptr);
     unnamed.SetNextHandler(&named);
     EXPECT_EQ(unnamed.NextHandler(), &named);
-    unnamed.SetNextHandler(&unnamed);  // never itself
+    unnamed.SetNextHandler(&unnamed); // never itself
     EXPECT_EQ(unnamed.NextHandler(), &named);
 }
 
 // Counts its own deletions, to see who frees a message.
-class CountedMessage : public BMessage {
+class CountedMessage : public BMessage
+{
 public:
-    CountedMessage(uint32 what, int* deletions) : BMessage(what), fDeletions(deletions) {}
+    CountedMessage(uint32 what, int* deletions)
+        : BMessage(what)
+        , fDeletions(deletions)
+    {
+    }
     ~CountedMessage() override { (*fDeletions)++; }
 
 private:
@@ -86,9 +92,9 @@ TEST(Invoker, OwnsItsMessageAndSendsCopies)
         BInvoker invoker(new CountedMessage('frst', &deletions), looper);
         EXPECT_EQ(invoker.Command(), uint32('frst'));
         invoker.SetMessage(new CountedMessage('scnd', &deletions));
-        EXPECT_EQ(deletions, 1);  // the old one is freed
+        EXPECT_EQ(deletions, 1); // the old one is freed
         invoker.SetMessage(invoker.Message());
-        EXPECT_EQ(deletions, 1);  // setting the same one frees nothing
+        EXPECT_EQ(deletions, 1); // setting the same one frees nothing
         EXPECT_TRUE(invoker.IsTargetLocal());
         EXPECT_EQ(invoker.Target(nullptr), looper);
 
@@ -98,7 +104,7 @@ TEST(Invoker, OwnsItsMessageAndSendsCopies)
         std::vector<BMessage> got = looper->WaitFor(2);
         EXPECT_EQ(got[0].what, uint32('scnd'));
         EXPECT_EQ(got[1].what, uint32('othr'));
-        EXPECT_EQ(invoker.Message()->what, uint32('scnd'));  // it keeps its own
+        EXPECT_EQ(invoker.Message()->what, uint32('scnd')); // it keeps its own
 
         invoker.SetMessage(nullptr);
         EXPECT_EQ(deletions, 2);
@@ -108,10 +114,10 @@ TEST(Invoker, OwnsItsMessageAndSendsCopies)
         QuitLooper(looper);
         EXPECT_EQ(invoker.Invoke(), B_BAD_PORT_ID);
     }
-    EXPECT_EQ(deletions, 3);  // the invoker's destructor frees the last one
+    EXPECT_EQ(deletions, 3); // the invoker's destructor frees the last one
 
     BInvoker untargeted(new BMessage('none'), BMessenger());
     EXPECT_EQ(untargeted.Invoke(), B_BAD_PORT_ID);
 }
 
-}  // namespace
+} // namespace

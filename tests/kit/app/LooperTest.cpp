@@ -3,6 +3,7 @@
 #include "Recorder.h"
 
 #include <AppDefs.h>
+#include <CheckRecorder.h>
 #include <Handler.h>
 #include <Looper.h>
 #include <Message.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,7 +68,7 @@ TEST(Looper, PostingQueuesACopy)
     BMessage message('copy');
     message.AddInt32("v", 1);
     looper->PostMessage(&message);
-    message.ReplaceInt32("v", 2);  // after posting: must not change what is delivered
+    message.ReplaceInt32("v", 2); // after posting: must not change what is delivered
     looper->Run();
     std::vector<BMessage> received = looper->WaitFor(1);
     int32 v = 0;
@@ -79,11 +81,11 @@ TEST(Looper, PostingQueuesACopy)
 TEST(Looper, DispatchesWithTheLooperLockedOnItsOwnThread)
 {
     Recorder* looper = new Recorder;
-    std::atomic<bool> locked{false};
-    std::atomic<thread_id> dispatcher{0};
+    std::atomic<bool> locked {false};
+    std::atomic<thread_id> dispatcher {0};
     looper->onMessage = [&](BMessage*) {
         locked = looper->IsLocked();
-        dispatcher = find_thread(NULL);
+        dispatcher = find_thread(nullptr);
     };
     thread_id thread = looper->Run();
     EXPECT_GT(thread, 0);
@@ -97,22 +99,31 @@ TEST(Looper, DispatchesWithTheLooperLockedOnItsOwnThread)
 }
 
 // A handler that records the codes it gets and can pass some on.
-class CodeHandler : public BHandler {
+class CodeHandler : public BHandler
+{
 public:
-    explicit CodeHandler(const char* name) : BHandler(name) {}
+    explicit CodeHandler(const char* name)
+        : BHandler(name)
+    {
+    }
     void MessageReceived(BMessage* message) override
     {
         codes.push_back(message->what);
         if (message->what == 'pass')
             BHandler::MessageReceived(message);
     }
-    std::vector<uint32> codes;  // touched on the looper's thread only
+    std::vector<uint32> codes; // touched on the looper's thread only
 };
 
 // Sends the messages of one code to another handler.
-class RedirectFilter : public BMessageFilter {
+class RedirectFilter : public BMessageFilter
+{
 public:
-    RedirectFilter(uint32 command, BHandler* to) : BMessageFilter(command), fTo(to) {}
+    RedirectFilter(uint32 command, BHandler* to)
+        : BMessageFilter(command)
+        , fTo(to)
+    {
+    }
     filter_result Filter(BMessage*, BHandler** target) override
     {
         *target = fTo;
@@ -136,21 +147,20 @@ TEST(Looper, TargetsHandlersFiltersAndTheChain)
     EXPECT_EQ(looper->IndexOf(b), 2);
 
     // Filters: the common one drops 'drop'; a's filter sends 'move' to b.
-    looper->AddCommonFilter(new BMessageFilter('drop', [](BMessage*, BHandler**, BMessageFilter*) {
-        return B_SKIP_MESSAGE;
-    }));
+    looper->AddCommonFilter(
+        new BMessageFilter('drop', [](BMessage*, BHandler**, BMessageFilter*) { return B_SKIP_MESSAGE; }));
     a->AddFilter(new RedirectFilter('move', b));
 
     looper->PostMessage('to a', a);
     looper->PostMessage('drop', a);
     looper->PostMessage('move', a);
-    looper->PostMessage('pass', b);  // b passes it on to the looper
+    looper->PostMessage('pass', b); // b passes it on to the looper
     looper->SetPreferredHandler(b);
     looper->PostMessage('pref', nullptr);
     BMessenger toA(a);
     looper->Run();
     looper->PostMessage('last');
-    looper->WaitFor(2);  // 'pass' and 'last' reach the looper itself
+    looper->WaitFor(2); // 'pass' and 'last' reach the looper itself
 
     ASSERT_TRUE(looper->Lock());
     EXPECT_EQ(a->codes, std::vector<uint32>({'to a'}));
@@ -159,15 +169,26 @@ TEST(Looper, TargetsHandlersFiltersAndTheChain)
     EXPECT_TRUE(looper->RemoveHandler(a));
     EXPECT_FALSE(looper->RemoveHandler(looper));
     EXPECT_EQ(a->Looper(), nullptr);
-    EXPECT_EQ(looper->PostMessage('lost', a), B_MISMATCHED_VALUES);
+    {
+        kit::CheckRecorder checks;
+        EXPECT_EQ(looper->PostMessage('lost', a), B_MISMATCHED_VALUES);
+        if (kit::kChecksEnabled) {
+            ASSERT_EQ(checks.Messages().size(), 1u);
+            EXPECT_EQ(checks.Messages()[0],
+                "BLooper::PostMessage: handler \"a\" is not a handler of looper \""
+                    + std::string(kit::CheckName(looper->Name()))
+                    + "\"; post to it through its own "
+                      "looper or a BMessenger");
+        }
+    }
     looper->Unlock();
-    EXPECT_EQ(toA.SendMessage('lost'), B_OK);  // the looper is there; the handler is not
+    EXPECT_EQ(toA.SendMessage('lost'), B_OK); // the looper is there; the handler is not
     looper->PostMessage('end ');
     std::vector<BMessage> received = looper->WaitFor(3);
     EXPECT_EQ(received.back().what, uint32('end '));
     EXPECT_TRUE(a->codes == std::vector<uint32>({'to a'}));
     delete a;
-    QuitLooper(looper);  // the looper lets go of b; b is still ours to delete
+    QuitLooper(looper); // the looper lets go of b; b is still ours to delete
     EXPECT_EQ(b->Looper(), nullptr);
     delete b;
 }
@@ -178,9 +199,9 @@ TEST(Looper, LockTimesOutWhileAnotherThreadHoldsIt)
     looper->Run();
     BMessenger messenger(looper);
     ASSERT_TRUE(looper->Lock());
-    ASSERT_TRUE(looper->Lock());  // recursive
+    ASSERT_TRUE(looper->Lock()); // recursive
     EXPECT_EQ(looper->CountLocks(), 2);
-    EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
+    EXPECT_EQ(looper->LockingThread(), find_thread(nullptr));
     std::thread other([&] {
         EXPECT_EQ(looper->LockWithTimeout(2000), B_TIMED_OUT);
         EXPECT_EQ(messenger.LockTargetWithTimeout(2000), B_TIMED_OUT);
@@ -199,7 +220,7 @@ TEST(Looper, LockTimesOutWhileAnotherThreadHoldsIt)
 
 TEST(Looper, AGoneLooperFailsToLockWithoutTouchingItsMemory)
 {
-    std::atomic<bool> deleted{false};
+    std::atomic<bool> deleted {false};
     Recorder* looper = new Recorder("gone", &deleted);
     looper->Run();
     BMessenger messenger(looper);
@@ -221,12 +242,12 @@ TEST(Looper, AGoneLooperFailsToLockWithoutTouchingItsMemory)
 TEST(Looper, WaitersForALooperThatQuitsFailSafely)
 {
     // Threads blocked on the lock of a looper that quits meanwhile wake up and fail.
-    std::atomic<bool> deleted{false};
+    std::atomic<bool> deleted {false};
     Recorder* looper = new Recorder("quitting", &deleted);
     looper->Run();
     BMessenger messenger(looper);
     ASSERT_TRUE(looper->Lock());
-    std::atomic<int> waiting{0};
+    std::atomic<int> waiting {0};
     std::vector<status_t> results(4, B_ERROR);
     std::vector<std::thread> waiters;
     for (int i = 0; i < 4; i++) {
@@ -239,7 +260,7 @@ TEST(Looper, WaitersForALooperThatQuitsFailSafely)
     }
     while (waiting.load() < 4)
         std::this_thread::yield();
-    looper->Quit();  // from another thread, locked: returns once the looper is gone
+    looper->Quit(); // from another thread, locked: returns once the looper is gone
     EXPECT_TRUE(deleted.load());
     for (std::thread& t : waiters)
         t.join();
@@ -252,11 +273,11 @@ TEST(Looper, WaitersForALooperThatQuitsFailSafely)
 
 TEST(Looper, QuitFromAnotherThreadWaitsForTheQueuedMessages)
 {
-    std::atomic<bool> deleted{false};
+    std::atomic<bool> deleted {false};
     Recorder* looper = new Recorder("queue first", &deleted);
     for (int i = 0; i < 50; i++)
         looper->PostMessage('work');
-    std::vector<uint32> seen;  // written on the looper's thread, read after it has ended
+    std::vector<uint32> seen; // written on the looper's thread, read after it has ended
     looper->onMessage = [&seen](BMessage* m) { seen.push_back(m->what); };
     looper->Run();
     ASSERT_TRUE(looper->Lock());
@@ -267,9 +288,9 @@ TEST(Looper, QuitFromAnotherThreadWaitsForTheQueuedMessages)
 
 TEST(Looper, QuitFromItsOwnThreadEndsTheLoopAfterTheDispatch)
 {
-    std::atomic<bool> deleted{false};
-    std::atomic<bool> aliveAfterQuit{false};
-    std::atomic<int> handled{0};
+    std::atomic<bool> deleted {false};
+    std::atomic<bool> aliveAfterQuit {false};
+    std::atomic<int> handled {0};
     Recorder* looper = new Recorder("self quit", &deleted);
     looper->onMessage = [&](BMessage* message) {
         handled++;
@@ -280,7 +301,7 @@ TEST(Looper, QuitFromItsOwnThreadEndsTheLoopAfterTheDispatch)
         aliveAfterQuit = !deleted.load() && looper->IsLocked();
     };
     looper->PostMessage('quit');
-    looper->PostMessage('left');  // queued behind: deleted with the looper, never handled
+    looper->PostMessage('left'); // queued behind: deleted with the looper, never handled
     thread_id thread = looper->Run();
     ASSERT_EQ(wait_for_thread(thread, nullptr), B_OK);
     EXPECT_TRUE(deleted.load());
@@ -290,7 +311,7 @@ TEST(Looper, QuitFromItsOwnThreadEndsTheLoopAfterTheDispatch)
 
 TEST(Looper, QuitOnALooperThatNeverRanDeletesIt)
 {
-    std::atomic<bool> deleted{false};
+    std::atomic<bool> deleted {false};
     Recorder* looper = new Recorder("never ran", &deleted);
     looper->PostMessage('left');
     BMessenger messenger(looper);
@@ -302,7 +323,8 @@ TEST(Looper, QuitOnALooperThatNeverRanDeletesIt)
 
 TEST(Looper, QuitRequestedCanRefuse)
 {
-    class Stubborn : public Recorder {
+    class Stubborn : public Recorder
+    {
     public:
         bool QuitRequested() override { return allow; }
         bool allow = false;
@@ -312,7 +334,7 @@ TEST(Looper, QuitRequestedCanRefuse)
     thread_id thread = looper->Run();
     looper->PostMessage(B_QUIT_REQUESTED);
     looper->PostMessage('ping');
-    looper->WaitFor(1);  // the refusal did not stop the loop
+    looper->WaitFor(1); // the refusal did not stop the loop
     EXPECT_TRUE(messenger.IsValid());
     ASSERT_TRUE(messenger.LockTarget());
     looper->allow = true;
@@ -327,13 +349,14 @@ TEST(Looper, KillFreesAThreadBlockedOnALooperLock)
     Recorder* looper = new Recorder;
     looper->Run();
     ASSERT_TRUE(looper->Lock());
-    std::atomic<bool> reached{false};
-    std::atomic<bool> lockedIt{false};
-    struct Args {
+    std::atomic<bool> reached {false};
+    std::atomic<bool> lockedIt {false};
+    struct Args
+    {
         BLooper* looper;
         std::atomic<bool>* reached;
         std::atomic<bool>* lockedIt;
-    } args{looper, &reached, &lockedIt};
+    } args {looper, &reached, &lockedIt};
     thread_id victim = spawn_thread(
         [](void* data) -> int32 {
             auto* a = static_cast<Args*>(data);
@@ -348,7 +371,7 @@ TEST(Looper, KillFreesAThreadBlockedOnALooperLock)
         std::this_thread::yield();
     EXPECT_EQ(kill_thread(victim), B_OK);
     EXPECT_FALSE(lockedIt.load());
-    EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
+    EXPECT_EQ(looper->LockingThread(), find_thread(nullptr));
     EXPECT_EQ(looper->CountLocks(), 1);
     looper->Unlock();
 
@@ -379,7 +402,7 @@ TEST(Looper, WaitForIdleSeesChainsOfPostsThrough)
     Recorder* a = new Recorder("a");
     Recorder* b = new Recorder("b");
     Recorder* c = new Recorder("c");
-    std::atomic<int> handled{0};
+    std::atomic<int> handled {0};
     BMessenger toB(b), toC(c);
     a->onMessage = [&](BMessage*) {
         snooze(1000);
@@ -411,8 +434,8 @@ TEST(Looper, WaitForIdleSeesChainsOfPostsThrough)
 TEST(Looper, WaitForIdleTimesOutWhileALooperIsBusy)
 {
     Recorder* looper = new Recorder;
-    std::atomic<bool> release{false};
-    std::atomic<bool> started{false};
+    std::atomic<bool> release {false};
+    std::atomic<bool> started {false};
     looper->onMessage = [&](BMessage*) {
         started = true;
         while (!release.load())
@@ -428,4 +451,4 @@ TEST(Looper, WaitForIdleTimesOutWhileALooperIsBusy)
     QuitLooper(looper);
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,7 @@ TEST(MessageRunner, DeliversOnceAfterItsDelay)
     tick.AddInt32("payload", 5);
     bigtime_t start = system_time();
     BMessageRunner runner(BMessenger(looper), &tick, kInterval, 1);
-    tick.ReplaceInt32("payload", 6);  // the runner keeps its own copy
+    tick.ReplaceInt32("payload", 6); // the runner keeps its own copy
     ASSERT_EQ(runner.InitCheck(), B_OK);
     std::vector<BMessage> got = looper->WaitFor(1);
     EXPECT_GE(system_time() - start, kInterval);
@@ -52,7 +52,7 @@ TEST(MessageRunner, DeliversOnceAfterItsDelay)
     int32 count = -2;
     EXPECT_EQ(runner.GetInfo(nullptr, &count), B_OK);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(runner.SetCount(3), B_BAD_VALUE);  // finished
+    EXPECT_EQ(runner.SetCount(3), B_BAD_VALUE); // finished
     QuitLooper(looper);
 }
 
@@ -101,15 +101,20 @@ TEST(MessageRunner, StopsWhenItsTargetHasGone)
 TEST(MessageRunner, RejectsBadSettings)
 {
     BMessage tick('tick');
-    struct Case {
+    struct Case
+    {
         const BMessage* message;
         bigtime_t interval;
         int32 count;
         status_t expected;
     };
     const Case cases[] = {
-        {nullptr, 1000, 1, B_BAD_VALUE}, {&tick, 1000, 0, B_BAD_VALUE}, {&tick, 1000, -2, B_BAD_VALUE},
-        {&tick, 0, -1, B_BAD_VALUE},     {&tick, -5, 1, B_BAD_VALUE},   {&tick, 0, 1, B_OK},
+        {nullptr, 1000, 1, B_BAD_VALUE},
+        {&tick, 1000, 0, B_BAD_VALUE},
+        {&tick, 1000, -2, B_BAD_VALUE},
+        {&tick, 0, -1, B_BAD_VALUE},
+        {&tick, -5, 1, B_BAD_VALUE},
+        {&tick, 0, 1, B_OK},
     };
     for (const Case& c : cases) {
         BMessageRunner runner(BMessenger(), c.message, c.interval, c.count);
@@ -126,4 +131,4 @@ TEST(MessageRunner, RejectsBadSettings)
     EXPECT_EQ(count, 2);
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,8 @@ BMessage RoundTrip(const BMessage& message)
 }
 
 // One field type: how to add two items and how to check them after the round trip.
-struct FieldCase {
+struct FieldCase
+{
     const char* name;
     type_code type;
     std::function<void(BMessage&)> add;
@@ -41,192 +42,269 @@ const entry_ref kRef("/home/ann/pictures", "curve.png");
 std::vector<FieldCase> FieldCases()
 {
     return {
-        {"bool", B_BOOL_TYPE, [](BMessage& m) { m.AddBool("f", true); m.AddBool("f", false); },
-         [](const BMessage& m) {
-             bool a = false, b = true;
-             EXPECT_EQ(m.FindBool("f", &a), B_OK);
-             EXPECT_EQ(m.FindBool("f", 1, &b), B_OK);
-             EXPECT_TRUE(a);
-             EXPECT_FALSE(b);
-         }},
-        {"int8", B_INT8_TYPE, [](BMessage& m) { m.AddInt8("f", -128); m.AddInt8("f", 127); },
-         [](const BMessage& m) {
-             int8 a = 0, b = 0;
-             m.FindInt8("f", &a); m.FindInt8("f", 1, &b);
-             EXPECT_EQ(a, -128);
-             EXPECT_EQ(b, 127);
-         }},
-        {"int16", B_INT16_TYPE, [](BMessage& m) { m.AddInt16("f", -32768); m.AddInt16("f", 12345); },
-         [](const BMessage& m) {
-             int16 a = 0, b = 0;
-             m.FindInt16("f", &a); m.FindInt16("f", 1, &b);
-             EXPECT_EQ(a, -32768);
-             EXPECT_EQ(b, 12345);
-         }},
-        {"int32", B_INT32_TYPE, [](BMessage& m) { m.AddInt32("f", INT32_MIN); m.AddInt32("f", 0x12345678); },
-         [](const BMessage& m) {
-             int32 a = 0, b = 0;
-             m.FindInt32("f", &a); m.FindInt32("f", 1, &b);
-             EXPECT_EQ(a, INT32_MIN);
-             EXPECT_EQ(b, 0x12345678);
-         }},
-        {"int64", B_INT64_TYPE, [](BMessage& m) { m.AddInt64("f", INT64_MIN); m.AddInt64("f", 0x123456789abcdefLL); },
-         [](const BMessage& m) {
-             int64 a = 0, b = 0;
-             m.FindInt64("f", &a); m.FindInt64("f", 1, &b);
-             EXPECT_EQ(a, INT64_MIN);
-             EXPECT_EQ(b, 0x123456789abcdefLL);
-         }},
-        {"uint8", B_UINT8_TYPE, [](BMessage& m) { m.AddUInt8("f", 255); m.AddUInt8("f", 1); },
-         [](const BMessage& m) {
-             uint8 a = 0, b = 0;
-             m.FindUInt8("f", &a); m.FindUInt8("f", 1, &b);
-             EXPECT_EQ(a, 255);
-             EXPECT_EQ(b, 1);
-         }},
-        {"uint16", B_UINT16_TYPE, [](BMessage& m) { m.AddUInt16("f", 65535); m.AddUInt16("f", 2); },
-         [](const BMessage& m) {
-             uint16 a = 0, b = 0;
-             m.FindUInt16("f", &a); m.FindUInt16("f", 1, &b);
-             EXPECT_EQ(a, 65535);
-             EXPECT_EQ(b, 2);
-         }},
-        {"uint32", B_UINT32_TYPE, [](BMessage& m) { m.AddUInt32("f", 0xdeadbeef); m.AddUInt32("f", 'MFnw'); },
-         [](const BMessage& m) {
-             uint32 a = 0, b = 0;
-             m.FindUInt32("f", &a); m.FindUInt32("f", 1, &b);
-             EXPECT_EQ(a, 0xdeadbeefu);
-             EXPECT_EQ(b, uint32('MFnw'));
-         }},
-        {"uint64", B_UINT64_TYPE, [](BMessage& m) { m.AddUInt64("f", UINT64_MAX); m.AddUInt64("f", 3); },
-         [](const BMessage& m) {
-             uint64 a = 0, b = 0;
-             m.FindUInt64("f", &a); m.FindUInt64("f", 1, &b);
-             EXPECT_EQ(a, UINT64_MAX);
-             EXPECT_EQ(b, 3u);
-         }},
-        {"float", B_FLOAT_TYPE, [](BMessage& m) { m.AddFloat("f", -1.5f); m.AddFloat("f", FLT_MIN); },
-         [](const BMessage& m) {
-             float a = 0, b = 0;
-             m.FindFloat("f", &a); m.FindFloat("f", 1, &b);
-             EXPECT_EQ(a, -1.5f);
-             EXPECT_EQ(b, FLT_MIN);
-         }},
-        {"double", B_DOUBLE_TYPE, [](BMessage& m) { m.AddDouble("f", 0.1); m.AddDouble("f", -DBL_MAX); },
-         [](const BMessage& m) {
-             double a = 0, b = 0;
-             m.FindDouble("f", &a); m.FindDouble("f", 1, &b);
-             EXPECT_EQ(a, 0.1);
-             EXPECT_EQ(b, -DBL_MAX);
-         }},
-        {"string", B_STRING_TYPE, [](BMessage& m) { m.AddString("f", "Gyrelle"); m.AddString("f", std::string()); },
-         [](const BMessage& m) {
-             const char* a = nullptr;
-             std::string b = "x";
-             m.FindString("f", &a); m.FindString("f", 1, &b);
-             EXPECT_STREQ(a, "Gyrelle");
-             EXPECT_EQ(b, "");
-         }},
+        {"bool", B_BOOL_TYPE,
+            [](BMessage& m) {
+                m.AddBool("f", true);
+                m.AddBool("f", false);
+            },
+            [](const BMessage& m) {
+                bool a = false, b = true;
+                EXPECT_EQ(m.FindBool("f", &a), B_OK);
+                EXPECT_EQ(m.FindBool("f", 1, &b), B_OK);
+                EXPECT_TRUE(a);
+                EXPECT_FALSE(b);
+            }},
+        {"int8", B_INT8_TYPE,
+            [](BMessage& m) {
+                m.AddInt8("f", -128);
+                m.AddInt8("f", 127);
+            },
+            [](const BMessage& m) {
+                int8 a = 0, b = 0;
+                m.FindInt8("f", &a);
+                m.FindInt8("f", 1, &b);
+                EXPECT_EQ(a, -128);
+                EXPECT_EQ(b, 127);
+            }},
+        {"int16", B_INT16_TYPE,
+            [](BMessage& m) {
+                m.AddInt16("f", -32768);
+                m.AddInt16("f", 12345);
+            },
+            [](const BMessage& m) {
+                int16 a = 0, b = 0;
+                m.FindInt16("f", &a);
+                m.FindInt16("f", 1, &b);
+                EXPECT_EQ(a, -32768);
+                EXPECT_EQ(b, 12345);
+            }},
+        {"int32", B_INT32_TYPE,
+            [](BMessage& m) {
+                m.AddInt32("f", INT32_MIN);
+                m.AddInt32("f", 0x12345678);
+            },
+            [](const BMessage& m) {
+                int32 a = 0, b = 0;
+                m.FindInt32("f", &a);
+                m.FindInt32("f", 1, &b);
+                EXPECT_EQ(a, INT32_MIN);
+                EXPECT_EQ(b, 0x12345678);
+            }},
+        {"int64", B_INT64_TYPE,
+            [](BMessage& m) {
+                m.AddInt64("f", INT64_MIN);
+                m.AddInt64("f", 0x123456789abcdefLL);
+            },
+            [](const BMessage& m) {
+                int64 a = 0, b = 0;
+                m.FindInt64("f", &a);
+                m.FindInt64("f", 1, &b);
+                EXPECT_EQ(a, INT64_MIN);
+                EXPECT_EQ(b, 0x123456789abcdefLL);
+            }},
+        {"uint8", B_UINT8_TYPE,
+            [](BMessage& m) {
+                m.AddUInt8("f", 255);
+                m.AddUInt8("f", 1);
+            },
+            [](const BMessage& m) {
+                uint8 a = 0, b = 0;
+                m.FindUInt8("f", &a);
+                m.FindUInt8("f", 1, &b);
+                EXPECT_EQ(a, 255);
+                EXPECT_EQ(b, 1);
+            }},
+        {"uint16", B_UINT16_TYPE,
+            [](BMessage& m) {
+                m.AddUInt16("f", 65535);
+                m.AddUInt16("f", 2);
+            },
+            [](const BMessage& m) {
+                uint16 a = 0, b = 0;
+                m.FindUInt16("f", &a);
+                m.FindUInt16("f", 1, &b);
+                EXPECT_EQ(a, 65535);
+                EXPECT_EQ(b, 2);
+            }},
+        {"uint32", B_UINT32_TYPE,
+            [](BMessage& m) {
+                m.AddUInt32("f", 0xdeadbeef);
+                m.AddUInt32("f", 'MFnw');
+            },
+            [](const BMessage& m) {
+                uint32 a = 0, b = 0;
+                m.FindUInt32("f", &a);
+                m.FindUInt32("f", 1, &b);
+                EXPECT_EQ(a, 0xdeadbeefu);
+                EXPECT_EQ(b, uint32('MFnw'));
+            }},
+        {"uint64", B_UINT64_TYPE,
+            [](BMessage& m) {
+                m.AddUInt64("f", UINT64_MAX);
+                m.AddUInt64("f", 3);
+            },
+            [](const BMessage& m) {
+                uint64 a = 0, b = 0;
+                m.FindUInt64("f", &a);
+                m.FindUInt64("f", 1, &b);
+                EXPECT_EQ(a, UINT64_MAX);
+                EXPECT_EQ(b, 3u);
+            }},
+        {"float", B_FLOAT_TYPE,
+            [](BMessage& m) {
+                m.AddFloat("f", -1.5f);
+                m.AddFloat("f", FLT_MIN);
+            },
+            [](const BMessage& m) {
+                float a = 0, b = 0;
+                m.FindFloat("f", &a);
+                m.FindFloat("f", 1, &b);
+                EXPECT_EQ(a, -1.5f);
+                EXPECT_EQ(b, FLT_MIN);
+            }},
+        {"double", B_DOUBLE_TYPE,
+            [](BMessage& m) {
+                m.AddDouble("f", 0.1);
+                m.AddDouble("f", -DBL_MAX);
+            },
+            [](const BMessage& m) {
+                double a = 0, b = 0;
+                m.FindDouble("f", &a);
+                m.FindDouble("f", 1, &b);
+                EXPECT_EQ(a, 0.1);
+                EXPECT_EQ(b, -DBL_MAX);
+            }},
+        {"string", B_STRING_TYPE,
+            [](BMessage& m) {
+                m.AddString("f", "Gyrelle");
+                m.AddString("f", std::string());
+            },
+            [](const BMessage& m) {
+                const char* a = nullptr;
+                std::string b = "x";
+                m.FindString("f", &a);
+                m.FindString("f", 1, &b);
+                EXPECT_STREQ(a, "Gyrelle");
+                EXPECT_EQ(b, "");
+            }},
         {"pointer", B_POINTER_TYPE,
-         [](BMessage& m) { m.AddPointer("f", reinterpret_cast<void*>(uintptr_t(0x7fff12345678))); m.AddPointer("f", nullptr); },
-         [](const BMessage& m) {
-             void* a = nullptr;
-             void* b = &b;
-             m.FindPointer("f", &a); m.FindPointer("f", 1, &b);
-             EXPECT_EQ(a, reinterpret_cast<void*>(uintptr_t(0x7fff12345678)));
-             EXPECT_EQ(b, nullptr);
-         }},
-        {"point", B_POINT_TYPE, [](BMessage& m) { m.AddPoint("f", BPoint(1.5f, -2)); m.AddPoint("f", BPoint(500, 501)); },
-         [](const BMessage& m) {
-             BPoint a, b;
-             m.FindPoint("f", &a); m.FindPoint("f", 1, &b);
-             EXPECT_EQ(a, BPoint(1.5f, -2));
-             EXPECT_EQ(b, BPoint(500, 501));
-         }},
-        {"rect", B_RECT_TYPE, [](BMessage& m) { m.AddRect("f", BRect(0, 0, 500, 501)); m.AddRect("f", BRect()); },
-         [](const BMessage& m) {
-             BRect a, b(1, 1, 1, 1);
-             m.FindRect("f", &a); m.FindRect("f", 1, &b);
-             EXPECT_EQ(a, BRect(0, 0, 500, 501));
-             EXPECT_EQ(b, BRect());
-         }},
+            [](BMessage& m) {
+                m.AddPointer("f", reinterpret_cast<void*>(uintptr_t(0x7fff12345678)));
+                m.AddPointer("f", nullptr);
+            },
+            [](const BMessage& m) {
+                void* a = nullptr;
+                void* b = &b;
+                m.FindPointer("f", &a);
+                m.FindPointer("f", 1, &b);
+                EXPECT_EQ(a, reinterpret_cast<void*>(uintptr_t(0x7fff12345678)));
+                EXPECT_EQ(b, nullptr);
+            }},
+        {"point", B_POINT_TYPE,
+            [](BMessage& m) {
+                m.AddPoint("f", BPoint(1.5f, -2));
+                m.AddPoint("f", BPoint(500, 501));
+            },
+            [](const BMessage& m) {
+                BPoint a, b;
+                m.FindPoint("f", &a);
+                m.FindPoint("f", 1, &b);
+                EXPECT_EQ(a, BPoint(1.5f, -2));
+                EXPECT_EQ(b, BPoint(500, 501));
+            }},
+        {"rect", B_RECT_TYPE,
+            [](BMessage& m) {
+                m.AddRect("f", BRect(0, 0, 500, 501));
+                m.AddRect("f", BRect());
+            },
+            [](const BMessage& m) {
+                BRect a, b(1, 1, 1, 1);
+                m.FindRect("f", &a);
+                m.FindRect("f", 1, &b);
+                EXPECT_EQ(a, BRect(0, 0, 500, 501));
+                EXPECT_EQ(b, BRect());
+            }},
         {"ref", B_REF_TYPE,
-         [](BMessage& m) {
-             m.AddRef("f", &kRef);
-             entry_ref empty;
-             m.AddRef("f", &empty);
-         },
-         [](const BMessage& m) {
-             entry_ref a, b("/x", "y");
-             m.FindRef("f", &a); m.FindRef("f", 1, &b);
-             EXPECT_EQ(a, kRef);
-             EXPECT_EQ(b, entry_ref());
-         }},
+            [](BMessage& m) {
+                m.AddRef("f", &kRef);
+                entry_ref empty;
+                m.AddRef("f", &empty);
+            },
+            [](const BMessage& m) {
+                entry_ref a, b("/x", "y");
+                m.FindRef("f", &a);
+                m.FindRef("f", 1, &b);
+                EXPECT_EQ(a, kRef);
+                EXPECT_EQ(b, entry_ref());
+            }},
         {"message", B_MESSAGE_TYPE,
-         [](BMessage& m) {
-             BMessage inner('innr');
-             inner.AddString("text", "nested");
-             BMessage deeper('deep');
-             deeper.AddInt32("n", 7);
-             inner.AddMessage("deeper", &deeper);
-             m.AddMessage("f", &inner);
-             BMessage empty;
-             m.AddMessage("f", &empty);
-         },
-         [](const BMessage& m) {
-             BMessage a, b(1);
-             ASSERT_EQ(m.FindMessage("f", &a), B_OK);
-             ASSERT_EQ(m.FindMessage("f", 1, &b), B_OK);
-             EXPECT_EQ(a.what, uint32('innr'));
-             const char* text = nullptr;
-             a.FindString("text", &text);
-             EXPECT_STREQ(text, "nested");
-             BMessage deeper;
-             ASSERT_EQ(a.FindMessage("deeper", &deeper), B_OK);
-             int32 n = 0;
-             deeper.FindInt32("n", &n);
-             EXPECT_EQ(n, 7);
-             EXPECT_EQ(b.what, 0u);
-             EXPECT_TRUE(b.IsEmpty());
-         }},
+            [](BMessage& m) {
+                BMessage inner('innr');
+                inner.AddString("text", "nested");
+                BMessage deeper('deep');
+                deeper.AddInt32("n", 7);
+                inner.AddMessage("deeper", &deeper);
+                m.AddMessage("f", &inner);
+                BMessage empty;
+                m.AddMessage("f", &empty);
+            },
+            [](const BMessage& m) {
+                BMessage a, b(1);
+                ASSERT_EQ(m.FindMessage("f", &a), B_OK);
+                ASSERT_EQ(m.FindMessage("f", 1, &b), B_OK);
+                EXPECT_EQ(a.what, uint32('innr'));
+                const char* text = nullptr;
+                a.FindString("text", &text);
+                EXPECT_STREQ(text, "nested");
+                BMessage deeper;
+                ASSERT_EQ(a.FindMessage("deeper", &deeper), B_OK);
+                int32 n = 0;
+                deeper.FindInt32("n", &n);
+                EXPECT_EQ(n, 7);
+                EXPECT_EQ(b.what, 0u);
+                EXPECT_TRUE(b.IsEmpty());
+            }},
         {"messenger", B_MESSENGER_TYPE,
-         [](BMessage& m) { m.AddMessenger("f", BMessenger()); m.AddMessenger("f", BMessenger()); },
-         [](const BMessage& m) {
-             BMessenger a;
-             EXPECT_EQ(m.FindMessenger("f", 1, &a), B_OK);
-             EXPECT_EQ(a, BMessenger());
-         }},
+            [](BMessage& m) {
+                m.AddMessenger("f", BMessenger());
+                m.AddMessenger("f", BMessenger());
+            },
+            [](const BMessage& m) {
+                BMessenger a;
+                EXPECT_EQ(m.FindMessenger("f", 1, &a), B_OK);
+                EXPECT_EQ(a, BMessenger());
+            }},
         {"raw", B_RAW_TYPE,
-         [](BMessage& m) {
-             int32 id = 0x01020304;
-             m.AddData("f", B_RAW_TYPE, &id, sizeof(id));
-             id = -1;
-             m.AddData("f", B_RAW_TYPE, &id, sizeof(id));
-         },
-         [](const BMessage& m) {
-             const void* data = nullptr;
-             ssize_t size = 0;
-             ASSERT_EQ(m.FindData("f", B_RAW_TYPE, &data, &size), B_OK);
-             ASSERT_EQ(size, 4);
-             int32 id;
-             std::memcpy(&id, data, 4);
-             EXPECT_EQ(id, 0x01020304);
-             bool fixed = false;
-             type_code type = 0;
-             EXPECT_EQ(m.GetInfo("f", &type, &fixed), B_OK);
-             EXPECT_TRUE(fixed);
-         }},
+            [](BMessage& m) {
+                int32 id = 0x01020304;
+                m.AddData("f", B_RAW_TYPE, &id, sizeof(id));
+                id = -1;
+                m.AddData("f", B_RAW_TYPE, &id, sizeof(id));
+            },
+            [](const BMessage& m) {
+                const void* data = nullptr;
+                ssize_t size = 0;
+                ASSERT_EQ(m.FindData("f", B_RAW_TYPE, &data, &size), B_OK);
+                ASSERT_EQ(size, 4);
+                int32 id;
+                std::memcpy(&id, data, 4);
+                EXPECT_EQ(id, 0x01020304);
+                bool fixed = false;
+                type_code type = 0;
+                EXPECT_EQ(m.GetInfo("f", &type, &fixed), B_OK);
+                EXPECT_TRUE(fixed);
+            }},
         {"variable raw", 'blob',
-         [](BMessage& m) {
-             m.AddData("f", 'blob', "abc", 3, false);
-             m.AddData("f", 'blob', "defgh", 5, false);
-         },
-         [](const BMessage& m) {
-             const void* data = nullptr;
-             ssize_t size = 0;
-             ASSERT_EQ(m.FindData("f", B_ANY_TYPE, 1, &data, &size), B_OK);
-             EXPECT_EQ(std::string(static_cast<const char*>(data), size_t(size)), "defgh");
-         }},
+            [](BMessage& m) {
+                m.AddData("f", 'blob', "abc", 3, false);
+                m.AddData("f", 'blob', "defgh", 5, false);
+            },
+            [](const BMessage& m) {
+                const void* data = nullptr;
+                ssize_t size = 0;
+                ASSERT_EQ(m.FindData("f", B_ANY_TYPE, 1, &data, &size), B_OK);
+                EXPECT_EQ(std::string(static_cast<const char*>(data), size_t(size)), "defgh");
+            }},
     };
 }
 
@@ -236,7 +314,7 @@ TEST(Message, EveryFieldTypeSurvivesFlattening)
         SCOPED_TRACE(c.name);
         BMessage message('test');
         c.add(message);
-        message.AddInt32("after", 99);  // a field behind it must still be found
+        message.AddInt32("after", 99); // a field behind it must still be found
         type_code type = 0;
         int32 count = 0;
         ASSERT_EQ(message.GetInfo("f", &type, &count), B_OK);
@@ -253,7 +331,7 @@ TEST(Message, EveryFieldTypeSurvivesFlattening)
         int32 after = 0;
         EXPECT_EQ(copy.FindInt32("after", &after), B_OK);
         EXPECT_EQ(after, 99);
-        EXPECT_EQ(Flat(copy), Flat(message));  // the format is canonical
+        EXPECT_EQ(Flat(copy), Flat(message)); // the format is canonical
     }
 }
 
@@ -275,9 +353,9 @@ TEST(Message, FindReportsMissingWrongTypeAndBadIndex)
     EXPECT_EQ(message.AddInt32("", 1), B_BAD_VALUE);
     EXPECT_EQ(message.AddInt32(std::string(256, 'n').c_str(), 1), B_BAD_VALUE);
     EXPECT_EQ(message.AddData("raw", B_RAW_TYPE, "ab", 2), B_OK);
-    EXPECT_EQ(message.AddData("raw", B_RAW_TYPE, "abc", 3), B_BAD_VALUE);  // fixed size
-    EXPECT_EQ(message.AddData("n", B_INT32_TYPE, "ab", 2), B_BAD_VALUE);   // not an int32
-    EXPECT_EQ(message.AddData("s", B_STRING_TYPE, "ab", 2), B_BAD_VALUE);  // no terminating zero
+    EXPECT_EQ(message.AddData("raw", B_RAW_TYPE, "abc", 3), B_BAD_VALUE); // fixed size
+    EXPECT_EQ(message.AddData("n", B_INT32_TYPE, "ab", 2), B_BAD_VALUE); // not an int32
+    EXPECT_EQ(message.AddData("s", B_STRING_TYPE, "ab", 2), B_BAD_VALUE); // no terminating zero
     EXPECT_EQ(message.FindInt32("count", &value), B_OK);
     EXPECT_EQ(value, 1);
 }
@@ -316,7 +394,7 @@ TEST(Message, ReplaceRemoveAndIterate)
     EXPECT_EQ(message.Rename("t", "s"), B_NAME_IN_USE);
     EXPECT_EQ(message.Rename("t", "u"), B_OK);
     EXPECT_TRUE(message.HasString("u"));
-    EXPECT_EQ(message.RemoveData("u"), B_OK);  // its last item: the field goes
+    EXPECT_EQ(message.RemoveData("u"), B_OK); // its last item: the field goes
     EXPECT_FALSE(message.HasData("u"));
     EXPECT_EQ(message.RemoveName("s"), B_OK);
     EXPECT_EQ(message.RemoveName("s"), B_NAME_NOT_FOUND);
@@ -390,25 +468,26 @@ TEST(Message, PrintToStreamNamesTheCodeAndEveryField)
     message.AddMessage("inner", &inner);
 
     EXPECT_EQ(Dump(message),
-              "BMessage('draw') {\n"
-              "    \"sender\" (PNTR) = 0x1234abcd\n"
-              "    \"count\"[0] (LONG) = 3\n"
-              "    \"count\"[1] (LONG) = -4\n"
-              "    \"name\" (CSTR) = \"Red \\\"pen\\\"\"\n"
-              "    \"point\" (BPNT) = BPoint(10, 20.5)\n"
-              "    \"frame\" (RECT) = BRect(0, 0, 500, 501)\n"
-              "    \"on\" (BOOL) = true\n"
-              "    \"refs\" (RREF) = entry_ref(\"/home/ann/pictures\", \"curve.png\")\n"
-              "    \"translator_id\" (RAWT) = 4 bytes: 07 00 00 00\n"
-              "    \"inner\" (MSGG) = BMessage('innr') {\n"
-              "        \"w\" (FLOT) = 1.5\n"
-              "    }\n"
-              "}\n");
+        "BMessage('draw') {\n"
+        "    \"sender\" (PNTR) = 0x1234abcd\n"
+        "    \"count\"[0] (LONG) = 3\n"
+        "    \"count\"[1] (LONG) = -4\n"
+        "    \"name\" (CSTR) = \"Red \\\"pen\\\"\"\n"
+        "    \"point\" (BPNT) = BPoint(10, 20.5)\n"
+        "    \"frame\" (RECT) = BRect(0, 0, 500, 501)\n"
+        "    \"on\" (BOOL) = true\n"
+        "    \"refs\" (RREF) = entry_ref(\"/home/ann/pictures\", \"curve.png\")\n"
+        "    \"translator_id\" (RAWT) = 4 bytes: 07 00 00 00\n"
+        "    \"inner\" (MSGG) = BMessage('innr') {\n"
+        "        \"w\" (FLOT) = 1.5\n"
+        "    }\n"
+        "}\n");
 }
 
 TEST(Message, PrintToStreamShowsCodesAsCharactersOnlyWhenPrintable)
 {
-    struct Case {
+    struct Case
+    {
         uint32 code;
         const char* firstLine;
     };
@@ -424,4 +503,4 @@ TEST(Message, PrintToStreamShowsCodesAsCharactersOnlyWhenPrintable)
     }
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,7 @@ TEST(Messenger, ConstructionChecksHandlerAndLooper)
     EXPECT_EQ(status, B_MISMATCHED_VALUES);
     EXPECT_EQ(BMessenger(handler), good);
     EXPECT_NE(BMessenger(looper), good);
-    EXPECT_NE(BMessenger(nullptr, looper), BMessenger(looper));  // preferred handler vs the looper
+    EXPECT_NE(BMessenger(nullptr, looper), BMessenger(looper)); // preferred handler vs the looper
 
     looper->RemoveHandler(handler);
     delete handler;
@@ -48,7 +48,8 @@ TEST(Messenger, ConstructionChecksHandlerAndLooper)
 }
 
 // Answers 'ask ' with 'ansr' carrying the question's "n" + 1, and ignores 'mute'.
-class Answerer : public Recorder {
+class Answerer : public Recorder
+{
 public:
     void MessageReceived(BMessage* message) override
     {
@@ -96,7 +97,7 @@ TEST(Messenger, SynchronousSendGetsTheReply)
 TEST(Messenger, SynchronousSendToItsOwnLooperWouldBlock)
 {
     Recorder* looper = new Recorder;
-    std::atomic<status_t> result{B_OK};
+    std::atomic<status_t> result {B_OK};
     looper->onMessage = [&](BMessage*) {
         BMessage reply;
         result = BMessenger(looper).SendMessage('self', &reply);
@@ -111,7 +112,7 @@ TEST(Messenger, SynchronousSendToItsOwnLooperWouldBlock)
 TEST(Messenger, SynchronousSendTimesOut)
 {
     Recorder* looper = new Recorder;
-    std::atomic<bool> release{false};
+    std::atomic<bool> release {false};
     looper->onMessage = [&](BMessage*) {
         while (!release.load())
             snooze(100);
@@ -159,4 +160,4 @@ TEST(Messenger, TravelsInsideAMessage)
     EXPECT_EQ(target.SendMessage('late'), B_BAD_PORT_ID);
 }
 
-}  // namespace
+} // namespace

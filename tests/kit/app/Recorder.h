@@ -11,10 +11,12 @@
 
 // Records a copy of every message that reaches MessageReceived, on any handler that forwards
 // to it. `onMessage`, when set, runs first on the looper's thread.
-class Recorder : public BLooper {
+class Recorder : public BLooper
+{
 public:
     explicit Recorder(const char* name = "recorder", std::atomic<bool>* deleted = nullptr)
-        : BLooper(name), fDeleted(deleted)
+        : BLooper(name)
+        , fDeleted(deleted)
     {
     }
     ~Recorder() override

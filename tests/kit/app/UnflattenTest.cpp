@@ -31,7 +31,8 @@ BMessage Sample()
 }
 
 // Builds flattened bytes by hand, little-endian.
-class Bytes {
+class Bytes
+{
 public:
     Bytes& U32(uint32 v)
     {
@@ -76,8 +77,19 @@ private:
 TEST(Unflatten, AcceptsAHandBuiltMessage)
 {
     std::vector<char> bytes = Bytes::Header('hand', 2)
-                                  .U32(B_INT32_TYPE).U8(1).Name("n").U32(2).U32(4).U32(7).U32(8)
-                                  .U32(B_STRING_TYPE).U8(0).Name("s").U32(1).U32(3).Raw(std::string("hi\0", 3))
+                                  .U32(B_INT32_TYPE)
+                                  .U8(1)
+                                  .Name("n")
+                                  .U32(2)
+                                  .U32(4)
+                                  .U32(7)
+                                  .U32(8)
+                                  .U32(B_STRING_TYPE)
+                                  .U8(0)
+                                  .Name("s")
+                                  .U32(1)
+                                  .U32(3)
+                                  .Raw(std::string("hi\0", 3))
                                   .Done();
     BMessage message;
     ASSERT_EQ(message.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK);
@@ -92,7 +104,8 @@ TEST(Unflatten, AcceptsAHandBuiltMessage)
 
 TEST(Unflatten, RejectsMalformedInput)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<char> bytes;
     };
@@ -100,7 +113,11 @@ TEST(Unflatten, RejectsMalformedInput)
     std::vector<char> deep = Bytes::Header('leaf', 0).Done();
     for (int i = 0; i < 70; i++) {
         deep = Bytes::Header('nest', 1)
-                   .U32(B_MESSAGE_TYPE).U8(0).Name("m").U32(1).U32(uint32(deep.size()))
+                   .U32(B_MESSAGE_TYPE)
+                   .U8(0)
+                   .Name("m")
+                   .U32(1)
+                   .U32(uint32(deep.size()))
                    .Raw(std::string(deep.begin(), deep.end()))
                    .Done();
     }
@@ -113,34 +130,101 @@ TEST(Unflatten, RejectsMalformedInput)
         {"size beyond the input", Bytes::Header('x', 0).DoneWithSize(17)},
         {"size below the header", Bytes::Header('x', 0).DoneWithSize(15)},
         {"more fields than present", Bytes::Header('x', 1).Done()},
-        {"fewer fields than present", Bytes::Header('x', 0).U32(B_INT32_TYPE).U8(1).Name("n").U32(1).U32(4).U32(1).Done()},
+        {"fewer fields than present",
+            Bytes::Header('x', 0).U32(B_INT32_TYPE).U8(1).Name("n").U32(1).U32(4).U32(1).Done()},
         {"empty name", Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(1).Name("").U32(1).U32(4).U32(1).Done()},
-        {"zero in name", Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(1).Name(std::string("a\0b", 3)).U32(1).U32(4).U32(1).Done()},
-        {"unknown flags", Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(3).Name("n").U32(1).U32(4).U32(1).Done()},
+        {"zero in name",
+            Bytes::Header('x', 1)
+                .U32(B_INT32_TYPE)
+                .U8(1)
+                .Name(std::string("a\0b", 3))
+                .U32(1)
+                .U32(4)
+                .U32(1)
+                .Done()},
+        {"unknown flags",
+            Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(3).Name("n").U32(1).U32(4).U32(1).Done()},
         {"zero items", Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(1).Name("n").U32(0).U32(4).Done()},
-        {"int32 of 3 bytes", Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(1).Name("n").U32(1).U32(3).Raw("abc").Done()},
-        {"int32 not fixed", Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(0).Name("n").U32(1).U32(4).U32(1).Done()},
+        {"int32 of 3 bytes",
+            Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(1).Name("n").U32(1).U32(3).Raw("abc").Done()},
+        {"int32 not fixed",
+            Bytes::Header('x', 1).U32(B_INT32_TYPE).U8(0).Name("n").U32(1).U32(4).U32(1).Done()},
         {"fixed item of size 0", Bytes::Header('x', 1).U32('blob').U8(1).Name("n").U32(1).U32(0).Done()},
-        {"huge item count", Bytes::Header('x', 1).U32(B_INT8_TYPE).U8(1).Name("n").U32(0xffffffff).U32(1).U8(1).Done()},
-        {"huge variable count", Bytes::Header('x', 1).U32('blob').U8(0).Name("n").U32(0x40000000).U32(0).Done()},
-        {"item beyond the end", Bytes::Header('x', 1).U32('blob').U8(0).Name("n").U32(1).U32(100).Raw("ab").Done()},
+        {"huge item count",
+            Bytes::Header('x', 1).U32(B_INT8_TYPE).U8(1).Name("n").U32(0xffffffff).U32(1).U8(1).Done()},
+        {"huge variable count",
+            Bytes::Header('x', 1).U32('blob').U8(0).Name("n").U32(0x40000000).U32(0).Done()},
+        {"item beyond the end",
+            Bytes::Header('x', 1).U32('blob').U8(0).Name("n").U32(1).U32(100).Raw("ab").Done()},
         {"bool of 2", Bytes::Header('x', 1).U32(B_BOOL_TYPE).U8(1).Name("b").U32(1).U32(1).U8(2).Done()},
-        {"string without end", Bytes::Header('x', 1).U32(B_STRING_TYPE).U8(0).Name("s").U32(1).U32(2).Raw("ab").Done()},
-        {"string with inner zero", Bytes::Header('x', 1).U32(B_STRING_TYPE).U8(0).Name("s").U32(1).U32(4).Raw(std::string("a\0b\0", 4)).Done()},
-        {"fixed string", Bytes::Header('x', 1).U32(B_STRING_TYPE).U8(1).Name("s").U32(1).U32(2).Raw(std::string("a\0", 2)).Done()},
-        {"ref with one string", Bytes::Header('x', 1).U32(B_REF_TYPE).U8(0).Name("r").U32(1).U32(5).Raw(std::string("/tmp\0", 5)).Done()},
-        {"ref with three strings", Bytes::Header('x', 1).U32(B_REF_TYPE).U8(0).Name("r").U32(1).U32(6).Raw(std::string("/\0a\0b\0", 6)).Done()},
-        {"duplicate names", Bytes::Header('x', 2)
-                                .U32(B_INT32_TYPE).U8(1).Name("n").U32(1).U32(4).U32(1)
-                                .U32(B_INT32_TYPE).U8(1).Name("n").U32(1).U32(4).U32(2)
-                                .Done()},
-        {"nested garbage", Bytes::Header('x', 1).U32(B_MESSAGE_TYPE).U8(0).Name("m").U32(1).U32(4).Raw("GYM1").Done()},
-        {"nested with trailing bytes", [&] {
-             std::vector<char> inner = Bytes::Header('i', 0).Done();
-             inner.push_back(0);
-             return Bytes::Header('x', 1).U32(B_MESSAGE_TYPE).U8(0).Name("m").U32(1).U32(uint32(inner.size()))
-                 .Raw(std::string(inner.begin(), inner.end())).Done();
-         }()},
+        {"string without end",
+            Bytes::Header('x', 1).U32(B_STRING_TYPE).U8(0).Name("s").U32(1).U32(2).Raw("ab").Done()},
+        {"string with inner zero",
+            Bytes::Header('x', 1)
+                .U32(B_STRING_TYPE)
+                .U8(0)
+                .Name("s")
+                .U32(1)
+                .U32(4)
+                .Raw(std::string("a\0b\0", 4))
+                .Done()},
+        {"fixed string",
+            Bytes::Header('x', 1)
+                .U32(B_STRING_TYPE)
+                .U8(1)
+                .Name("s")
+                .U32(1)
+                .U32(2)
+                .Raw(std::string("a\0", 2))
+                .Done()},
+        {"ref with one string",
+            Bytes::Header('x', 1)
+                .U32(B_REF_TYPE)
+                .U8(0)
+                .Name("r")
+                .U32(1)
+                .U32(5)
+                .Raw(std::string("/tmp\0", 5))
+                .Done()},
+        {"ref with three strings",
+            Bytes::Header('x', 1)
+                .U32(B_REF_TYPE)
+                .U8(0)
+                .Name("r")
+                .U32(1)
+                .U32(6)
+                .Raw(std::string("/\0a\0b\0", 6))
+                .Done()},
+        {"duplicate names",
+            Bytes::Header('x', 2)
+                .U32(B_INT32_TYPE)
+                .U8(1)
+                .Name("n")
+                .U32(1)
+                .U32(4)
+                .U32(1)
+                .U32(B_INT32_TYPE)
+                .U8(1)
+                .Name("n")
+                .U32(1)
+                .U32(4)
+                .U32(2)
+                .Done()},
+        {"nested garbage",
+            Bytes::Header('x', 1).U32(B_MESSAGE_TYPE).U8(0).Name("m").U32(1).U32(4).Raw("GYM1").Done()},
+        {"nested with trailing bytes",
+            [&] {
+                std::vector<char> inner = Bytes::Header('i', 0).Done();
+                inner.push_back(0);
+                return Bytes::Header('x', 1)
+                    .U32(B_MESSAGE_TYPE)
+                    .U8(0)
+                    .Name("m")
+                    .U32(1)
+                    .U32(uint32(inner.size()))
+                    .Raw(std::string(inner.begin(), inner.end()))
+                    .Done();
+            }()},
         {"nested too deep", deep},
     };
     for (const Case& c : cases) {
@@ -214,4 +298,4 @@ TEST(Unflatten, NoSingleByteChangeBreaksTheReader)
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ namespace {
 
 using harness::AlertInfo;
 
-class Alerts : public DemoFixture {
+class Alerts : public DemoFixture
+{
 protected:
     int32 Answer()
     {
@@ -54,7 +55,8 @@ TEST_F(Alerts, FromTheWindowsThreadKeepsItsPictureAndAnswersThroughGo)
     EXPECT_EQ(status, "About: OK");
 }
 
-struct KeyCase {
+struct KeyCase
+{
     uint8 key;
     int32 answer;
 };
@@ -64,7 +66,9 @@ void PrintTo(const KeyCase& c, std::ostream* out)
     *out << (c.key == B_ENTER ? "Enter" : "Escape");
 }
 
-class AlertKeys : public Alerts, public testing::WithParamInterface<KeyCase> {};
+class AlertKeys : public Alerts, public testing::WithParamInterface<KeyCase>
+{
+};
 
 TEST_P(AlertKeys, EnterPressesTheDefaultAndEscapeTheCancelButton)
 {
@@ -78,8 +82,7 @@ TEST_P(AlertKeys, EnterPressesTheDefaultAndEscapeTheCancelButton)
     EXPECT_EQ(Answer(), GetParam().answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alerts, AlertKeys,
-                         testing::Values(KeyCase{B_ENTER, 1}, KeyCase{B_ESCAPE, 0}));
+INSTANTIATE_TEST_SUITE_P(Alerts, AlertKeys, testing::Values(KeyCase {B_ENTER, 1}, KeyCase {B_ESCAPE, 0}));
 
 TEST_F(Alerts, FromASpawnedThreadWithoutATitle)
 {
@@ -115,7 +118,8 @@ TEST_F(Alerts, FromAThreadOfNoLooperWithWrappedTextAndThreeButtons)
                              "onto several lines at the spaces between its words.";
     int32 result = -2;
     std::thread caller([&] {
-        BAlert* alert = new BAlert(NULL, text.c_str(), "One", "Two", "Three", B_WIDTH_FROM_WIDEST, B_WARNING_ALERT);
+        BAlert* alert
+            = new BAlert(nullptr, text.c_str(), "One", "Two", "Three", B_WIDTH_FROM_WIDEST, B_WARNING_ALERT);
         result = alert->Go();
     });
     AlertInfo alert;
@@ -139,16 +143,16 @@ TEST_F(Alerts, FromAThreadOfNoLooperWithWrappedTextAndThreeButtons)
 
 int32 GoAndReturn(void*)
 {
-    (new BAlert(NULL, "Waiting to be killed", "OK"))->Go();
+    (new BAlert(nullptr, "Waiting to be killed", "OK"))->Go();
     return 0;
 }
 
 TEST_F(Alerts, AThreadKilledWhileItWaitsInGoEndsAndLeavesTheAlertOpen)
 {
-    const thread_id thread = spawn_thread(GoAndReturn, "alert waiter", B_NORMAL_PRIORITY, NULL);
+    const thread_id thread = spawn_thread(GoAndReturn, "alert waiter", B_NORMAL_PRIORITY, nullptr);
     ASSERT_GT(thread, 0);
     ASSERT_EQ(resume_thread(thread), B_OK);
-    ASSERT_TRUE(alerts.WaitForAlert(NULL, "Waiting to be killed"));
+    ASSERT_TRUE(alerts.WaitForAlert(nullptr, "Waiting to be killed"));
     EXPECT_EQ(kill_thread(thread), B_OK);
     status_t exitValue = B_OK;
     EXPECT_EQ(wait_for_thread(thread, &exitValue), B_OK);
@@ -162,7 +166,7 @@ TEST_F(Alerts, AsynchronousGoSendsTheIndexToTheInvoker)
 {
     BAlert* alert = new BAlert("Async", "Choose", "No", "Yes");
     alert->Go(new BInvoker(new BMessage(ControlsWindow::kMsgAlertAnswer), fWindow));
-    ASSERT_TRUE(alerts.WaitForAlert(NULL, "Choose"));
+    ASSERT_TRUE(alerts.WaitForAlert(nullptr, "Choose"));
     ASSERT_TRUE(alerts.Press("No"));
     EXPECT_TRUE(harness::Idle::WaitFor([&] { return Count(ControlsWindow::kMsgAlertAnswer) == 1; }));
     EXPECT_EQ(Answer(), 0);
@@ -171,16 +175,16 @@ TEST_F(Alerts, AsynchronousGoSendsTheIndexToTheInvoker)
 
 TEST_F(Alerts, ButtonWidthsFollowTheirRule)
 {
-    struct WidthCase {
+    struct WidthCase
+    {
         button_width rule;
         bool allEqual;
         bool atLeast75;
     };
-    const WidthCase cases[] = {{B_WIDTH_AS_USUAL, false, true},
-                               {B_WIDTH_FROM_WIDEST, true, true},
-                               {B_WIDTH_FROM_LABEL, false, false}};
+    const WidthCase cases[] = {{B_WIDTH_AS_USUAL, false, true}, {B_WIDTH_FROM_WIDEST, true, true},
+        {B_WIDTH_FROM_LABEL, false, false}};
     for (const WidthCase& c : cases) {
-        BAlert* alert = new BAlert("w", "text", "A", "A much longer label", NULL, c.rule);
+        BAlert* alert = new BAlert("w", "text", "A", "A much longer label", nullptr, c.rule);
         const float first = alert->ButtonAt(0)->Frame().Width() + 1;
         const float second = alert->ButtonAt(1)->Frame().Width() + 1;
         EXPECT_EQ(first == second, c.allEqual) << c.rule;
@@ -192,4 +196,4 @@ TEST_F(Alerts, ButtonWidthsFollowTheirRule)
     }
 }
 
-}  // namespace
+} // namespace

@@ -4,12 +4,12 @@
 #include "ItemListView.h"
 
 #include <Button.h>
-#include <Idle.h>
-#include <OS.h>
 #include <CheckBox.h>
 #include <DisplayServer.h>
 #include <HeadlessDisplay.h>
+#include <Idle.h>
 #include <MenuField.h>
+#include <OS.h>
 #include <RadioButton.h>
 #include <ScrollBar.h>
 #include <Slider.h>
@@ -30,7 +30,8 @@ BPoint Centre(BRect rect)
     return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
 }
 
-class ControlsDemo : public DemoFixture {
+class ControlsDemo : public DemoFixture
+{
 protected:
     std::vector<int32> PenValues()
     {
@@ -62,8 +63,8 @@ protected:
         BPoint point;
         WithWindow([&](ControlsWindow* w) {
             const BRect bar = w->widthSlider->BarFrame();
-            point = w->widthSlider->ConvertToScreen(
-                BPoint(std::round(bar.left + fraction * bar.Width()), std::floor((bar.top + bar.bottom) / 2)));
+            point = w->widthSlider->ConvertToScreen(BPoint(
+                std::round(bar.left + fraction * bar.Width()), std::floor((bar.top + bar.bottom) / 2)));
         });
         return point;
     }
@@ -71,26 +72,27 @@ protected:
 
 TEST_F(ControlsDemo, SpaceBarBeforeTheWindowRanSelectedRedAndQueuedItsCommand)
 {
-    EXPECT_EQ(PenValues(), (std::vector<int32>{1, 0, 0}));
+    EXPECT_EQ(PenValues(), (std::vector<int32> {1, 0, 0}));
     std::vector<uint32> received;
     WithWindow([&](ControlsWindow* w) { received = w->Received(); });
-    EXPECT_EQ(received, std::vector<uint32>{ControlsWindow::kMsgPenRed});
+    EXPECT_EQ(received, std::vector<uint32> {ControlsWindow::kMsgPenRed});
 
     Focus([](ControlsWindow* w) { return w->greenButton; });
     person.Press(" ");
-    EXPECT_EQ(PenValues(), (std::vector<int32>{0, 1, 0}));
+    EXPECT_EQ(PenValues(), (std::vector<int32> {0, 1, 0}));
     EXPECT_EQ(Count(ControlsWindow::kMsgPenGreen), 1);
     // Up moves the focus back to Red; the space bar selects it.
     person.Press(Key(B_UP_ARROW));
     person.Press(" ");
-    EXPECT_EQ(PenValues(), (std::vector<int32>{1, 0, 0}));
+    EXPECT_EQ(PenValues(), (std::vector<int32> {1, 0, 0}));
     EXPECT_EQ(Count(ControlsWindow::kMsgPenRed), 2);
 }
 
-struct RadioCase {
+struct RadioCase
+{
     const char* click;
     std::vector<int32> values;
-    uint32 command;  // 0: none sent
+    uint32 command; // 0: none sent
 };
 
 void PrintTo(const RadioCase& c, std::ostream* out)
@@ -98,7 +100,9 @@ void PrintTo(const RadioCase& c, std::ostream* out)
     *out << "click " << c.click;
 }
 
-class RadioClick : public ControlsDemo, public testing::WithParamInterface<RadioCase> {};
+class RadioClick : public ControlsDemo, public testing::WithParamInterface<RadioCase>
+{
+};
 
 TEST_P(RadioClick, TurnsOffTheOthersOfTheGroup)
 {
@@ -111,15 +115,17 @@ TEST_P(RadioClick, TurnsOffTheOthersOfTheGroup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, RadioClick,
-                         testing::Values(RadioCase{"green", {0, 1, 0}, ControlsWindow::kMsgPenGreen},
-                                         RadioCase{"red", {1, 0, 0}, ControlsWindow::kMsgPenRed},
-                                         // Disabled: the click changes nothing.
-                                         RadioCase{"blue", {1, 0, 0}, 0}));
+    testing::Values(RadioCase {"green", {0, 1, 0}, ControlsWindow::kMsgPenGreen},
+        RadioCase {"red", {1, 0, 0}, ControlsWindow::kMsgPenRed},
+        // Disabled: the click changes nothing.
+        RadioCase {"blue", {1, 0, 0}, 0}));
 
 TEST_F(ControlsDemo, EnterPressesTheDefaultButtonUnlessAnotherButtonHasTheFocus)
 {
     bool isDefault = false;
-    WithWindow([&](ControlsWindow* w) { isDefault = w->applyButton->IsDefault() && w->DefaultButton() == w->applyButton; });
+    WithWindow([&](ControlsWindow* w) {
+        isDefault = w->applyButton->IsDefault() && w->DefaultButton() == w->applyButton;
+    });
     EXPECT_TRUE(isDefault);
     ASSERT_TRUE(person.ClickView("name", ControlsWindow::kTitle));
     person.Press(Key(B_ENTER));
@@ -191,7 +197,7 @@ TEST_F(ControlsDemo, TypingAndEditingInATextField)
     EXPECT_EQ(Text("name"), "wrldéllo ");
     int32 caret = -1;
     person.windows.WithView("name", [&](BView* v) { caret = static_cast<BTextControl*>(v)->CaretOffset(); });
-    EXPECT_EQ(caret, 1);  // after "w", counted in bytes
+    EXPECT_EQ(caret, 1); // after "w", counted in bytes
     EXPECT_GT(Count(ControlsWindow::kMsgNameChanged), 0);
     EXPECT_EQ(Count(ControlsWindow::kMsgName), 0);
 
@@ -208,14 +214,17 @@ TEST_F(ControlsDemo, MouseSelectsTextAndTabMovesTheFocus)
     ASSERT_TRUE(person.WaitIdle());
     int32 start = -1;
     int32 end = -1;
-    person.windows.WithView("name", [&](BView* v) { static_cast<BTextControl*>(v)->GetSelection(&start, &end); });
+    person.windows.WithView(
+        "name", [&](BView* v) { static_cast<BTextControl*>(v)->GetSelection(&start, &end); });
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, int32(std::string("Gyrelle").size()));
 
     // The disabled field is skipped.
     person.Press(Key(B_TAB));
     bool shapeFocused = false;
-    WithWindow([&](ControlsWindow* w) { shapeFocused = w->CurrentFocus() == reinterpret_cast<BView*>(w->shapeField); });
+    WithWindow([&](ControlsWindow* w) {
+        shapeFocused = w->CurrentFocus() == reinterpret_cast<BView*>(w->shapeField);
+    });
     EXPECT_TRUE(shapeFocused);
 }
 
@@ -236,11 +245,12 @@ TEST_F(ControlsDemo, DisabledFieldRefusesFocusAndInput)
 TEST_F(ControlsDemo, SliderFollowsTheKeys)
 {
     Focus([](ControlsWindow* w) { return w->widthSlider; });
-    const struct {
+    const struct
+    {
         uint8 key;
         int32 value;
-    } steps[] = {{B_RIGHT_ARROW, 2}, {B_UP_ARROW, 3}, {B_END, 10}, {B_RIGHT_ARROW, 10},
-                 {B_LEFT_ARROW, 9}, {B_DOWN_ARROW, 8}, {B_HOME, 1}, {B_LEFT_ARROW, 1}};
+    } steps[] = {{B_RIGHT_ARROW, 2}, {B_UP_ARROW, 3}, {B_END, 10}, {B_RIGHT_ARROW, 10}, {B_LEFT_ARROW, 9},
+        {B_DOWN_ARROW, 8}, {B_HOME, 1}, {B_LEFT_ARROW, 1}};
     for (const auto& step : steps) {
         person.Press(Key(step.key));
         EXPECT_EQ(SliderValue(), step.value) << int(step.key);
@@ -294,9 +304,10 @@ TEST_F(ControlsDemo, SliderTakesTheFocusOnAClickAndInvokesOncePerWheelStep)
 TEST_F(ControlsDemo, LabelsTooLongForTheirPlaceKeepTheirSizeAndAreShortened)
 {
     // The three fields have their dividers at 60; their labels fit until they grow.
-    const struct {
+    const struct
+    {
         const char* view;
-        const char* word;  // the label, and the first word of the longer one
+        const char* word; // the label, and the first word of the longer one
         const char* longer;
     } fields[] = {
         {"name", "Name", "Name of the drawing"},
@@ -347,7 +358,7 @@ TEST_F(ControlsDemo, ScrollBarScrollsItsTarget)
     WithWindow([&](ControlsWindow* w) {
         down = w->scrollBar->ConvertToScreen(w->scrollBar->ArrowFrame(false));
         knob = w->scrollBar->ConvertToScreen(w->scrollBar->KnobFrame());
-        w->scrollBar->GetRange(NULL, &max);
+        w->scrollBar->GetRange(nullptr, &max);
     });
     person.mouse.Click(Centre(down));
     ASSERT_TRUE(person.WaitIdle());
@@ -376,7 +387,7 @@ TEST_F(ControlsDemo, HeldScrollBarPartsRepeat)
     WithWindow([&](ControlsWindow* w) {
         down = w->scrollBar->ConvertToScreen(w->scrollBar->ArrowFrame(false));
         trough = w->scrollBar->ConvertToScreen(w->scrollBar->TroughFrame());
-        w->scrollBar->GetRange(NULL, &max);
+        w->scrollBar->GetRange(nullptr, &max);
     });
 
     person.mouse.MoveTo(Centre(down));
@@ -417,7 +428,7 @@ TEST_F(ControlsDemo, ControlsTakeTheirNaturalHeightWithTheTopKept)
         EXPECT_EQ(w->widthSlider->Frame().top, 80);
         EXPECT_EQ(w->applyButton->Frame().left, 360);
         EXPECT_EQ(w->applyButton->Frame().right, 450);
-        for (BView* view : std::initializer_list<BView*>{w->nameField, w->applyButton, w->widthSlider}) {
+        for (BView* view : std::initializer_list<BView*> {w->nameField, w->applyButton, w->widthSlider}) {
             float width = 0;
             float height = 0;
             view->GetPreferredSize(&width, &height);
@@ -430,4 +441,4 @@ TEST_F(ControlsDemo, ControlsTakeTheirNaturalHeightWithTheTopKept)
     });
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-class DemoFixture : public testing::Test {
+class DemoFixture : public testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -17,7 +17,8 @@ TEST_F(DemoFixture, TheLookShowsPanelFocusDefaultButtonAndOpenMenus)
     ASSERT_TRUE(person.ClickView("name", ControlsWindow::kTitle));
     ASSERT_TRUE(menus.Open("Layers/Red", ControlsWindow::kTitle));
     const BRect window = Frame();
-    auto at = [&](float x, float y) { return person.screen.PixelAt(BPoint(window.left + x, window.top + y)); };
+    auto at
+        = [&](float x, float y) { return person.screen.PixelAt(BPoint(window.left + x, window.top + y)); };
 
     EXPECT_EQ(at(4, 360), make_color(216, 216, 216));
     // The focused field wears the blue focus mark on its outline.
@@ -36,7 +37,8 @@ TEST_F(DemoFixture, TheLookShowsPanelFocusDefaultButtonAndOpenMenus)
 
     BRect item;
     ASSERT_TRUE(menus.ItemFrame("Layers/Red/Delete layer", &item, ControlsWindow::kTitle));
-    EXPECT_GT(person.screen.CountPixels(item, ui_color(B_MENU_BACKGROUND_COLOR)), item.Width() * item.Height() / 2);
+    EXPECT_GT(
+        person.screen.CountPixels(item, ui_color(B_MENU_BACKGROUND_COLOR)), item.Width() * item.Height() / 2);
 
     const HeadlessImage screen = person.screen.Screenshot();
     HeadlessImage shot;
@@ -44,17 +46,19 @@ TEST_F(DemoFixture, TheLookShowsPanelFocusDefaultButtonAndOpenMenus)
     shot.height = int32(window.Height()) + 1 + 20;
     shot.bits.resize(size_t(shot.width) * shot.height * 4);
     for (int32 y = 0; y < shot.height; y++) {
-        const uint8* from = screen.bits.data() + (size_t(window.top - 10 + y) * screen.width + size_t(window.left - 10)) * 4;
+        const uint8* from = screen.bits.data()
+            + (size_t(window.top - 10 + y) * screen.width + size_t(window.left - 10)) * 4;
         std::copy(from, from + size_t(shot.width) * 4, shot.bits.data() + size_t(y) * shot.width * 4);
     }
     const char* wanted = std::getenv("CONTROLSDEMO_SHOT");
-    const std::string path = wanted != NULL
+    const std::string path = wanted != nullptr
         ? std::string(wanted)
-        : (std::filesystem::temp_directory_path() / ("controlsdemo-" + std::to_string(getpid()) + ".png")).string();
+        : (std::filesystem::temp_directory_path() / ("controlsdemo-" + std::to_string(getpid()) + ".png"))
+              .string();
     EXPECT_EQ(HeadlessScreen::WritePng(shot, path), B_OK);
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
-    if (wanted == NULL)
+    if (wanted == nullptr)
         std::filesystem::remove(path);
 }
 
-}  // namespace
+} // namespace

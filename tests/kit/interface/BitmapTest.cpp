@@ -1,5 +1,6 @@
 // BBitmap: geometry, pixel storage, SetBits, its lock and attached views.
 #include <Bitmap.h>
+#include <CheckRecorder.h>
 #include <View.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ uint32 PixelAt(const BBitmap& bitmap, int32 x, int32 y)
     return value;
 }
 
-struct GeometryCase {
+struct GeometryCase
+{
     BRect bounds;
     color_space space;
     status_t status;
@@ -26,7 +28,9 @@ struct GeometryCase {
     int32 height;
 };
 
-class BitmapGeometry : public testing::TestWithParam<GeometryCase> {};
+class BitmapGeometry : public testing::TestWithParam<GeometryCase>
+{
+};
 
 TEST_P(BitmapGeometry, SizesFollowTheInclusiveEdges)
 {
@@ -44,14 +48,13 @@ TEST_P(BitmapGeometry, SizesFollowTheInclusiveEdges)
     EXPECT_EQ(bitmap.ColorSpace(), c.space);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BitmapGeometry,
-    testing::Values(GeometryCase{BRect(0, 0, 500, 501), B_RGB32, B_OK, 501, 502},
-                    GeometryCase{BRect(0, 0, 0, 0), B_RGBA32, B_OK, 1, 1},
-                    GeometryCase{BRect(10, 20, 19, 29), B_RGB32, B_OK, 10, 10},
-                    GeometryCase{BRect(0, 0, -1, 5), B_RGB32, B_BAD_VALUE, 0, 0},
-                    GeometryCase{BRect(0, 0, 9, 9), B_CMAP8, B_BAD_VALUE, 0, 0},
-                    GeometryCase{BRect(0, 0, 1e6, 1e6), B_RGB32, B_BAD_VALUE, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, BitmapGeometry,
+    testing::Values(GeometryCase {BRect(0, 0, 500, 501), B_RGB32, B_OK, 501, 502},
+        GeometryCase {BRect(0, 0, 0, 0), B_RGBA32, B_OK, 1, 1},
+        GeometryCase {BRect(10, 20, 19, 29), B_RGB32, B_OK, 10, 10},
+        GeometryCase {BRect(0, 0, -1, 5), B_RGB32, B_BAD_VALUE, 0, 0},
+        GeometryCase {BRect(0, 0, 9, 9), B_CMAP8, B_BAD_VALUE, 0, 0},
+        GeometryCase {BRect(0, 0, 1e6, 1e6), B_RGB32, B_BAD_VALUE, 0, 0}));
 
 TEST(Bitmap, StartsZeroedOrWhite)
 {
@@ -72,7 +75,7 @@ TEST(Bitmap, FlagsFromTheBooleanConstructor)
 
 TEST(Bitmap, SetBitsCopiesAndExpands)
 {
-    BBitmap bitmap(BRect(0, 0, 3, 0), B_RGB32);  // 4 pixels, 16 bytes
+    BBitmap bitmap(BRect(0, 0, 3, 0), B_RGB32); // 4 pixels, 16 bytes
     const uint32 magic = B_TRANSPARENT_MAGIC_RGBA32;
     for (int32 offset = 0; offset < bitmap.BitsLength(); offset += 4)
         bitmap.SetBits(&magic, 4, offset, B_RGB32);
@@ -85,13 +88,13 @@ TEST(Bitmap, SetBitsCopiesAndExpands)
     EXPECT_EQ(PixelAt(bitmap, 1, 0), 0xFF030201u);
     EXPECT_EQ(PixelAt(bitmap, 2, 0), 0xFF060504u);
 
-    const uint8 grey[] = {7, 9, 11};  // the third pixel falls outside and is cut off
+    const uint8 grey[] = {7, 9, 11}; // the third pixel falls outside and is cut off
     bitmap.SetBits(grey, 3, 8, B_GRAY8);
     EXPECT_EQ(PixelAt(bitmap, 2, 0), 0xFF070707u);
     EXPECT_EQ(PixelAt(bitmap, 3, 0), 0xFF090909u);
 
     const uint8 tail[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xBB, 0xBB, 0xBB};
-    bitmap.SetBits(tail, 8, 12, B_RGBA32);  // only 4 bytes fit
+    bitmap.SetBits(tail, 8, 12, B_RGBA32); // only 4 bytes fit
     EXPECT_EQ(PixelAt(bitmap, 3, 0), 0xAAAAAAAAu);
     bitmap.SetBits(tail, 4, -4, B_RGB32);
     bitmap.SetBits(tail, 4, 16, B_RGB32);
@@ -104,7 +107,7 @@ TEST(Bitmap, LockIsRecursiveAndExclusive)
     ASSERT_TRUE(bitmap.Lock());
     ASSERT_TRUE(bitmap.Lock());
     EXPECT_TRUE(bitmap.IsLocked());
-    std::atomic<bool> otherGot{true};
+    std::atomic<bool> otherGot {true};
     std::thread([&] { otherGot = bitmap.Locker()->LockWithTimeout(1000) == B_OK; }).join();
     EXPECT_FALSE(otherGot);
     bitmap.Unlock();
@@ -127,7 +130,7 @@ TEST(Bitmap, AttachedViewLocksTheBitmap)
 
     ASSERT_TRUE(view->LockLooper());
     EXPECT_TRUE(bitmap.IsLocked());
-    std::atomic<bool> otherGot{true};
+    std::atomic<bool> otherGot {true};
     std::thread([&] { otherGot = bitmap.Locker()->LockWithTimeout(1000) == B_OK; }).join();
     EXPECT_FALSE(otherGot);
     view->UnlockLooper();
@@ -136,7 +139,7 @@ TEST(Bitmap, AttachedViewLocksTheBitmap)
     EXPECT_TRUE(bitmap.RemoveChild(view));
     EXPECT_FALSE(bitmap.RemoveChild(view));
     EXPECT_EQ(bitmap.CountChildren(), 0);
-    EXPECT_FALSE(view->LockLooper());  // attached to nothing now
+    EXPECT_FALSE(view->LockLooper()); // attached to nothing now
     delete view;
 }
 
@@ -144,9 +147,15 @@ TEST(Bitmap, RefusesViewsWithoutTheFlag)
 {
     BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32);
     BView view(bitmap.Bounds(), "pen", B_FOLLOW_NONE, 0);
+    kit::CheckRecorder checks;
     bitmap.AddChild(&view);
     EXPECT_EQ(bitmap.CountChildren(), 0);
     EXPECT_EQ(view.Bitmap(), nullptr);
+    if (kit::kChecksEnabled) {
+        EXPECT_EQ(checks.Messages(),
+            std::vector<std::string> {
+                "BBitmap::AddChild: the bitmap was made without B_BITMAP_ACCEPTS_VIEWS"});
+    }
 }
 
-}  // namespace
+} // namespace

@@ -49,7 +49,7 @@ int32 CompleteRows(const BBitmap& image)
         }
         if (drawn) {
             if (complete != row)
-                return -1;  // a later row done before an earlier one
+                return -1; // a later row done before an earlier one
             complete = row + 1;
         }
     }
@@ -70,7 +70,7 @@ TEST(BitmapThreading, CopiesSeeWholeBatchesWhileAnotherThreadStrokes)
     BView* drawer = new BView(bounds, "drawer", B_FOLLOW_NONE, B_WILL_DRAW);
     image.AddChild(drawer);
 
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     std::thread stroker([&] {
         // One batch per row, giving the lock up between batches.
         for (int32 row = 0; row < kRows; row++) {
@@ -112,4 +112,4 @@ TEST(BitmapThreading, CopiesSeeWholeBatchesWhileAnotherThreadStrokes)
     delete drawer;
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@
 
 namespace {
 
-class DemoDriven : public testing::Test {
+class DemoDriven : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -39,8 +40,9 @@ TEST_F(DemoDriven, WindowHasItsTitleFrameAndPicture)
     EXPECT_EQ(fPerson.windows.ViewFrameOnScreen("canvas"), DemoWindow::DefaultFrame());
     // The 1-pixel black line starts at (20, 30); the bitmap's first cell is yellow.
     EXPECT_EQ(fPerson.screen.PixelAt(BPoint(frame.left + 20, frame.top + 30)), make_color(0, 0, 0));
-    EXPECT_EQ(fPerson.screen.PixelAt(BPoint(frame.left + DemoView::kBitmapLeft + 6, frame.top + DemoView::kBitmapTop + 2)),
-              make_color(255, 255, 0));
+    EXPECT_EQ(fPerson.screen.PixelAt(
+                  BPoint(frame.left + DemoView::kBitmapLeft + 6, frame.top + DemoView::kBitmapTop + 2)),
+        make_color(255, 255, 0));
     EXPECT_EQ(fPerson.screen.PixelAt(BPoint(frame.left + 380, frame.top + 290)), DemoView::kBackground);
 }
 
@@ -49,12 +51,13 @@ TEST_F(DemoDriven, ClickDrawsADotAndTypingShowsText)
     BRect frame = fPerson.windows.WindowFrame(DemoWindow::kTitle);
     ASSERT_TRUE(fPerson.ClickViewAt("canvas", BPoint(300, 200)));
     EXPECT_EQ(fPerson.screen.PixelAt(BPoint(frame.left + 300, frame.top + 200)), DemoView::kDotColor);
-    EXPECT_EQ(fPerson.screen.CountPixels(BRect(frame.left + 297, frame.top + 197, frame.left + 303, frame.top + 203),
-                                         DemoView::kDotColor),
-              49);
+    EXPECT_EQ(
+        fPerson.screen.CountPixels(
+            BRect(frame.left + 297, frame.top + 197, frame.left + 303, frame.top + 203), DemoView::kDotColor),
+        49);
 
     BRect textArea(frame.left + 15, frame.top + DemoView::kTextBaseline - 15, frame.left + 250,
-                   frame.top + DemoView::kTextBaseline + 5);
+        frame.top + DemoView::kTextBaseline + 5);
     auto dark = [](rgb_color c) { return c.red < 100 && c.green < 100 && c.blue < 100; };
     EXPECT_EQ(fPerson.screen.CountPixels(textArea, dark), 0);
     fPerson.Type("Hello, wörld");
@@ -76,8 +79,8 @@ TEST_F(DemoDriven, ClickDrawsADotAndTypingShowsText)
     EXPECT_LT(shorter, typed);
     EXPECT_GT(shorter, 30);
 
-    std::filesystem::path shot = std::filesystem::temp_directory_path()
-        / ("kitdemo-harness-" + std::to_string(getpid()) + ".png");
+    std::filesystem::path shot
+        = std::filesystem::temp_directory_path() / ("kitdemo-harness-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(fPerson.screen.SaveScreenshot(shot.string()));
     std::ifstream in(shot, std::ios::binary);
     char signature[8] = {};
@@ -86,4 +89,4 @@ TEST_F(DemoDriven, ClickDrawsADotAndTypingShowsText)
     std::filesystem::remove(shot);
 }
 
-}  // namespace
+} // namespace

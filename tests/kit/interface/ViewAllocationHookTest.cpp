@@ -19,12 +19,13 @@ int FirstFailures(const char* ordinals)
             failed |= 1 << i;
         delete view;
     }
-    BView* plain = new BView(BRect(0, 0, 9, 9), "plain", B_FOLLOW_NONE, 0);  // never affected
+    BView* plain = new BView(BRect(0, 0, 9, 9), "plain", B_FOLLOW_NONE, 0); // never affected
     delete plain;
     return failed;
 }
 
-class ViewAllocationHook : public testing::Test {
+class ViewAllocationHook : public testing::Test
+{
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -36,4 +37,4 @@ TEST_F(ViewAllocationHook, FailsTheNamedOrdinals)
     EXPECT_EXIT(exit(FirstFailures("")), testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+} // namespace

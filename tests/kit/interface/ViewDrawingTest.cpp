@@ -1,6 +1,7 @@
 // Drawing through a view attached to a bitmap: where pixels land, which colour
 // they take, and how DrawBitmap combines pixels in each mode.
 #include <Bitmap.h>
+#include <CheckRecorder.h>
 #include <View.h>
 
 #include <Painter.h>
@@ -31,7 +32,8 @@ void Fill(BBitmap& bitmap, uint32 value)
 }
 
 // A bitmap with one view attached over all of it, locked for the test's thread.
-class Layer {
+class Layer
+{
 public:
     explicit Layer(BRect bounds, color_space space = B_RGB32, BRect viewFrame = BRect())
         : fBitmap(bounds, space, true)
@@ -53,6 +55,42 @@ private:
     BBitmap fBitmap;
     BView* fView;
 };
+
+// Every drawing call of a view in a bitmap that the calling thread has not locked is
+// reported by name in a checked build.
+TEST(ViewDrawing, DrawingOnAnUnlockedBitmapIsReported)
+{
+    if (!kit::kChecksEnabled)
+        GTEST_SKIP() << "a release build does not check";
+    BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32, true);
+    BView* view = new BView(bitmap.Bounds(), "pen", B_FOLLOW_NONE, 0);
+    bitmap.AddChild(view);
+    BBitmap source(BRect(0, 0, 1, 1), B_RGB32);
+    const BPoint points[2] = {BPoint(0, 0), BPoint(5, 5)};
+    {
+        kit::CheckRecorder checks;
+        view->FillRect(BRect(0, 0, 3, 3));
+        view->StrokeLine(BPoint(0, 0), BPoint(9, 9));
+        view->StrokeLines(points, 1);
+        view->DrawBitmap(&source);
+        view->DrawString("x", BPoint(1, 8));
+        std::vector<std::string> expected;
+        for (const char* call : {"FillRect", "StrokeLine", "StrokeLines", "DrawBitmap", "DrawString"}) {
+            expected.push_back(std::string("BView::") + call
+                + ": view \"pen\" draws while its bitmap is not locked by the calling thread");
+        }
+        EXPECT_EQ(checks.Messages(), expected);
+    }
+    {
+        kit::CheckRecorder checks;
+        ASSERT_TRUE(bitmap.Lock());
+        view->FillRect(BRect(0, 0, 3, 3));
+        bitmap.Unlock();
+        EXPECT_TRUE(checks.Messages().empty());
+    }
+    bitmap.RemoveChild(view);
+    delete view;
+}
 
 TEST(ViewDrawing, FillRectCoversBothEdges)
 {
@@ -101,7 +139,8 @@ TEST(ViewDrawing, LowPatternDrawsTheLowColour)
 TEST(ViewDrawing, StrokesMatchThePainterAndTheBatch)
 {
     const float penSizes[] = {1, 2, 3, 10};
-    const BPoint points[] = {{3.2f, 4.7f}, {40.5f, 9.5f}, {40.5f, 9.5f}, {12, 30}, {12, 30}, {12, 30}, {5, 44.25f}, {45, 2}};
+    const BPoint points[]
+        = {{3.2f, 4.7f}, {40.5f, 9.5f}, {40.5f, 9.5f}, {12, 30}, {12, 30}, {12, 30}, {5, 44.25f}, {45, 2}};
     const int32 segments = 4;
     for (float pen : penSizes) {
         Layer single(BRect(0, 0, 49, 49));
@@ -115,8 +154,8 @@ TEST(ViewDrawing, StrokesMatchThePainterAndTheBatch)
         batch.View()->SetPenSize(pen);
         for (int32 i = 0; i < segments; i++) {
             single.View()->StrokeLine(points[2 * i], points[2 * i + 1]);
-            raster::Painter(surface).StrokeLine({points[2 * i].x, points[2 * i].y},
-                                                {points[2 * i + 1].x, points[2 * i + 1].y}, pen, color);
+            raster::Painter(surface).StrokeLine(
+                {points[2 * i].x, points[2 * i].y}, {points[2 * i + 1].x, points[2 * i + 1].y}, pen, color);
         }
         batch.View()->StrokeLines(points, segments);
         EXPECT_EQ(batch.View()->PenLocation(), points[2 * segments - 1]);
@@ -174,7 +213,9 @@ TEST(ViewDrawing, ColouredBatchEqualsStrokeLineInEachColour)
                 batch.View()->StrokeLines(points.data(), colors.data(), segments);
                 EXPECT_EQ(batch.View()->HighColor(), high);
                 EXPECT_EQ(batch.View()->PenLocation(), points.back());
-                ASSERT_EQ(memcmp(single.Bitmap().Bits(), batch.Bitmap().Bits(), size_t(single.Bitmap().BitsLength())), 0)
+                ASSERT_EQ(memcmp(single.Bitmap().Bits(), batch.Bitmap().Bits(),
+                              size_t(single.Bitmap().BitsLength())),
+                    0)
                     << "pen " << pen << (space == B_RGB32 ? ", B_RGB32" : ", B_RGBA32") << ", view at "
                     << frame.left << "," << frame.top;
             }
@@ -211,7 +252,7 @@ TEST(ViewDrawing, ViewOffsetScrollAndClip)
     layer.View()->ScrollTo(BPoint(2, 3));
     EXPECT_EQ(layer.View()->Bounds(), BRect(2, 3, 6, 7));
     layer.View()->SetHighColor(1, 1, 1);
-    layer.View()->FillRect(BRect(2, 3, 2, 3));  // the view's top-left pixel after the scroll
+    layer.View()->FillRect(BRect(2, 3, 2, 3)); // the view's top-left pixel after the scroll
     EXPECT_EQ(Pixel(layer.Bitmap(), 10, 10), 0xFF010101u);
     EXPECT_EQ(Pixel(layer.Bitmap(), 11, 10), 0xFFFFFFFFu);
 }
@@ -226,18 +267,21 @@ TEST(ViewDrawing, HiddenOrUnattachedViewsDrawNothing)
     layer.View()->FillRect(BRect(0, 0, 4, 4));
     EXPECT_EQ(Pixel(layer.Bitmap(), 2, 2), 0xFF000000u);
     BView loose(BRect(0, 0, 4, 4), "loose", B_FOLLOW_NONE, 0);
-    loose.FillRect(BRect(0, 0, 4, 4));  // nothing to draw into; must not crash
+    loose.FillRect(BRect(0, 0, 4, 4)); // nothing to draw into; must not crash
 }
 
 // DrawBitmap in each mode, unscaled: a 2 x 1 source of one transparent and one
 // half-transparent pixel over an opaque grey destination.
-struct ModeCase {
+struct ModeCase
+{
     drawing_mode mode;
-    uint32 left;   // result over the transparent source pixel
-    uint32 right;  // result over the pixel 0x80FF0000 (red, alpha 128)
+    uint32 left; // result over the transparent source pixel
+    uint32 right; // result over the pixel 0x80FF0000 (red, alpha 128)
 };
 
-class DrawBitmapModes : public testing::TestWithParam<ModeCase> {};
+class DrawBitmapModes : public testing::TestWithParam<ModeCase>
+{
+};
 
 TEST_P(DrawBitmapModes, CombineAsDocumented)
 {
@@ -254,9 +298,8 @@ TEST_P(DrawBitmapModes, CombineAsDocumented)
 
 // Blend: red (255*128 + 100*127 + 127) / 255 = 178, green and blue (100*127 + 127) / 255 = 50.
 INSTANTIATE_TEST_SUITE_P(Modes, DrawBitmapModes,
-                         testing::Values(ModeCase{B_OP_COPY, kMagic, 0x80FF0000u},
-                                         ModeCase{B_OP_OVER, 0xFF646464u, 0x80FF0000u},
-                                         ModeCase{B_OP_BLEND, 0xFF646464u, 0xFFB23232u}));
+    testing::Values(ModeCase {B_OP_COPY, kMagic, 0x80FF0000u}, ModeCase {B_OP_OVER, 0xFF646464u, 0x80FF0000u},
+        ModeCase {B_OP_BLEND, 0xFF646464u, 0xFFB23232u}));
 
 TEST(ViewDrawing, DrawBitmapForms)
 {
@@ -272,7 +315,7 @@ TEST(ViewDrawing, DrawBitmapForms)
     EXPECT_EQ(Pixel(atPoint.Bitmap(), 4, 6), 0u);
 
     Layer atOrigin(BRect(0, 0, 9, 9));
-    atOrigin.View()->MovePenTo(3, 3);  // the pen does not move the bitmap
+    atOrigin.View()->MovePenTo(3, 3); // the pen does not move the bitmap
     atOrigin.View()->DrawBitmap(&source);
     EXPECT_EQ(Pixel(atOrigin.Bitmap(), 0, 0), 0xFF000000u);
     EXPECT_EQ(Pixel(atOrigin.Bitmap(), 3, 3), 0xFF00000Fu);
@@ -293,7 +336,7 @@ TEST(ViewDrawing, DrawBitmapStretchesToTheDestination)
 
     Layer big(BRect(0, 0, 7, 3));
     big.View()->DrawBitmap(&source, BRect(0, 0, 7, 3));
-    EXPECT_EQ(Pixel(big.Bitmap(), 0, 0), 0xFF000000u);  // corners keep the corner colours
+    EXPECT_EQ(Pixel(big.Bitmap(), 0, 0), 0xFF000000u); // corners keep the corner colours
     EXPECT_EQ(Pixel(big.Bitmap(), 7, 0), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(big.Bitmap(), 0, 3), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel(big.Bitmap(), 7, 3), 0xFF000000u);
@@ -301,7 +344,7 @@ TEST(ViewDrawing, DrawBitmapStretchesToTheDestination)
     Layer small(BRect(0, 0, 0, 0));
     small.View()->DrawBitmap(&source, BRect(0, 0, 0, 0));
     uint32 mean = Pixel(small.Bitmap(), 0, 0);
-    EXPECT_NEAR(int(mean & 0xFF), 128, 1);  // area averaging, not one sampled pixel
+    EXPECT_NEAR(int(mean & 0xFF), 128, 1); // area averaging, not one sampled pixel
 
     // Over, scaled: transparent source pixels stay out.
     BBitmap holes(BRect(0, 0, 1, 0), B_RGB32);
@@ -357,4 +400,4 @@ TEST(ViewDrawing, DrawStringUsesTheHighColour)
     EXPECT_GT(dark, 10);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
 // The view tree: geometry conventions, ownership, resizing modes and which view
 // lies on top at a point.
 #include <Bitmap.h>
+#include <CheckRecorder.h>
 #include <InterfaceDefs.h>
 #include <View.h>
 
@@ -28,7 +29,7 @@ TEST(ViewTree, ChildrenOrderNamesAndOwnership)
     BView* grandchild = new BView(BRect(0, 0, 1, 1), "deep", B_FOLLOW_NONE, 0);
     parent->AddChild(a);
     parent->AddChild(c);
-    parent->AddChild(b, c);  // before c
+    parent->AddChild(b, c); // before c
     b->AddChild(grandchild);
     ASSERT_EQ(parent->CountChildren(), 3);
     EXPECT_EQ(parent->ChildAt(0), a);
@@ -43,16 +44,25 @@ TEST(ViewTree, ChildrenOrderNamesAndOwnership)
     EXPECT_EQ(parent->FindView("parent"), parent);
     EXPECT_EQ(parent->FindView("none"), nullptr);
 
-    parent->AddChild(a);  // already a child: refused
-    EXPECT_EQ(parent->CountChildren(), 3);
+    {
+        // A child added twice is refused, and a checked build says why.
+        kit::CheckRecorder checks;
+        parent->AddChild(a);
+        EXPECT_EQ(parent->CountChildren(), 3);
+        if (kit::kChecksEnabled) {
+            EXPECT_EQ(checks.Messages(),
+                std::vector<std::string> {
+                    "BView::AddChild: view \"a\" already has a parent; remove it from there first"});
+        }
+    }
 
     EXPECT_TRUE(b->RemoveSelf());
     EXPECT_EQ(b->Parent(), nullptr);
     EXPECT_EQ(parent->CountChildren(), 2);
     EXPECT_EQ(parent->FindView("deep"), nullptr);
     EXPECT_FALSE(parent->RemoveChild(b));
-    delete b;       // takes the grandchild with it
-    delete parent;  // takes a and c
+    delete b; // takes the grandchild with it
+    delete parent; // takes a and c
 }
 
 TEST(ViewGeometry, Conversions)
@@ -70,12 +80,15 @@ TEST(ViewGeometry, Conversions)
     delete outer;
 }
 
-struct ResizeCase {
+struct ResizeCase
+{
     uint32 mode;
-    BRect expected;  // the child's frame after its parent grew by 20 x 10
+    BRect expected; // the child's frame after its parent grew by 20 x 10
 };
 
-class ResizingModes : public testing::TestWithParam<ResizeCase> {};
+class ResizingModes : public testing::TestWithParam<ResizeCase>
+{
+};
 
 TEST_P(ResizingModes, EdgesFollowTheirSide)
 {
@@ -88,15 +101,14 @@ TEST_P(ResizingModes, EdgesFollowTheirSide)
     delete parent;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ResizingModes,
-    testing::Values(ResizeCase{B_FOLLOW_NONE, BRect(10, 10, 29, 29)},
-                    ResizeCase{B_FOLLOW_LEFT | B_FOLLOW_TOP, BRect(10, 10, 29, 29)},
-                    ResizeCase{B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, BRect(30, 20, 49, 39)},
-                    ResizeCase{B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, BRect(10, 10, 49, 29)},
-                    ResizeCase{B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM, BRect(10, 10, 29, 39)},
-                    ResizeCase{B_FOLLOW_ALL, BRect(10, 10, 49, 39)},
-                    ResizeCase{B_FOLLOW_H_CENTER | B_FOLLOW_V_CENTER, BRect(20, 15, 39, 34)}));
+INSTANTIATE_TEST_SUITE_P(Modes, ResizingModes,
+    testing::Values(ResizeCase {B_FOLLOW_NONE, BRect(10, 10, 29, 29)},
+        ResizeCase {B_FOLLOW_LEFT | B_FOLLOW_TOP, BRect(10, 10, 29, 29)},
+        ResizeCase {B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, BRect(30, 20, 49, 39)},
+        ResizeCase {B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, BRect(10, 10, 49, 29)},
+        ResizeCase {B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM, BRect(10, 10, 29, 39)},
+        ResizeCase {B_FOLLOW_ALL, BRect(10, 10, 49, 39)},
+        ResizeCase {B_FOLLOW_H_CENTER | B_FOLLOW_V_CENTER, BRect(20, 15, 39, 34)}));
 
 TEST(ViewConstants, ClassicEncodings)
 {
@@ -123,18 +135,20 @@ TEST(ViewConstants, TintsMoveTowardsWhiteAndBlack)
 
 // The layout of the program's main window in miniature: drawing controls added
 // first, then a full-size panel without B_WILL_DRAW, last, holding a box.
-class StackedViews : public testing::Test {
+class StackedViews : public testing::Test
+{
 protected:
     void SetUp() override
     {
-        fHost.AddChild(fField = new BView(BRect(3, 235, 101, 255), "field", B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE));
+        fHost.AddChild(
+            fField = new BView(BRect(3, 235, 101, 255), "field", B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE));
         fHost.AddChild(fCanvas = new BView(BRect(101, 25, 200, 120), "canvas", B_FOLLOW_NONE, B_WILL_DRAW));
-        fHost.AddChild(fPanel = new BView(fHost.Bounds(), NULL, B_FOLLOW_NONE, 0));
+        fHost.AddChild(fPanel = new BView(fHost.Bounds(), nullptr, B_FOLLOW_NONE, 0));
         fPanel->AddChild(fBox = new BView(BRect(3, 30, 100, 235), "box", B_FOLLOW_NONE, B_WILL_DRAW));
         fBox->AddChild(fRadio = new BView(BRect(3, 10, 95, 22), "radio", B_FOLLOW_NONE, B_WILL_DRAW));
     }
 
-    BBitmap fHost{BRect(0, 0, 200, 300), B_RGB32, true};
+    BBitmap fHost {BRect(0, 0, 200, 300), B_RGB32, true};
     BView* fField;
     BView* fCanvas;
     BView* fPanel;
@@ -146,13 +160,13 @@ TEST_F(StackedViews, ThePanelAddedLastLiesUnderItsSiblings)
 {
     EXPECT_EQ(fHost.FindView(BPoint(50, 240)), fField);
     EXPECT_EQ(fHost.FindView(BPoint(150, 60)), fCanvas);
-    EXPECT_EQ(fHost.FindView(BPoint(10, 45)), fRadio);  // the box's child, inside the panel
+    EXPECT_EQ(fHost.FindView(BPoint(10, 45)), fRadio); // the box's child, inside the panel
     EXPECT_EQ(fHost.FindView(BPoint(50, 200)), fBox);
-    EXPECT_EQ(fHost.FindView(BPoint(50, 280)), fPanel);  // nothing else there
+    EXPECT_EQ(fHost.FindView(BPoint(50, 280)), fPanel); // nothing else there
     fField->Hide();
     EXPECT_EQ(fHost.FindView(BPoint(50, 240)), fPanel);
-    fCanvas->SetFlags(0);  // now a background too; the panel, painted after it, covers it
+    fCanvas->SetFlags(0); // now a background too; the panel, painted after it, covers it
     EXPECT_EQ(fHost.FindView(BPoint(150, 60)), fPanel);
 }
 
-}  // namespace
+} // namespace

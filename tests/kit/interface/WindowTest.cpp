@@ -7,6 +7,7 @@
 #include <Application.h>
 #include <Bitmap.h>
 #include <Button.h>
+#include <CheckRecorder.h>
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
@@ -26,11 +27,12 @@ constexpr uint32 kButtonCommand = 'bttn';
 constexpr uint32 kQueuedAtConstruction = 'init';
 
 // A view that fills itself with its colour and writes down what happens to it.
-class RecordingView : public BView {
+class RecordingView : public BView
+{
 public:
     RecordingView(BRect frame, const char* name, rgb_color color, uint32 flags = B_WILL_DRAW | B_NAVIGABLE)
-        : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, flags),
-          fColor(color)
+        : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, flags)
+        , fColor(color)
     {
         SetViewColor(color);
     }
@@ -56,12 +58,15 @@ public:
     }
     void MouseMoved(BPoint, uint32 transit, const BMessage*) override
     {
-        if (transit != B_INSIDE_VIEW)  // only the changes, to keep the record short
+        if (transit != B_INSIDE_VIEW) // only the changes, to keep the record short
             events.push_back("transit " + std::to_string(transit));
         else
             insideMoves++;
     }
-    void KeyDown(const char* bytes, int32 numBytes) override { events.push_back("key " + std::string(bytes, numBytes)); }
+    void KeyDown(const char* bytes, int32 numBytes) override
+    {
+        events.push_back("key " + std::string(bytes, numBytes));
+    }
     void SetColor(rgb_color color)
     {
         fColor = color;
@@ -87,7 +92,8 @@ const rgb_color kPanel = {216, 216, 216, 255};
 
 // The main window's arrangement in small: fields first, then a canvas, then a
 // full-size panel without B_WILL_DRAW added last, holding a box with a radio.
-class RoutingWindow : public BWindow {
+class RoutingWindow : public BWindow
+{
 public:
     RoutingWindow()
         : BWindow(BRect(200, 150, 499, 349), kTitle, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
@@ -95,7 +101,7 @@ public:
         AddChild(new RecordingView(BRect(10, 10, 89, 29), "field1", kRed));
         AddChild(new RecordingView(BRect(10, 40, 89, 59), "field2", kGreen));
         AddChild(new RecordingView(BRect(150, 10, 289, 149), "canvas", kBlue, B_WILL_DRAW));
-        BView* panel = new BView(Bounds(), NULL, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0);
+        BView* panel = new BView(Bounds(), nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0);
         panel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
         AddChild(panel);
         BView* box = new RecordingView(BRect(10, 80, 109, 179), "box", kYellow, B_WILL_DRAW);
@@ -117,7 +123,8 @@ public:
     bool allowQuit = false;
 };
 
-class RoutingApp : public BApplication {
+class RoutingApp : public BApplication
+{
 public:
     RoutingApp()
         : BApplication("application/x-vnd.gyrelle-routing-test")
@@ -128,7 +135,8 @@ public:
     RoutingWindow* window;
 };
 
-class WindowRouting : public testing::Test {
+class WindowRouting : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -140,7 +148,8 @@ protected:
     }
     void TearDown() override
     {
-        fPerson.windows.WithWindow(fWindow, [](BWindow* w) { static_cast<RoutingWindow*>(w)->allowQuit = true; });
+        fPerson.windows.WithWindow(
+            fWindow, [](BWindow* w) { static_cast<RoutingWindow*>(w)->allowQuit = true; });
         EXPECT_TRUE(fRunner->Stop());
     }
 
@@ -154,7 +163,7 @@ protected:
     {
         std::string name = "(none)";
         fPerson.windows.WithWindow(fWindow, [&](BWindow* w) {
-            if (w->CurrentFocus() != NULL && w->CurrentFocus()->Name() != NULL)
+            if (w->CurrentFocus() != nullptr && w->CurrentFocus()->Name() != nullptr)
                 name = w->CurrentFocus()->Name();
         });
         return name;
@@ -176,15 +185,16 @@ TEST_F(WindowRouting, ThePanelAddedLastStaysUnderTheOtherViews)
     EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(20, 20))), kRed);
     EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(20, 50))), kGreen);
     EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(200, 100))), kBlue);
-    EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(100, 170))), kYellow);  // the box
-    EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(20, 90))), kGreen);     // the radio in the box
+    EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(100, 170))), kYellow); // the box
+    EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(20, 90))), kGreen); // the radio in the box
     EXPECT_EQ(fPerson.screen.PixelAt(OnScreen(BPoint(120, 60))), kPanel);
 
     // Clicked: the view under the pointer gets it, in its own coordinates.
     ASSERT_TRUE(fPerson.ClickInWindow(kTitle, BPoint(30, 15)));
     ASSERT_TRUE(fPerson.ClickInWindow(kTitle, BPoint(25, 95)));
-    EXPECT_EQ(Events("field1"), (std::vector<std::string>{"transit 0", "down 20,5", "up 20,5", "transit 2"}));
-    EXPECT_EQ(Events("radio"), (std::vector<std::string>{"transit 0", "down 10,10", "up 10,10"}));
+    EXPECT_EQ(
+        Events("field1"), (std::vector<std::string> {"transit 0", "down 20,5", "up 20,5", "transit 2"}));
+    EXPECT_EQ(Events("radio"), (std::vector<std::string> {"transit 0", "down 10,10", "up 10,10"}));
     EXPECT_TRUE(Events("box").empty());
     EXPECT_TRUE(Events("canvas").empty());
 }
@@ -197,7 +207,7 @@ TEST_F(WindowRouting, KeysGoToTheFocusAndTabWalksTheTree)
     EXPECT_EQ(Events("field2").back(), "key é");
     EXPECT_EQ(Events("field2")[Events("field2").size() - 2], "key a");
     EXPECT_TRUE(std::none_of(Events("field1").begin(), Events("field1").end(),
-                             [](const std::string& e) { return e.rfind("key", 0) == 0; }));
+        [](const std::string& e) { return e.rfind("key", 0) == 0; }));
 
     // Tree order of B_NAVIGABLE views: field1, field2, the radio in the panel's box
     // (the panel was added before the button), then the button.
@@ -206,7 +216,7 @@ TEST_F(WindowRouting, KeysGoToTheFocusAndTabWalksTheTree)
         fPerson.Press(std::string(1, char(B_TAB)));
         forward.push_back(Focus());
     }
-    EXPECT_EQ(forward, (std::vector<std::string>{"radio", "button", "field1", "field2"}));
+    EXPECT_EQ(forward, (std::vector<std::string> {"radio", "button", "field1", "field2"}));
     fPerson.Press(std::string(1, char(B_TAB)), B_SHIFT_KEY);
     EXPECT_EQ(Focus(), "field1");
 }
@@ -218,12 +228,12 @@ TEST_F(WindowRouting, PointerCaptureFollowsTheDrag)
     ASSERT_TRUE(fPerson.WaitIdle());
     std::vector<std::string> events = Events("field1");
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), "up 190,90");  // released over the canvas, still told to field1
+    EXPECT_EQ(events.back(), "up 190,90"); // released over the canvas, still told to field1
     EXPECT_NE(std::find(events.begin(), events.end(), "transit 2"), events.end());
     for (const std::string& e : Events("canvas"))
         EXPECT_NE(e.rfind("down", 0), 0u) << e;
     EXPECT_TRUE(std::none_of(Events("canvas").begin(), Events("canvas").end(),
-                             [](const std::string& e) { return e.rfind("up", 0) == 0; }));
+        [](const std::string& e) { return e.rfind("up", 0) == 0; }));
 }
 
 TEST_F(WindowRouting, InvalidateRepaintsAndForeignDrawingIsPresented)
@@ -260,10 +270,11 @@ TEST_F(WindowRouting, ShortcutsAndTheDefaultButton)
     });
     ASSERT_TRUE(fPerson.ClickView("field1"));
     fPerson.Shortcut('K');
-    fPerson.Shortcut('k', B_SHIFT_KEY);  // another combination: nothing
+    fPerson.Shortcut('k', B_SHIFT_KEY); // another combination: nothing
     fPerson.Press(std::string(1, char(B_ENTER)));
     std::vector<uint32> received;
-    fPerson.windows.WithWindow(fWindow, [&](BWindow* w) { received = static_cast<RoutingWindow*>(w)->received; });
+    fPerson.windows.WithWindow(
+        fWindow, [&](BWindow* w) { received = static_cast<RoutingWindow*>(w)->received; });
     EXPECT_EQ(std::count(received.begin(), received.end(), kShortcutCommand), 1);
     EXPECT_EQ(std::count(received.begin(), received.end(), kButtonCommand), 1);
     // The matched shortcut and Enter did not reach the focus view; the command key
@@ -273,7 +284,7 @@ TEST_F(WindowRouting, ShortcutsAndTheDefaultButton)
         if (e.rfind("key", 0) == 0)
             keys.push_back(e);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"key k"}));
+    EXPECT_EQ(keys, (std::vector<std::string> {"key k"}));
 }
 
 TEST_F(WindowRouting, MessagesQueuedBeforeShowAreHandled)
@@ -293,10 +304,28 @@ TEST_F(WindowRouting, CloseRequestAsksQuitRequested)
 {
     fWindow.SendMessage(B_QUIT_REQUESTED);
     ASSERT_TRUE(fPerson.WaitIdle());
-    EXPECT_TRUE(fPerson.windows.WindowByTitle(kTitle).IsValid());  // refused: still there
+    EXPECT_TRUE(fPerson.windows.WindowByTitle(kTitle).IsValid()); // refused: still there
     fPerson.windows.WithWindow(fWindow, [](BWindow* w) { static_cast<RoutingWindow*>(w)->allowQuit = true; });
     fWindow.SendMessage(B_QUIT_REQUESTED);
     ASSERT_TRUE(harness::Idle::WaitFor([&] { return !fPerson.windows.WindowByTitle(kTitle).IsValid(); }));
 }
 
-}  // namespace
+// A view added to a running window by a thread that has not locked it is refused, and a
+// checked build says why.
+TEST_F(WindowRouting, AddingAViewWithoutTheWindowsLockIsRefused)
+{
+    BWindow* window = nullptr;
+    fPerson.windows.WithWindow(fWindow, [&](BWindow* w) { window = w; });
+    ASSERT_NE(window, nullptr);
+    BView view(BRect(0, 0, 9, 9), "late", B_FOLLOW_NONE, 0);
+    kit::CheckRecorder checks;
+    window->AddChild(&view);
+    EXPECT_EQ(view.Window(), nullptr);
+    if (kit::kChecksEnabled) {
+        EXPECT_EQ(checks.Messages(),
+            std::vector<std::string> {"BView::AddChild: view \"late\" is added to the window "
+                                      "\"Routing\", which the calling thread has not locked"});
+    }
+}
+
+} // namespace

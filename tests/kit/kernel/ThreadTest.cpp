@@ -27,7 +27,8 @@ thread_id Spawn(std::function<int32()> body, const char* name = "test thread")
 }
 
 // A one-shot signal between threads, so no test sleeps to synchronise.
-class Signal {
+class Signal
+{
 public:
     void Set()
     {
@@ -48,14 +49,15 @@ private:
 };
 
 // Sets a flag when destroyed: shows that a killed thread's stack unwound.
-struct Sentinel {
+struct Sentinel
+{
     std::atomic<bool>* destroyed;
     ~Sentinel() { destroyed->store(true); }
 };
 
 TEST(Thread, StartsOnResumeAndReturnsItsExitValue)
 {
-    std::atomic<int> runs{0};
+    std::atomic<int> runs {0};
     Signal release;
     thread_id id = Spawn([&] {
         runs++;
@@ -93,7 +95,7 @@ TEST(Thread, WaitingForItselfWouldBlock)
 {
     status_t inner = B_OK;
     thread_id id = Spawn([&] {
-        inner = wait_for_thread(find_thread(NULL), nullptr);
+        inner = wait_for_thread(find_thread(nullptr), nullptr);
         return int32(0);
     });
     ASSERT_EQ(wait_for_thread(id, nullptr), B_OK);
@@ -102,10 +104,10 @@ TEST(Thread, WaitingForItselfWouldBlock)
 
 TEST(Thread, ExitThreadUnwindsAndSetsTheExitValue)
 {
-    std::atomic<bool> destroyed{false};
-    std::atomic<bool> ranPastExit{false};
+    std::atomic<bool> destroyed {false};
+    std::atomic<bool> ranPastExit {false};
     thread_id id = Spawn([&]() -> int32 {
-        Sentinel sentinel{&destroyed};
+        Sentinel sentinel {&destroyed};
         exit_thread(-5);
         ranPastExit = true;
         return 0;
@@ -119,15 +121,15 @@ TEST(Thread, ExitThreadUnwindsAndSetsTheExitValue)
 
 TEST(Thread, IdsAndNames)
 {
-    thread_id main = find_thread(NULL);
+    thread_id main = find_thread(nullptr);
     EXPECT_GT(main, 0);
-    EXPECT_EQ(find_thread(NULL), main);
+    EXPECT_EQ(find_thread(nullptr), main);
 
     Signal started, release;
-    std::atomic<thread_id> seenInside{0};
+    std::atomic<thread_id> seenInside {0};
     thread_id id = Spawn(
         [&] {
-            seenInside = find_thread(NULL);
+            seenInside = find_thread(nullptr);
             started.Set();
             release.Wait();
             return int32(0);
@@ -155,7 +157,7 @@ TEST(Thread, IdsAndNames)
 TEST(Thread, KilledBeforeResumeNeverRuns)
 {
     // The argument is the caller's: the thread that never runs cannot free it.
-    std::atomic<bool> ran{false};
+    std::atomic<bool> ran {false};
     thread_id id = spawn_thread(
         [](void* flag) -> int32 {
             static_cast<std::atomic<bool>*>(flag)->store(true);
@@ -180,13 +182,16 @@ TEST(Thread, SnoozeSleepsAtLeastItsTime)
 
 // Every way a victim can wait or work: kill_thread must end each at once, unwind its stack,
 // skip the rest of its code and leave no lock held, including one it took without RAII.
-struct Victim {
+struct Victim
+{
     const char* name;
     // Runs inside the victim after it has taken `held`; `busy` is held by the test thread.
     std::function<void(BLocker& busy)> block;
 };
 
-class KillTest : public testing::TestWithParam<Victim> {};
+class KillTest : public testing::TestWithParam<Victim>
+{
+};
 
 TEST_P(KillTest, EndsTheVictimAndReleasesItsLocks)
 {
@@ -195,13 +200,13 @@ TEST_P(KillTest, EndsTheVictimAndReleasesItsLocks)
     ASSERT_TRUE(busy.Lock());
 
     Signal inPlace;
-    std::atomic<bool> destroyed{false};
-    std::atomic<bool> ranPastWait{false};
+    std::atomic<bool> destroyed {false};
+    std::atomic<bool> ranPastWait {false};
     const Victim& victim = GetParam();
     thread_id id = Spawn([&]() -> int32 {
-        Sentinel sentinel{&destroyed};
+        Sentinel sentinel {&destroyed};
         held.Lock();
-        held.Lock();  // two levels, neither released by the victim itself
+        held.Lock(); // two levels, neither released by the victim itself
         inPlace.Set();
         victim.block(busy);
         ranPastWait = true;
@@ -217,7 +222,7 @@ TEST_P(KillTest, EndsTheVictimAndReleasesItsLocks)
     EXPECT_EQ(held.CountLocks(), 0);
     EXPECT_EQ(held.LockWithTimeout(0), B_OK);
     held.Unlock();
-    EXPECT_TRUE(busy.IsLocked());  // the test's own lock is untouched
+    EXPECT_TRUE(busy.IsLocked()); // the test's own lock is untouched
 
     status_t exitValue = 0;
     EXPECT_EQ(wait_for_thread(id, &exitValue), B_OK);
@@ -225,29 +230,29 @@ TEST_P(KillTest, EndsTheVictimAndReleasesItsLocks)
     busy.Unlock();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Victims, KillTest,
-    testing::Values(Victim{"BlockedOnLock", [](BLocker& busy) { busy.Lock(); }},
-                    Victim{"BlockedOnTimedLock", [](BLocker& busy) { busy.LockWithTimeout(B_INFINITE_TIMEOUT - 1); }},
-                    Victim{"Snoozing", [](BLocker&) { snooze(B_INFINITE_TIMEOUT); }},
-                    Victim{"SpinningWithChecks",
-                           [](BLocker&) {
-                               volatile uint64 counter = 0;
-                               for (;;) {
-                                   counter = counter + 1;
-                                   thread_cancellation_point();
-                               }
-                           }},
-                    Victim{"WaitingForAThread",
-                           [](BLocker&) {
-                               thread_id sleeper = Spawn([] { return snooze(B_INFINITE_TIMEOUT); });
-                               resume_thread(sleeper);
-                               struct Cleanup {
-                                   thread_id id;
-                                   ~Cleanup() { kill_thread(id); }
-                               } cleanup{sleeper};
-                               wait_for_thread(sleeper, nullptr);
-                           }}),
+INSTANTIATE_TEST_SUITE_P(Victims, KillTest,
+    testing::Values(Victim {"BlockedOnLock", [](BLocker& busy) { busy.Lock(); }},
+        Victim {"BlockedOnTimedLock", [](BLocker& busy) { busy.LockWithTimeout(B_INFINITE_TIMEOUT - 1); }},
+        Victim {"Snoozing", [](BLocker&) { snooze(B_INFINITE_TIMEOUT); }},
+        Victim {"SpinningWithChecks",
+            [](BLocker&) {
+                volatile uint64 counter = 0;
+                for (;;) {
+                    counter = counter + 1;
+                    thread_cancellation_point();
+                }
+            }},
+        Victim {"WaitingForAThread",
+            [](BLocker&) {
+                thread_id sleeper = Spawn([] { return snooze(B_INFINITE_TIMEOUT); });
+                resume_thread(sleeper);
+                struct Cleanup
+                {
+                    thread_id id;
+                    ~Cleanup() { kill_thread(id); }
+                } cleanup {sleeper};
+                wait_for_thread(sleeper, nullptr);
+            }}),
     [](const testing::TestParamInfo<Victim>& info) { return std::string(info.param.name); });
 
 TEST(Thread, WaitsDuringUnwindingFailInsteadOfBlocking)
@@ -256,9 +261,10 @@ TEST(Thread, WaitsDuringUnwindingFailInsteadOfBlocking)
     // once, not a wait that would never end while the killer waits for the victim.
     BLocker busy;
     ASSERT_TRUE(busy.Lock());
-    std::atomic<status_t> unwindResult{B_OK};
+    std::atomic<status_t> unwindResult {B_OK};
     Signal inPlace;
-    struct LockOnUnwind {
+    struct LockOnUnwind
+    {
         BLocker* lock;
         std::atomic<status_t>* result;
         ~LockOnUnwind()
@@ -270,7 +276,7 @@ TEST(Thread, WaitsDuringUnwindingFailInsteadOfBlocking)
         }
     };
     thread_id id = Spawn([&]() -> int32 {
-        LockOnUnwind guard{&busy, &unwindResult};
+        LockOnUnwind guard {&busy, &unwindResult};
         inPlace.Set();
         snooze(B_INFINITE_TIMEOUT);
         return 0;
@@ -288,14 +294,15 @@ TEST(Thread, ExitCallbacksRunLastFirstAndMayLock)
     BLocker lock;
     std::string order;
     std::mutex orderMutex;
-    struct Context {
+    struct Context
+    {
         BLocker* lock;
         std::string* order;
         std::mutex* orderMutex;
         char tag;
     };
-    Context first{&lock, &order, &orderMutex, 'a'};
-    Context second{&lock, &order, &orderMutex, 'b'};
+    Context first {&lock, &order, &orderMutex, 'a'};
+    Context second {&lock, &order, &orderMutex, 'b'};
     auto callback = [](void* data) {
         auto* context = static_cast<Context*>(data);
         BAutolock autolock(context->lock);
@@ -315,15 +322,15 @@ TEST(Thread, ExitCallbacksRunLastFirstAndMayLock)
     ASSERT_EQ(kill_thread(id), B_OK);
     std::lock_guard guard(orderMutex);
     EXPECT_EQ(order, "ba");
-    EXPECT_EQ(on_exit_thread(callback, &first), B_NOT_ALLOWED);  // not a kit thread
+    EXPECT_EQ(on_exit_thread(callback, &first), B_NOT_ALLOWED); // not a kit thread
     wait_for_thread(id, nullptr);
 }
 
 TEST(Thread, KillingItselfUnwinds)
 {
-    std::atomic<bool> ranPastKill{false};
+    std::atomic<bool> ranPastKill {false};
     thread_id id = Spawn([&]() -> int32 {
-        kill_thread(find_thread(NULL));
+        kill_thread(find_thread(nullptr));
         ranPastKill = true;
         return 0;
     });
@@ -333,4 +340,4 @@ TEST(Thread, KillingItselfUnwinds)
     EXPECT_FALSE(ranPastKill.load());
 }
 
-}  // namespace
+} // namespace

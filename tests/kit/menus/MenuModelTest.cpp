@@ -3,9 +3,9 @@
 #include <Looper.h>
 #include <Menu.h>
 #include <MenuItem.h>
+#include <MenuTracker.h>
 #include <Message.h>
 #include <MessageFilter.h>
-#include <MenuTracker.h>
 #include <PopUpMenu.h>
 #include <SeparatorItem.h>
 
@@ -19,11 +19,12 @@
 namespace {
 
 // A submenu that counts its destruction, so that a test sees exactly when it dies.
-class CountedMenu : public BMenu {
+class CountedMenu : public BMenu
+{
 public:
     CountedMenu(const char* name, int* destroyed)
-        : BMenu(name),
-          fDestroyed(destroyed)
+        : BMenu(name)
+        , fDestroyed(destroyed)
     {
     }
     ~CountedMenu() override { (*fDestroyed)++; }
@@ -43,14 +44,14 @@ std::vector<std::string> Labels(const BMenu& menu)
 TEST(MenuModel, AddItemAtAnIndexAndRefusesBadOnes)
 {
     BMenu menu("m");
-    EXPECT_TRUE(menu.AddItem(new BMenuItem("b", NULL)));
-    EXPECT_TRUE(menu.AddItem(new BMenuItem("a", NULL), 0));
-    EXPECT_TRUE(menu.AddItem(new BMenuItem("c", NULL), 2));
-    std::unique_ptr<BMenuItem> stray(new BMenuItem("x", NULL));
+    EXPECT_TRUE(menu.AddItem(new BMenuItem("b", nullptr)));
+    EXPECT_TRUE(menu.AddItem(new BMenuItem("a", nullptr), 0));
+    EXPECT_TRUE(menu.AddItem(new BMenuItem("c", nullptr), 2));
+    std::unique_ptr<BMenuItem> stray(new BMenuItem("x", nullptr));
     EXPECT_FALSE(menu.AddItem(stray.get(), 4));
     EXPECT_FALSE(menu.AddItem(stray.get(), -1));
-    EXPECT_FALSE(menu.AddItem(static_cast<BMenuItem*>(NULL)));
-    EXPECT_EQ(Labels(menu), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(menu.AddItem(static_cast<BMenuItem*>(nullptr)));
+    EXPECT_EQ(Labels(menu), (std::vector<std::string> {"a", "b", "c"}));
     // An item already in a menu cannot be added again.
     EXPECT_FALSE(menu.AddItem(menu.ItemAt(0)));
     EXPECT_EQ(menu.IndexOf(menu.ItemAt(2)), 2);
@@ -83,7 +84,7 @@ TEST(MenuModel, RemoveItemBySubmenuDeletesTheItemButNotTheSubmenu)
     CountedMenu* sub = new CountedMenu("layer", &destroyed);
     {
         BMenu menu("m");
-        ASSERT_TRUE(menu.AddItem(new BMenuItem("first", NULL)));
+        ASSERT_TRUE(menu.AddItem(new BMenuItem("first", nullptr)));
         ASSERT_TRUE(menu.AddItem(sub));
         EXPECT_EQ(menu.IndexOf(sub), 1);
         EXPECT_EQ(sub->Supermenu(), &menu);
@@ -92,11 +93,11 @@ TEST(MenuModel, RemoveItemBySubmenuDeletesTheItemButNotTheSubmenu)
         EXPECT_EQ(destroyed, 0);
         EXPECT_EQ(sub->Superitem(), nullptr);
         EXPECT_EQ(sub->Supermenu(), nullptr);
-        EXPECT_EQ(Labels(menu), std::vector<std::string>{"first"});
+        EXPECT_EQ(Labels(menu), std::vector<std::string> {"first"});
     }
     // The menu is gone, the submenu lives on and still works.
     EXPECT_EQ(destroyed, 0);
-    EXPECT_TRUE(sub->AddItem(new BMenuItem("still here", NULL)));
+    EXPECT_TRUE(sub->AddItem(new BMenuItem("still here", nullptr)));
     delete sub;
     EXPECT_EQ(destroyed, 1);
 }
@@ -129,7 +130,7 @@ TEST(MenuModel, DeletingAMenuDeletesItemsAndSubmenusAndASubmenuDeletedFirstLetsG
     menu->AddItem(kept);
     menu->AddItem(early);
     kept->AddItem(new CountedMenu("nested", &destroyed));
-    delete early;  // still attached: its item stays, without a submenu
+    delete early; // still attached: its item stays, without a submenu
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(menu->ItemAt(1)->Submenu(), nullptr);
     delete menu;
@@ -150,7 +151,7 @@ TEST(MenuModel, FindItemSearchesSubmenusByLabelAndCommand)
     EXPECT_EQ(menu.FindItem("Sub"), menu.ItemAt(2));
     EXPECT_EQ(menu.FindItem("missing"), nullptr);
     EXPECT_EQ(menu.FindItem(uint32('none')), nullptr);
-    EXPECT_EQ(menu.FindItem(""), nullptr);  // separators have no label to find
+    EXPECT_EQ(menu.FindItem(""), nullptr); // separators have no label to find
 }
 
 TEST(MenuModel, RadioModeKeepsOneMarkAndOtherMenusKeepMany)
@@ -159,7 +160,7 @@ TEST(MenuModel, RadioModeKeepsOneMarkAndOtherMenusKeepMany)
         BMenu menu("m");
         menu.SetRadioMode(radio);
         for (const char* label : {"a", "b", "c"})
-            menu.AddItem(new BMenuItem(label, NULL));
+            menu.AddItem(new BMenuItem(label, nullptr));
         menu.ItemAt(0)->SetMarked(true);
         menu.ItemAt(2)->SetMarked(true);
         EXPECT_EQ(menu.ItemAt(0)->IsMarked(), !radio) << radio;
@@ -172,8 +173,8 @@ TEST(MenuModel, LabelFromMarkedRenamesTheSuperitem)
 {
     BMenu bar("bar", B_ITEMS_IN_ROW);
     BPopUpMenu* choices = new BPopUpMenu("Pick");
-    choices->AddItem(new BMenuItem("One", NULL));
-    choices->AddItem(new BMenuItem("Two", NULL));
+    choices->AddItem(new BMenuItem("One", nullptr));
+    choices->AddItem(new BMenuItem("Two", nullptr));
     bar.AddItem(choices);
     BMenuItem* super = bar.ItemAt(0);
     EXPECT_STREQ(super->Label(), "Pick");
@@ -189,7 +190,7 @@ TEST(MenuModel, DisabledMenuDisablesItsItems)
 {
     BMenu menu("m");
     BMenu* sub = new BMenu("sub");
-    BMenuItem* item = new BMenuItem("x", NULL);
+    BMenuItem* item = new BMenuItem("x", nullptr);
     sub->AddItem(item);
     menu.AddItem(sub);
     EXPECT_TRUE(item->IsEnabled());
@@ -197,7 +198,7 @@ TEST(MenuModel, DisabledMenuDisablesItsItems)
     EXPECT_FALSE(item->IsEnabled());
     EXPECT_FALSE(sub->IsEnabled());
     menu.SetEnabled(true);
-    menu.ItemAt(0)->SetEnabled(false);  // the item of the submenu
+    menu.ItemAt(0)->SetEnabled(false); // the item of the submenu
     EXPECT_FALSE(sub->IsEnabled());
     EXPECT_FALSE(item->IsEnabled());
 }
@@ -205,9 +206,9 @@ TEST(MenuModel, DisabledMenuDisablesItsItems)
 TEST(MenuModel, ShortcutsAlwaysCarryTheCommandKeyAndAreFoundWithExactModifiers)
 {
     BMenu menu("m");
-    BMenuItem* save = new BMenuItem("Save", NULL, 'S');
-    BMenuItem* saveAs = new BMenuItem("Save as", NULL, 'S', B_SHIFT_KEY);
-    BMenuItem* off = new BMenuItem("Off", NULL, 'P');
+    BMenuItem* save = new BMenuItem("Save", nullptr, 'S');
+    BMenuItem* saveAs = new BMenuItem("Save as", nullptr, 'S', B_SHIFT_KEY);
+    BMenuItem* off = new BMenuItem("Off", nullptr, 'P');
     off->SetEnabled(false);
     menu.AddItem(save);
     BMenu* sub = new BMenu("sub");
@@ -228,7 +229,8 @@ TEST(MenuModel, ShortcutsAlwaysCarryTheCommandKeyAndAreFoundWithExactModifiers)
 }
 
 // A looper that keeps what it receives.
-class Inbox : public BLooper {
+class Inbox : public BLooper
+{
 public:
     void MessageReceived(BMessage* message) override
     {
@@ -282,7 +284,7 @@ TEST(MenuModel, InvokeSendsACopyWithWhenSourceAndIndexToTheTarget)
         int32 payload = 0;
         int32 index = -1;
         int64 when = 0;
-        void* source = NULL;
+        void* source = nullptr;
         EXPECT_EQ(sent.FindInt32("payload", &payload), B_OK);
         EXPECT_EQ(payload, 7);
         EXPECT_EQ(sent.FindInt32("index", &index), B_OK);
@@ -299,4 +301,4 @@ TEST(MenuModel, InvokeSendsACopyWithWhenSourceAndIndexToTheTarget)
     inbox->Quit();
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@ BPoint Centre(BRect rect)
     return BPoint(std::floor((rect.left + rect.right) / 2), std::floor((rect.top + rect.bottom) / 2));
 }
 
-class MenusDemo : public DemoFixture {
+class MenusDemo : public DemoFixture
+{
 protected:
     std::string Status()
     {
@@ -49,7 +50,8 @@ protected:
     }
 };
 
-struct InvokeCase {
+struct InvokeCase
+{
     const char* path;
     uint32 command;
 };
@@ -59,7 +61,9 @@ void PrintTo(const InvokeCase& c, std::ostream* out)
     *out << c.path;
 }
 
-class MenuInvoke : public MenusDemo, public testing::WithParamInterface<InvokeCase> {};
+class MenuInvoke : public MenusDemo, public testing::WithParamInterface<InvokeCase>
+{
+};
 
 TEST_P(MenuInvoke, ByMouseSendsTheItemsCommandAndCloses)
 {
@@ -69,10 +73,10 @@ TEST_P(MenuInvoke, ByMouseSendsTheItemsCommandAndCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuInvoke,
-                         testing::Values(InvokeCase{"File/New", ControlsWindow::kMsgNew},
-                                         InvokeCase{"File/Save", ControlsWindow::kMsgSave},
-                                         InvokeCase{"Options/Size/Small", ControlsWindow::kMsgSize},
-                                         InvokeCase{"Layers/Red/Bring to front", ControlsWindow::kMsgLayerFront}));
+    testing::Values(InvokeCase {"File/New", ControlsWindow::kMsgNew},
+        InvokeCase {"File/Save", ControlsWindow::kMsgSave},
+        InvokeCase {"Options/Size/Small", ControlsWindow::kMsgSize},
+        InvokeCase {"Layers/Red/Bring to front", ControlsWindow::kMsgLayerFront}));
 
 TEST_F(MenusDemo, DisabledItemIsGreyedAndCannotBeChosen)
 {
@@ -96,14 +100,14 @@ TEST_F(MenusDemo, SubmenuItemDeletesItsLayerWhichTheWindowRemovesAndDestroys)
 {
     const int32 live = LayerMenu::LiveCount();
     EXPECT_EQ(Labels(menus.Items("Layers", ControlsWindow::kTitle)),
-              (std::vector<std::string>{"Add layer", "-", "Red", "Blue"}));
+        (std::vector<std::string> {"Add layer", "-", "Red", "Blue"}));
     EXPECT_EQ(Labels(menus.Items("Layers/Red", ControlsWindow::kTitle)),
-              (std::vector<std::string>{"Bring to front", "-", "Delete layer"}));
+        (std::vector<std::string> {"Bring to front", "-", "Delete layer"}));
 
     ASSERT_TRUE(menus.Invoke("Layers/Red/Delete layer", ControlsWindow::kTitle));
     EXPECT_EQ(Count(ControlsWindow::kMsgLayerDelete), 1);
     EXPECT_EQ(Labels(menus.Items("Layers", ControlsWindow::kTitle)),
-              (std::vector<std::string>{"Add layer", "-", "Blue"}));
+        (std::vector<std::string> {"Add layer", "-", "Blue"}));
     EXPECT_EQ(LayerMenu::LiveCount(), live - 1);
     EXPECT_EQ(Status(), "Deleted Red");
 }
@@ -112,13 +116,13 @@ TEST_F(MenusDemo, LayerMovedByRemovingAndAddingItsItemKeepsWorking)
 {
     ASSERT_TRUE(menus.Invoke("Layers/Blue/Bring to front", ControlsWindow::kTitle));
     EXPECT_EQ(Labels(menus.Items("Layers", ControlsWindow::kTitle)),
-              (std::vector<std::string>{"Add layer", "-", "Blue", "Red"}));
+        (std::vector<std::string> {"Add layer", "-", "Blue", "Red"}));
     // The submenu travelled with its item and still sends its own commands.
     ASSERT_TRUE(menus.Invoke("Layers/Blue/Delete layer", ControlsWindow::kTitle));
     EXPECT_EQ(Status(), "Deleted Blue");
     ASSERT_TRUE(menus.Invoke("Layers/Add layer", ControlsWindow::kTitle));
     EXPECT_EQ(Labels(menus.Items("Layers", ControlsWindow::kTitle)),
-              (std::vector<std::string>{"Add layer", "-", "Red", "Green"}));
+        (std::vector<std::string> {"Add layer", "-", "Red", "Green"}));
 }
 
 TEST_F(MenusDemo, ItemsAreMarkedAndRadioMenusKeepOneMark)
@@ -139,9 +143,9 @@ TEST_F(MenusDemo, ItemsAreMarkedAndRadioMenusKeepOneMark)
             marked.push_back(item.marked);
         return marked;
     };
-    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(marks(), (std::vector<bool> {false, true, false}));
     ASSERT_TRUE(menus.Invoke("Options/Size/Large", ControlsWindow::kTitle));
-    EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(marks(), (std::vector<bool> {false, false, true}));
     // The radio menu has marked the item before its message arrives.
     EXPECT_EQ(Status(), "Size Large");
 }
@@ -179,18 +183,22 @@ TEST_F(MenusDemo, PopUpByKeyboard)
     EXPECT_EQ(menus.FieldText("shape", ControlsWindow::kTitle), "Triangle");
 }
 
-struct ShortcutCase {
+struct ShortcutCase
+{
     char key;
     uint32 extra;
-    uint32 command;  // 0: nothing may be sent
+    uint32 command; // 0: nothing may be sent
 };
 
 void PrintTo(const ShortcutCase& c, std::ostream* out)
 {
-    *out << "Ctrl+" << c.key << (c.extra & B_SHIFT_KEY ? " Shift" : "") << (c.extra & B_OPTION_KEY ? " Alt" : "");
+    *out << "Ctrl+" << c.key << (c.extra & B_SHIFT_KEY ? " Shift" : "")
+         << (c.extra & B_OPTION_KEY ? " Alt" : "");
 }
 
-class MenuShortcut : public MenusDemo, public testing::WithParamInterface<ShortcutCase> {};
+class MenuShortcut : public MenusDemo, public testing::WithParamInterface<ShortcutCase>
+{
+};
 
 TEST_P(MenuShortcut, InvokesTheEnabledItemWithExactlyThoseModifiers)
 {
@@ -217,20 +225,19 @@ TEST_P(MenuShortcut, InvokesTheEnabledItemWithExactlyThoseModifiers)
     if (GetParam().command == 0)
         EXPECT_TRUE(added.empty());
     else
-        EXPECT_EQ(added, std::vector<uint32>{GetParam().command});
+        EXPECT_EQ(added, std::vector<uint32> {GetParam().command});
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuShortcut,
-                         testing::Values(ShortcutCase{'n', 0, ControlsWindow::kMsgNew},
-                                         ShortcutCase{'s', 0, ControlsWindow::kMsgSave},
-                                         ShortcutCase{'s', B_SHIFT_KEY, ControlsWindow::kMsgSaveAs},
-                                         // Inside a submenu.
-                                         ShortcutCase{'b', 0, ControlsWindow::kMsgSize},
-                                         // A disabled item's shortcut does nothing.
-                                         ShortcutCase{'p', 0, 0},
-                                         // Another modifier than the item's.
-                                         ShortcutCase{'n', B_OPTION_KEY, 0},
-                                         ShortcutCase{'n', B_SHIFT_KEY, 0}));
+    testing::Values(ShortcutCase {'n', 0, ControlsWindow::kMsgNew},
+        ShortcutCase {'s', 0, ControlsWindow::kMsgSave},
+        ShortcutCase {'s', B_SHIFT_KEY, ControlsWindow::kMsgSaveAs},
+        // Inside a submenu.
+        ShortcutCase {'b', 0, ControlsWindow::kMsgSize},
+        // A disabled item's shortcut does nothing.
+        ShortcutCase {'p', 0, 0},
+        // Another modifier than the item's.
+        ShortcutCase {'n', B_OPTION_KEY, 0}, ShortcutCase {'n', B_SHIFT_KEY, 0}));
 
 TEST_F(MenusDemo, KeyboardAloneOpensWalksAndChooses)
 {
@@ -256,10 +263,10 @@ TEST_F(MenusDemo, KeyboardOpensSubmenusAndEscapeClosesOneLevel)
     person.keys.Press(std::string(1, char(B_FUNCTION_KEY)), 0, B_F10_KEY);
     ASSERT_TRUE(person.WaitIdle());
     person.Press(std::string(1, char(B_RIGHT_ARROW)));
-    person.Press(std::string(1, char(B_DOWN_ARROW)));  // Size
+    person.Press(std::string(1, char(B_DOWN_ARROW))); // Size
     person.Press(std::string(1, char(B_RIGHT_ARROW)));
     ASSERT_TRUE(person.WaitIdle());
-    BMenu* size = NULL;
+    BMenu* size = nullptr;
     WithWindow([&](ControlsWindow* window) { size = window->optionsMenu->SubmenuAt(1); });
     EXPECT_TRUE(IsOpen([&](ControlsWindow*) { return size; }));
     person.Press(std::string(1, char(B_ESCAPE)));
@@ -287,13 +294,15 @@ TEST_F(MenusDemo, HoveringAnotherTitleSwitchesMenusAndAClickOutsideCloses)
     EXPECT_TRUE(menus.Close());
     size_t received = 0;
     WithWindow([&](ControlsWindow* window) { received = window->Received().size(); });
-    EXPECT_EQ(received, 1u);  // only the red pen of the start
+    EXPECT_EQ(received, 1u); // only the red pen of the start
 }
 
 TEST_F(MenusDemo, PressDragReleaseChoosesTheItemUnderThePointer)
 {
     BRect file;
-    WithWindow([&](ControlsWindow* window) { file = window->menuBar->ConvertToScreen(window->menuBar->ItemAt(0)->Frame()); });
+    WithWindow([&](ControlsWindow* window) {
+        file = window->menuBar->ConvertToScreen(window->menuBar->ItemAt(0)->Frame());
+    });
     person.mouse.MoveTo(Centre(file));
     person.mouse.Down();
     ASSERT_TRUE(person.WaitIdle());
@@ -323,4 +332,4 @@ TEST_F(MenusDemo, MenusNearTheScreenEdgeOpenInward)
     EXPECT_TRUE(menus.Close());
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 #include <Entry.h>
 #include <HeadlessDisplay.h>
 #include <PathNames.h>
-#include <ScrollBar.h>
 #include <Person.h>
+#include <ScrollBar.h>
 #include <StringView.h>
 #include <TextControl.h>
 #include <View.h>
@@ -40,7 +40,8 @@ entry_ref RefOf(const std::string& path)
     return ref;
 }
 
-class FilePanelTest : public testing::Test {
+class FilePanelTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -57,7 +58,8 @@ protected:
         fRunner->Stop();
     }
 
-    void MakePanel(file_panel_mode mode, bool multiple = true, uint32 flavors = 0, BRefFilter* filter = NULL)
+    void MakePanel(
+        file_panel_mode mode, bool multiple = true, uint32 flavors = 0, BRefFilter* filter = nullptr)
     {
         BMessenger target(fRecorder);
         BMessage message(kPanelDone);
@@ -68,10 +70,10 @@ protected:
     }
 
     // Runs `action` with the panel's window locked.
-    template<typename Action>
-    void WithPanelWindow(Action action)
+    template<typename Action> void WithPanelWindow(Action action)
     {
-        ASSERT_TRUE(fPerson.windows.WithWindow(BMessenger(fPanel->Window()), [&](BWindow* window) { action(window); }));
+        ASSERT_TRUE(fPerson.windows.WithWindow(
+            BMessenger(fPanel->Window()), [&](BWindow* window) { action(window); }));
     }
 
     std::vector<std::string> Listed()
@@ -155,7 +157,7 @@ protected:
     TempFolder fFolder;
     std::unique_ptr<harness::AppRunner> fRunner;
     harness::Person fPerson;
-    MessageRecorder* fRecorder = NULL;
+    MessageRecorder* fRecorder = nullptr;
     std::unique_ptr<BFilePanel> fPanel;
 };
 
@@ -167,7 +169,7 @@ TEST_F(FilePanelTest, ListsFoldersFirstByNameWithoutHiddenEntries)
         fFolder.Folder(name);
     MakePanel(B_OPEN_PANEL);
 
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"Adir", "zdir", "A.txt", "b.png", "c"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string> {"Adir", "zdir", "A.txt", "b.png", "c"}));
     EXPECT_EQ(CountText(), "5 items");
     EXPECT_EQ(FolderFieldText(), fFolder.Path());
     EXPECT_TRUE(fPanel->IsShowing());
@@ -182,7 +184,7 @@ TEST_F(FilePanelTest, DoubleClickOpensAFolder)
 
     DoubleClickRow(0);
     EXPECT_EQ(Folder(), fFolder.Path() + "/sub");
-    EXPECT_EQ(Listed(), std::vector<std::string>{"inner.txt"});
+    EXPECT_EQ(Listed(), std::vector<std::string> {"inner.txt"});
     EXPECT_EQ(CountText(), "1 item");
     EXPECT_EQ(FolderFieldText(), fFolder.Path() + "/sub");
     EXPECT_EQ(fRecorder->Count(), 0u);
@@ -190,7 +192,9 @@ TEST_F(FilePanelTest, DoubleClickOpensAFolder)
 
 enum class UpWay { kButton, kBackspace, kAltUp };
 
-class FilePanelUpTest : public FilePanelTest, public testing::WithParamInterface<UpWay> {};
+class FilePanelUpTest : public FilePanelTest, public testing::WithParamInterface<UpWay>
+{
+};
 
 TEST_P(FilePanelUpTest, GoesToTheParentAndSelectsTheFolderLeft)
 {
@@ -199,21 +203,21 @@ TEST_P(FilePanelUpTest, GoesToTheParentAndSelectsTheFolderLeft)
     MakePanel(B_OPEN_PANEL);
     fPanel->SetPanelDirectory((fFolder.Path() + "/sub").c_str());
     ASSERT_TRUE(fPerson.WaitIdle());
-    ClickRow(0);  // the list has the focus, as it has for Backspace
+    ClickRow(0); // the list has the focus, as it has for Backspace
 
     switch (GetParam()) {
-        case UpWay::kButton:
-            ASSERT_TRUE(fPerson.ClickView("up button"));
-            break;
-        case UpWay::kBackspace:
-            fPerson.Press(std::string(1, char(B_BACKSPACE)));
-            break;
-        case UpWay::kAltUp:
-            fPerson.Press(std::string(1, char(B_UP_ARROW)), B_OPTION_KEY);
-            break;
+    case UpWay::kButton:
+        ASSERT_TRUE(fPerson.ClickView("up button"));
+        break;
+    case UpWay::kBackspace:
+        fPerson.Press(std::string(1, char(B_BACKSPACE)));
+        break;
+    case UpWay::kAltUp:
+        fPerson.Press(std::string(1, char(B_UP_ARROW)), B_OPTION_KEY);
+        break;
     }
     EXPECT_EQ(Folder(), fFolder.Path());
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"first", "sub"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string> {"first", "sub"}));
     fPanel->Rewind();
     entry_ref selected;
     ASSERT_EQ(fPanel->GetNextSelectedRef(&selected), B_OK);
@@ -221,16 +225,20 @@ TEST_P(FilePanelUpTest, GoesToTheParentAndSelectsTheFolderLeft)
     EXPECT_EQ(fPanel->GetNextSelectedRef(&selected), B_ENTRY_NOT_FOUND);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, FilePanelUpTest, testing::Values(UpWay::kButton, UpWay::kBackspace, UpWay::kAltUp));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FilePanelUpTest, testing::Values(UpWay::kButton, UpWay::kBackspace, UpWay::kAltUp));
 
-struct OpenCase {
+struct OpenCase
+{
     const char* name;
-    std::vector<std::pair<int32, uint32>> clicks;  // rows with the modifiers held
+    std::vector<std::pair<int32, uint32>> clicks; // rows with the modifiers held
     bool multiple;
     std::vector<std::string> sent;
 };
 
-class FilePanelOpenTest : public FilePanelTest, public testing::WithParamInterface<OpenCase> {};
+class FilePanelOpenTest : public FilePanelTest, public testing::WithParamInterface<OpenCase>
+{
+};
 
 TEST_P(FilePanelOpenTest, SendsRefsOfTheChosenFiles)
 {
@@ -254,12 +262,11 @@ TEST_P(FilePanelOpenTest, SendsRefsOfTheChosenFiles)
 
 constexpr uint32 kCtrl = B_COMMAND_KEY | B_CONTROL_KEY;
 
-INSTANTIATE_TEST_SUITE_P(
-    Selections, FilePanelOpenTest,
-    testing::Values(OpenCase{"OneClick", {{1, 0}}, true, {"b.txt"}},
-                    OpenCase{"ShiftClickRange", {{0, 0}, {2, B_SHIFT_KEY}}, true, {"a.txt", "b.txt", "c.txt"}},
-                    OpenCase{"CtrlClickAdds", {{0, 0}, {3, kCtrl}}, true, {"a.txt", "d.txt"}},
-                    OpenCase{"SingleSelectionKeepsTheLast", {{0, 0}, {2, B_SHIFT_KEY}}, false, {"c.txt"}}),
+INSTANTIATE_TEST_SUITE_P(Selections, FilePanelOpenTest,
+    testing::Values(OpenCase {"OneClick", {{1, 0}}, true, {"b.txt"}},
+        OpenCase {"ShiftClickRange", {{0, 0}, {2, B_SHIFT_KEY}}, true, {"a.txt", "b.txt", "c.txt"}},
+        OpenCase {"CtrlClickAdds", {{0, 0}, {3, kCtrl}}, true, {"a.txt", "d.txt"}},
+        OpenCase {"SingleSelectionKeepsTheLast", {{0, 0}, {2, B_SHIFT_KEY}}, false, {"c.txt"}}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FilePanelTest, OpenOnALoneFolderOpensItInsteadOfSendingIt)
@@ -279,10 +286,10 @@ TEST_F(FilePanelTest, KeyboardOnlyOpenByTypingTheFirstLetters)
     for (const char* name : {"apple.txt", "berry.txt", "blue.txt"})
         fFolder.File(name);
     MakePanel(B_OPEN_PANEL);
-    fPerson.Type("bl");  // the list has the focus when an open panel shows
+    fPerson.Type("bl"); // the list has the focus when an open panel shows
     fPerson.Press(std::string(1, char(B_ENTER)));
     ASSERT_TRUE(fRecorder->WaitForCount(1));
-    EXPECT_EQ(Refs(fRecorder->Messages()[0]), std::vector<entry_ref>{entry_ref(fFolder.Path(), "blue.txt")});
+    EXPECT_EQ(Refs(fRecorder->Messages()[0]), std::vector<entry_ref> {entry_ref(fFolder.Path(), "blue.txt")});
 }
 
 TEST_F(FilePanelTest, KeysAndWheelKeepTheListAndItsScrollBarInStep)
@@ -291,7 +298,8 @@ TEST_F(FilePanelTest, KeysAndWheelKeepTheListAndItsScrollBarInStep)
         fFolder.File(("file" + std::to_string(1000 + i)).c_str());
     MakePanel(B_OPEN_PANEL);
 
-    struct State {
+    struct State
+    {
         float top = -1;
         float barValue = -1;
         float barMax = -1;
@@ -338,7 +346,8 @@ TEST_F(FilePanelTest, KeysAndWheelKeepTheListAndItsScrollBarInStep)
 
     fPerson.Press(std::string(1, char(B_HOME)));
     const BRect list = fPerson.windows.ViewFrameOnScreen("PoseView");
-    fPerson.mouse.MoveTo(BPoint(std::floor((list.left + list.right) / 2), std::floor((list.top + list.bottom) / 2)));
+    fPerson.mouse.MoveTo(
+        BPoint(std::floor((list.left + list.right) / 2), std::floor((list.top + list.bottom) / 2)));
     harness::HeadlessDisplay::Screen().Wheel(0, 2);
     ASSERT_TRUE(fPerson.WaitIdle());
     now = state();
@@ -349,7 +358,7 @@ TEST_F(FilePanelTest, KeysAndWheelKeepTheListAndItsScrollBarInStep)
 TEST_F(FilePanelTest, SaveSendsTheFolderAndTheName)
 {
     MakePanel(B_SAVE_PANEL);
-    fPerson.Type("picture.png");  // the name field has the focus when a save panel shows
+    fPerson.Type("picture.png"); // the name field has the focus when a save panel shows
     ASSERT_TRUE(fPerson.ClickView("default button"));
 
     ASSERT_TRUE(fRecorder->WaitForCount(1));
@@ -404,14 +413,14 @@ TEST_F(FilePanelTest, SavingOverAnExistingNameAsksFirst)
     ASSERT_EQ(alert.buttons.size(), 2u);
     EXPECT_EQ(alert.buttons[0].label, "Cancel");
     EXPECT_EQ(alert.buttons[1].label, "Replace");
-    fPerson.Press(std::string(1, char(B_ESCAPE)));  // the alert's cancel key
+    fPerson.Press(std::string(1, char(B_ESCAPE))); // the alert's cancel key
     ASSERT_TRUE(alerts.WaitForNoAlert());
     EXPECT_EQ(fRecorder->Count(), 0u);
     EXPECT_TRUE(fPanel->IsShowing());
 
     ASSERT_TRUE(fPerson.ClickView("default button"));
     ASSERT_TRUE(alerts.WaitForAlert(&alert, "already exists"));
-    fPerson.Press(std::string(1, char(B_ENTER)));  // the default button, "Replace"
+    fPerson.Press(std::string(1, char(B_ENTER))); // the default button, "Replace"
     ASSERT_TRUE(fRecorder->WaitForCount(1));
     std::string name;
     ASSERT_EQ(fRecorder->Messages()[0].FindString("name", &name), B_OK);
@@ -420,13 +429,16 @@ TEST_F(FilePanelTest, SavingOverAnExistingNameAsksFirst)
     EXPECT_EQ(fFolder.Read("old.png"), "old contents");
 }
 
-struct RefusedName {
+struct RefusedName
+{
     const char* name;
     const char* typed;
     const char* explanation;
 };
 
-class FilePanelRefusedNameTest : public FilePanelTest, public testing::WithParamInterface<RefusedName> {};
+class FilePanelRefusedNameTest : public FilePanelTest, public testing::WithParamInterface<RefusedName>
+{
+};
 
 TEST_P(FilePanelRefusedNameTest, ExplainsAndSendsNothing)
 {
@@ -449,29 +461,31 @@ TEST_P(FilePanelRefusedNameTest, ExplainsAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FilePanelRefusedNameTest,
-                         testing::Values(RefusedName{"Empty", "", "type a name"},
-                                         RefusedName{"Slash", "a/b.png", "can't contain \"/\""},
-                                         RefusedName{"OnlySlash", "/", "can't contain \"/\""},
-                                         RefusedName{"DotDot", "..", "can't be used as a file name"}),
-                         [](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.name); });
+    testing::Values(RefusedName {"Empty", "", "type a name"},
+        RefusedName {"Slash", "a/b.png", "can't contain \"/\""},
+        RefusedName {"OnlySlash", "/", "can't contain \"/\""},
+        RefusedName {"DotDot", "..", "can't be used as a file name"}),
+    [](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.name); });
 
 enum class CancelWay { kButton, kEscape, kCloseBox };
 
-class FilePanelCancelTest : public FilePanelTest, public testing::WithParamInterface<CancelWay> {};
+class FilePanelCancelTest : public FilePanelTest, public testing::WithParamInterface<CancelWay>
+{
+};
 
 TEST_P(FilePanelCancelTest, HidesAndSendsCancelWithTheOldCode)
 {
     MakePanel(B_SAVE_PANEL);
     switch (GetParam()) {
-        case CancelWay::kButton:
-            ASSERT_TRUE(fPerson.ClickView("cancel button"));
-            break;
-        case CancelWay::kEscape:
-            fPerson.Press(std::string(1, char(B_ESCAPE)));
-            break;
-        case CancelWay::kCloseBox:
-            BMessenger(fPanel->Window()).SendMessage(B_QUIT_REQUESTED);
-            break;
+    case CancelWay::kButton:
+        ASSERT_TRUE(fPerson.ClickView("cancel button"));
+        break;
+    case CancelWay::kEscape:
+        fPerson.Press(std::string(1, char(B_ESCAPE)));
+        break;
+    case CancelWay::kCloseBox:
+        BMessenger(fPanel->Window()).SendMessage(B_QUIT_REQUESTED);
+        break;
     }
     ASSERT_TRUE(fRecorder->WaitForCount(1));
     const BMessage sent = fRecorder->Messages()[0];
@@ -487,8 +501,8 @@ TEST_P(FilePanelCancelTest, HidesAndSendsCancelWithTheOldCode)
     EXPECT_TRUE(fPanel->IsShowing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, FilePanelCancelTest,
-                         testing::Values(CancelWay::kButton, CancelWay::kEscape, CancelWay::kCloseBox));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FilePanelCancelTest, testing::Values(CancelWay::kButton, CancelWay::kEscape, CancelWay::kCloseBox));
 
 TEST_F(FilePanelTest, UnreadableFolderShowsWhyInTheCount)
 {
@@ -510,8 +524,10 @@ TEST_F(FilePanelTest, UnreadableFolderShowsWhyInTheCount)
 TEST_F(FilePanelTest, NoStartFolderMeansHome)
 {
     const char* home = getenv("HOME");
-    struct stat st {};
-    if (home == NULL || stat(home, &st) != 0 || !S_ISDIR(st.st_mode))
+    struct stat st
+    {
+    };
+    if (home == nullptr || stat(home, &st) != 0 || !S_ISDIR(st.st_mode))
         GTEST_SKIP() << "no home folder";
     fPanel = std::make_unique<BFilePanel>(B_OPEN_PANEL);
     EXPECT_EQ(Folder(), kit::NormalizePath(home));
@@ -529,7 +545,7 @@ TEST_F(FilePanelTest, AFolderThatIsGoneGivesTheNearestOneAbove)
     ASSERT_TRUE(fPerson.WaitIdle());
     fPanel->Hide();
     ASSERT_EQ(rmdir((fFolder.Path() + "/sub/deeper").c_str()), 0);
-    fPanel->Show();  // reads the folder again
+    fPanel->Show(); // reads the folder again
     ASSERT_TRUE(fPerson.WaitIdle());
     EXPECT_EQ(Folder(), fFolder.Path() + "/sub");
     EXPECT_EQ(FolderFieldText(), fFolder.Path() + "/sub");
@@ -539,7 +555,7 @@ TEST_F(FilePanelTest, APanelOutlivingTheApplicationIsHarmless)
 {
     fFolder.File("a.txt");
     MakePanel(B_OPEN_PANEL);
-    ASSERT_TRUE(fRunner->Stop());  // closes every window, the panel's too
+    ASSERT_TRUE(fRunner->Stop()); // closes every window, the panel's too
     EXPECT_FALSE(fPanel->IsShowing());
     fPanel->Show();
     fPanel->SetPanelDirectory("/");
@@ -549,7 +565,8 @@ TEST_F(FilePanelTest, APanelOutlivingTheApplicationIsHarmless)
     fPanel.reset();
 }
 
-class PngFilter : public BRefFilter {
+class PngFilter : public BRefFilter
+{
 public:
     bool Filter(const entry_ref* ref, BNode* node, struct stat* st, const char* mimeType) override
     {
@@ -566,15 +583,15 @@ TEST_F(FilePanelTest, FilterDecidesWhatIsListed)
     fFolder.Folder("dir");
     PngFilter filter;
     MakePanel(B_OPEN_PANEL, true, 0, &filter);
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"dir", "keep.png", "SHOUT.PNG"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string> {"dir", "keep.png", "SHOUT.PNG"}));
     EXPECT_EQ(CountText(), "3 items");
     std::vector<std::string> types;
-    WithPanelWindow([&](BWindow*) { types = filter.types; });  // the filter runs under the window's lock
+    WithPanelWindow([&](BWindow*) { types = filter.types; }); // the filter runs under the window's lock
     EXPECT_NE(std::find(types.begin(), types.end(), "dir=application/x-vnd.Be-directory"), types.end());
     EXPECT_NE(std::find(types.begin(), types.end(), "drop.txt=text/plain"), types.end());
     EXPECT_NE(std::find(types.begin(), types.end(), "SHOUT.PNG=image/png"), types.end());
-    fPanel->SetRefFilter(NULL);
+    fPanel->SetRefFilter(nullptr);
     EXPECT_EQ(Listed().size(), 4u);
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,9 @@ TEST(FolderListing, FoldersFirstThenNamesWithoutCaseAndHiddenLeftOut)
 
     kit::FolderListing listing;
     ASSERT_EQ(listing.Read(folder.Path()), B_OK);
-    EXPECT_EQ(Names(listing), (std::vector<std::string>{"apps", "Zoo", "10.png", "2.png", "Alpha.txt",
-                                                          "alpha.txt", "beta.png", "zeta"}));
+    EXPECT_EQ(Names(listing),
+        (std::vector<std::string> {
+            "apps", "Zoo", "10.png", "2.png", "Alpha.txt", "alpha.txt", "beta.png", "zeta"}));
     EXPECT_TRUE(listing.ItemAt(0)->isFolder);
     EXPECT_FALSE(listing.ItemAt(2)->isFolder);
     EXPECT_EQ(listing.IndexOf("beta.png"), 6);
@@ -52,13 +53,13 @@ TEST(FolderListing, LinksShowWhatTheyLeadTo)
     off_t toFileSize = -1;
     kit::FolderListing listing;
     ASSERT_EQ(listing.Read(folder.Path(),
-                           [&](const std::string&, const kit::FolderItem& item, const struct stat& st) {
-                               if (item.name == "to-file")
-                                   toFileSize = st.st_size;  // the target's, not the link's
-                               return true;
-                           }),
-              B_OK);
-    EXPECT_EQ(Names(listing), (std::vector<std::string>{"real", "to-folder", "broken", "data", "to-file"}));
+                  [&](const std::string&, const kit::FolderItem& item, const struct stat& st) {
+                      if (item.name == "to-file")
+                          toFileSize = st.st_size; // the target's, not the link's
+                      return true;
+                  }),
+        B_OK);
+    EXPECT_EQ(Names(listing), (std::vector<std::string> {"real", "to-folder", "broken", "data", "to-file"}));
     const kit::FolderItem* toFolder = listing.ItemAt(listing.IndexOf("to-folder"));
     EXPECT_TRUE(toFolder->isFolder);
     EXPECT_TRUE(toFolder->isLink);
@@ -81,16 +82,16 @@ TEST(FolderListing, FilterSeesEveryVisibleEntryAndDecides)
     std::vector<std::string> seen;
     kit::FolderListing listing;
     ASSERT_EQ(listing.Read(folder.Path(),
-                           [&](const std::string& where, const kit::FolderItem& item, const struct stat& st) {
-                               EXPECT_EQ(where, folder.Path());
-                               EXPECT_EQ(item.isFolder, S_ISDIR(st.st_mode));
-                               seen.push_back(item.name);
-                               return item.isFolder || item.name.ends_with(".png");
-                           }),
-              B_OK);
-    EXPECT_EQ(Names(listing), (std::vector<std::string>{"sub", "keep.png"}));
+                  [&](const std::string& where, const kit::FolderItem& item, const struct stat& st) {
+                      EXPECT_EQ(where, folder.Path());
+                      EXPECT_EQ(item.isFolder, S_ISDIR(st.st_mode));
+                      seen.push_back(item.name);
+                      return item.isFolder || item.name.ends_with(".png");
+                  }),
+        B_OK);
+    EXPECT_EQ(Names(listing), (std::vector<std::string> {"sub", "keep.png"}));
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::string>{"drop.txt", "keep.png", "sub"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"drop.txt", "keep.png", "sub"}));
 }
 
 TEST(FolderListing, UnreadableOrMissingFolderGivesAnEmptyListingAndTheError)
@@ -107,7 +108,7 @@ TEST(FolderListing, UnreadableOrMissingFolderGivesAnEmptyListingAndTheError)
     EXPECT_EQ(listing.Read(folder.Path() + "/a"), B_NOT_A_DIRECTORY);
     EXPECT_EQ(listing.CountItems(), 0);
 
-    if (geteuid() != 0) {  // root reads every folder
+    if (geteuid() != 0) { // root reads every folder
         folder.Folder("locked");
         ASSERT_EQ(chmod((folder.Path() + "/locked").c_str(), 0), 0);
         EXPECT_EQ(listing.Read(folder.Path() + "/locked"), B_PERMISSION_DENIED);
@@ -128,4 +129,4 @@ TEST(FolderListing, HugeFolderIsCutAtTheLimit)
     EXPECT_TRUE(listing.Truncated());
 }
 
-}  // namespace
+} // namespace

@@ -16,14 +16,16 @@ std::string Rows(const kit::ListSelection& selection)
     return rows;
 }
 
-struct Step {
+struct Step
+{
     enum Kind { kClick, kMove } kind;
     int32 row;
     bool extend;
     bool toggle;
 };
 
-struct Case {
+struct Case
+{
     const char* name;
     bool multiple;
     std::vector<Step> steps;
@@ -31,7 +33,9 @@ struct Case {
     int32 cursor;
 };
 
-class ListSelectionSteps : public testing::TestWithParam<Case> {};
+class ListSelectionSteps : public testing::TestWithParam<Case>
+{
+};
 
 TEST_P(ListSelectionSteps, EndsWithTheExpectedRowsAndCursor)
 {
@@ -55,27 +59,29 @@ TEST_P(ListSelectionSteps, EndsWithTheExpectedRowsAndCursor)
 constexpr Step::Kind C = Step::kClick;
 constexpr Step::Kind M = Step::kMove;
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ListSelectionSteps,
+INSTANTIATE_TEST_SUITE_P(Rules, ListSelectionSteps,
     testing::Values(
-        Case{"ClickSelectsOne", true, {{C, 2, false, false}, {C, 5, false, false}}, "00000100", 5},
-        Case{"ShiftClickSpansFromAnchor", true, {{C, 2, false, false}, {C, 5, true, false}}, "00111100", 5},
-        Case{"ShiftClickAgainRespansFromSameAnchor", true,
-             {{C, 4, false, false}, {C, 7, true, false}, {C, 1, true, false}}, "01111000", 1},
-        Case{"CtrlClickToggles", true,
-             {{C, 1, false, false}, {C, 3, false, true}, {C, 6, false, true}, {C, 3, false, true}}, "01000010", 3},
-        Case{"ShiftClickAfterCtrlClickSpansFromToggledRow", true,
-             {{C, 0, false, false}, {C, 4, false, true}, {C, 6, true, false}}, "00001110", 6},
-        Case{"ClickOnNothingClears", true, {{C, 3, false, false}, {C, -1, false, false}}, "00000000", 3},
-        Case{"ShiftClickOnNothingKeeps", true, {{C, 3, false, false}, {C, -1, true, false}}, "00010000", 3},
-        Case{"SingleModeIgnoresShiftAndCtrl", false,
-             {{C, 2, false, false}, {C, 5, true, false}, {C, 6, false, true}}, "00000010", 6},
-        Case{"ArrowsMoveTheSelection", true, {{C, 2, false, false}, {M, 3, false, false}}, "00010000", 3},
-        Case{"ShiftArrowsExtend", true,
-             {{C, 2, false, false}, {M, 3, true, false}, {M, 4, true, false}, {M, 3, true, false}}, "00110000", 3},
-        Case{"MovePastTheEndsIsClamped", true, {{M, -5, false, false}, {M, 99, true, false}}, "11111111", 7},
-        Case{"ShiftHomeFromTheMiddle", true, {{C, 5, false, false}, {M, 0, true, false}}, "11111100", 0},
-        Case{"SingleModeShiftArrowMovesOnly", false, {{C, 5, false, false}, {M, 6, true, false}}, "00000010", 6}),
+        Case {"ClickSelectsOne", true, {{C, 2, false, false}, {C, 5, false, false}}, "00000100", 5},
+        Case {"ShiftClickSpansFromAnchor", true, {{C, 2, false, false}, {C, 5, true, false}}, "00111100", 5},
+        Case {"ShiftClickAgainRespansFromSameAnchor", true,
+            {{C, 4, false, false}, {C, 7, true, false}, {C, 1, true, false}}, "01111000", 1},
+        Case {"CtrlClickToggles", true,
+            {{C, 1, false, false}, {C, 3, false, true}, {C, 6, false, true}, {C, 3, false, true}}, "01000010",
+            3},
+        Case {"ShiftClickAfterCtrlClickSpansFromToggledRow", true,
+            {{C, 0, false, false}, {C, 4, false, true}, {C, 6, true, false}}, "00001110", 6},
+        Case {"ClickOnNothingClears", true, {{C, 3, false, false}, {C, -1, false, false}}, "00000000", 3},
+        Case {"ShiftClickOnNothingKeeps", true, {{C, 3, false, false}, {C, -1, true, false}}, "00010000", 3},
+        Case {"SingleModeIgnoresShiftAndCtrl", false,
+            {{C, 2, false, false}, {C, 5, true, false}, {C, 6, false, true}}, "00000010", 6},
+        Case {"ArrowsMoveTheSelection", true, {{C, 2, false, false}, {M, 3, false, false}}, "00010000", 3},
+        Case {"ShiftArrowsExtend", true,
+            {{C, 2, false, false}, {M, 3, true, false}, {M, 4, true, false}, {M, 3, true, false}}, "00110000",
+            3},
+        Case {"MovePastTheEndsIsClamped", true, {{M, -5, false, false}, {M, 99, true, false}}, "11111111", 7},
+        Case {"ShiftHomeFromTheMiddle", true, {{C, 5, false, false}, {M, 0, true, false}}, "11111100", 0},
+        Case {"SingleModeShiftArrowMovesOnly", false, {{C, 5, false, false}, {M, 6, true, false}}, "00000010",
+            6}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(ListSelection, SelectAllOnlyWithMultipleSelection)
@@ -99,8 +105,8 @@ TEST(ListSelection, ResetForgetsEverything)
     selection.Reset(2);
     EXPECT_EQ(Rows(selection), "00");
     EXPECT_EQ(selection.Cursor(), -1);
-    selection.MoveTo(1, true);  // no anchor yet: a plain selection
+    selection.MoveTo(1, true); // no anchor yet: a plain selection
     EXPECT_EQ(Rows(selection), "01");
 }
 
-}  // namespace
+} // namespace

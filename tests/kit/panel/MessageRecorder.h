@@ -8,7 +8,8 @@
 #include <mutex>
 #include <vector>
 
-class MessageRecorder : public BLooper {
+class MessageRecorder : public BLooper
+{
 public:
     // Makes and runs a recorder; end it with Quit() (with it locked) as any looper.
     static MessageRecorder* Start();
@@ -21,7 +22,10 @@ public:
     bool WaitForCount(size_t count) const;
 
 private:
-    MessageRecorder() : BLooper("message recorder") {}
+    MessageRecorder()
+        : BLooper("message recorder")
+    {
+    }
 
     mutable std::mutex fMutex;
     std::vector<BMessage> fMessages;

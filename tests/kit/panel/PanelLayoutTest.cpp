@@ -23,8 +23,8 @@
 
 namespace {
 
-const char* const kNamedViews[] = {"PoseView", "cancel button", "default button", "HScrollBar",
-                                   "VScrollBar", "CountVw", "text view"};
+const char* const kNamedViews[]
+    = {"PoseView", "cancel button", "default button", "HScrollBar", "VScrollBar", "CountVw", "text view"};
 
 // Every pair of the background's children that overlaps, and every child that sticks out.
 std::vector<std::string> Collisions(BView* background)
@@ -44,7 +44,8 @@ std::vector<std::string> Collisions(BView* background)
     return found;
 }
 
-class PanelLayoutTest : public testing::Test {
+class PanelLayoutTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -71,14 +72,14 @@ TEST_F(PanelLayoutTest, NamedViewsLeaveRoomForAFormatRowAndASettingsButton)
     EXPECT_EQ(background->Frame(), window->Bounds());
     for (const char* name : kNamedViews)
         ASSERT_NE(background->FindView(name), nullptr) << name;
-    EXPECT_EQ(Collisions(background), std::vector<std::string>{});
+    EXPECT_EQ(Collisions(background), std::vector<std::string> {});
 
     background->FindView("PoseView")->ResizeBy(0, -10);
     background->FindView("VScrollBar")->ResizeBy(0, -10);
     for (const char* name : {"cancel button", "default button", "HScrollBar", "CountVw"})
         background->FindView(name)->MoveBy(0, -10);
     background->FindView("text view")->MoveBy(0, 10);
-    EXPECT_EQ(Collisions(background), std::vector<std::string>{});
+    EXPECT_EQ(Collisions(background), std::vector<std::string> {});
 
     // A field made 10 pixels high just below the scroll bar, over the name field's
     // columns (a menu field, which takes its natural height, taller than that), and a
@@ -86,27 +87,28 @@ TEST_F(PanelLayoutTest, NamedViewsLeaveRoomForAFormatRowAndASettingsButton)
     const BRect scrollBar = background->FindView("HScrollBar")->Frame();
     const BRect name = background->FindView("text view")->Frame();
     const BRect field(name.left, scrollBar.bottom + 5, name.right, scrollBar.bottom + 15);
-    BMenuField* format = new BMenuField(field, "format field", "Format:", new BPopUpMenu("formats"),
-                                        B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
+    BMenuField* format = new BMenuField(
+        field, "format field", "Format:", new BPopUpMenu("formats"), B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
     background->AddChild(format);
     EXPECT_GE(format->Frame().Height(), field.Height());
     EXPECT_EQ(format->Frame().top, field.top);
-    EXPECT_EQ(Collisions(background), std::vector<std::string>{});
+    EXPECT_EQ(Collisions(background), std::vector<std::string> {});
 
     const BRect cancel = background->FindView("cancel button")->Frame();
     const float width = std::max(75.0f, be_plain_font->StringWidth("Settings...") + 20);
-    background->AddChild(new BButton(BRect(cancel.left - 10 - width, cancel.top, cancel.left - 10, cancel.bottom),
-                                     "settings button", "Settings...", NULL, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
-    EXPECT_EQ(Collisions(background), std::vector<std::string>{});
+    background->AddChild(
+        new BButton(BRect(cancel.left - 10 - width, cancel.top, cancel.left - 10, cancel.bottom),
+            "settings button", "Settings...", nullptr, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
+    EXPECT_EQ(Collisions(background), std::vector<std::string> {});
 
     // The narrowest and lowest sizes such a subclass sets.
-    const float minWidth =
-        name.right + 10 + (window->Bounds().right - background->FindView("settings button")->Frame().left);
+    const float minWidth
+        = name.right + 10 + (window->Bounds().right - background->FindView("settings button")->Frame().left);
     window->SetSizeLimits(minWidth, 10000, 250, 10000);
     for (const BPoint size : {BPoint(minWidth, 300), BPoint(minWidth, 250), BPoint(900, 700)}) {
         window->ResizeTo(size.x, size.y);
         EXPECT_EQ(background->Frame(), window->Bounds());
-        EXPECT_EQ(Collisions(background), std::vector<std::string>{}) << size.x << " x " << size.y;
+        EXPECT_EQ(Collisions(background), std::vector<std::string> {}) << size.x << " x " << size.y;
     }
     window->Unlock();
 }
@@ -119,8 +121,8 @@ TEST_F(PanelLayoutTest, OpenPanelHasNoNameField)
     BView* background = window->ChildAt(0);
     EXPECT_EQ(background->FindView("text view"), nullptr);
     EXPECT_NE(background->FindView("PoseView"), nullptr);
-    EXPECT_EQ(Collisions(background), std::vector<std::string>{});
+    EXPECT_EQ(Collisions(background), std::vector<std::string> {});
     window->Unlock();
 }
 
-}  // namespace
+} // namespace

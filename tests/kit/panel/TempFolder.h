@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder();
     ~TempFolder();

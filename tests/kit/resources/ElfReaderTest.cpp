@@ -12,7 +12,8 @@ const uint32 kProgBits = 1;
 const uint32 kStringTable = 3;
 const uint32 kNoBits = 8;
 
-struct SectionContents {
+struct SectionContents
+{
     std::string name;
     uint32 type;
     std::vector<uint8> data;
@@ -22,7 +23,8 @@ enum class Field { ShOff, ShEntSize, ShNum, ShStrNdx, Name, Type, Offset, Size, 
 
 // A little-endian ELF file of either class with the given sections after the null section,
 // and its section header string table last.
-class SyntheticElf {
+class SyntheticElf
+{
 public:
     SyntheticElf(bool is64, std::vector<SectionContents> sections)
         : fIs64(is64)
@@ -65,11 +67,16 @@ public:
     void SetHeader(Field field, uint64 value)
     {
         switch (field) {
-            case Field::ShOff: return Put(fIs64 ? 40 : 32, fIs64 ? 8 : 4, value);
-            case Field::ShEntSize: return Put(fIs64 ? 58 : 46, 2, value);
-            case Field::ShNum: return Put(fIs64 ? 60 : 48, 2, value);
-            case Field::ShStrNdx: return Put(fIs64 ? 62 : 50, 2, value);
-            default: FAIL() << "not a file header field";
+        case Field::ShOff:
+            return Put(fIs64 ? 40 : 32, fIs64 ? 8 : 4, value);
+        case Field::ShEntSize:
+            return Put(fIs64 ? 58 : 46, 2, value);
+        case Field::ShNum:
+            return Put(fIs64 ? 60 : 48, 2, value);
+        case Field::ShStrNdx:
+            return Put(fIs64 ? 62 : 50, 2, value);
+        default:
+            FAIL() << "not a file header field";
         }
     }
 
@@ -77,12 +84,18 @@ public:
     {
         const size_t at = fShOff + index * fEntSize;
         switch (field) {
-            case Field::Name: return Put(at, 4, value);
-            case Field::Type: return Put(at + 4, 4, value);
-            case Field::Offset: return Put(at + (fIs64 ? 24 : 16), fIs64 ? 8 : 4, value);
-            case Field::Size: return Put(at + (fIs64 ? 32 : 20), fIs64 ? 8 : 4, value);
-            case Field::Link: return Put(at + (fIs64 ? 40 : 24), 4, value);
-            default: FAIL() << "not a section header field";
+        case Field::Name:
+            return Put(at, 4, value);
+        case Field::Type:
+            return Put(at + 4, 4, value);
+        case Field::Offset:
+            return Put(at + (fIs64 ? 24 : 16), fIs64 ? 8 : 4, value);
+        case Field::Size:
+            return Put(at + (fIs64 ? 32 : 20), fIs64 ? 8 : 4, value);
+        case Field::Link:
+            return Put(at + (fIs64 ? 40 : 24), 4, value);
+        default:
+            FAIL() << "not a section header field";
         }
     }
 
@@ -110,67 +123,77 @@ const uint32 kLastNameAt = 23, kStringsSize = 33;
 
 SyntheticElf StandardElf(bool is64, const std::vector<uint8>& table)
 {
-    return SyntheticElf(is64, {{".text", kProgBits, {0x90, 0x90, 0xc3}},
-                               {".resources", kProgBits, table},
-                               {".bss", kNoBits, std::vector<uint8>(64)}});
+    return SyntheticElf(is64,
+        {{".text", kProgBits, {0x90, 0x90, 0xc3}}, {".resources", kProgBits, table},
+            {".bss", kNoBits, std::vector<uint8>(64)}});
 }
 
-class ElfReaderTest : public ::testing::TestWithParam<bool> {};
+class ElfReaderTest : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P(ElfReaderTest, ResourcesSectionIsFoundAndBrokenHeadersGiveBadData)
 {
     const bool is64 = GetParam();
     const std::vector<uint8> table = TableBytes(testtable::Entries());
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(SyntheticElf&)> change;
         status_t expected;
     } cases[] = {
         {"whole", [](SyntheticElf&) {}, B_OK},
-        {"section count and string table index kept in section 0", [](SyntheticElf& e) {
-             e.SetHeader(Field::ShNum, 0);
-             e.SetHeader(Field::ShStrNdx, 0xffff);
-             e.SetSection(0, Field::Size, 5);
-             e.SetSection(0, Field::Link, kStrings);
-         }, B_OK},
+        {"section count and string table index kept in section 0",
+            [](SyntheticElf& e) {
+                e.SetHeader(Field::ShNum, 0);
+                e.SetHeader(Field::ShStrNdx, 0xffff);
+                e.SetSection(0, Field::Size, 5);
+                e.SetSection(0, Field::Link, kStrings);
+            },
+            B_OK},
         {"no section headers", [](SyntheticElf& e) { e.SetHeader(Field::ShOff, 0); }, B_ENTRY_NOT_FOUND},
-        {"section renamed", [](SyntheticElf& e) { e.SetSection(kResources, Field::Name, 1); }, B_ENTRY_NOT_FOUND},
+        {"section renamed", [](SyntheticElf& e) { e.SetSection(kResources, Field::Name, 1); },
+            B_ENTRY_NOT_FOUND},
         {"big-endian", [](SyntheticElf& e) { e.Bytes()[5] = 2; }, B_NOT_SUPPORTED},
         {"file header cut", [](SyntheticElf& e) { e.Bytes().resize(40); }, B_BAD_DATA},
         {"only the identification", [](SyntheticElf& e) { e.Bytes().resize(16); }, B_BAD_DATA},
         {"unknown class", [](SyntheticElf& e) { e.Bytes()[4] = 3; }, B_BAD_DATA},
-        {"section headers past the end", [](SyntheticElf& e) { e.SetHeader(Field::ShOff, e.Bytes().size() - 8); },
-         B_BAD_DATA},
+        {"section headers past the end",
+            [](SyntheticElf& e) { e.SetHeader(Field::ShOff, e.Bytes().size() - 8); }, B_BAD_DATA},
         {"section headers cut off", [](SyntheticElf& e) { e.Bytes().pop_back(); }, B_BAD_DATA},
-        {"section header size too small", [is64](SyntheticElf& e) { e.SetHeader(Field::ShEntSize, is64 ? 63 : 39); },
-         B_BAD_DATA},
+        {"section header size too small",
+            [is64](SyntheticElf& e) { e.SetHeader(Field::ShEntSize, is64 ? 63 : 39); }, B_BAD_DATA},
         {"section count too large", [](SyntheticElf& e) { e.SetHeader(Field::ShNum, 0xfff0); }, B_BAD_DATA},
-        {"extended section count too large", [](SyntheticElf& e) {
-             e.SetHeader(Field::ShNum, 0);
-             e.SetSection(0, Field::Size, 0xffffffffu);
-         }, B_BAD_DATA},
-        {"string table index past the sections", [](SyntheticElf& e) { e.SetHeader(Field::ShStrNdx, 5); }, B_BAD_DATA},
-        {"string table past the end", [](SyntheticElf& e) { e.SetSection(kStrings, Field::Offset, 1u << 30); },
-         B_BAD_DATA},
-        {"string table longer than the file", [](SyntheticElf& e) { e.SetSection(kStrings, Field::Size, 1u << 30); },
-         B_BAD_DATA},
+        {"extended section count too large",
+            [](SyntheticElf& e) {
+                e.SetHeader(Field::ShNum, 0);
+                e.SetSection(0, Field::Size, 0xffffffffu);
+            },
+            B_BAD_DATA},
+        {"string table index past the sections", [](SyntheticElf& e) { e.SetHeader(Field::ShStrNdx, 5); },
+            B_BAD_DATA},
+        {"string table past the end",
+            [](SyntheticElf& e) { e.SetSection(kStrings, Field::Offset, 1u << 30); }, B_BAD_DATA},
+        {"string table longer than the file",
+            [](SyntheticElf& e) { e.SetSection(kStrings, Field::Size, 1u << 30); }, B_BAD_DATA},
         {"string table without bits", [](SyntheticElf& e) { e.SetSection(kStrings, Field::Type, kNoBits); },
-         B_BAD_DATA},
+            B_BAD_DATA},
         {"name past the string table", [](SyntheticElf& e) { e.SetSection(1, Field::Name, kStringsSize); },
-         B_BAD_DATA},
-        {"name without an end", [](SyntheticElf& e) {
-             e.SetSection(kStrings, Field::Size, kStringsSize - 1);
-             e.SetSection(1, Field::Name, kLastNameAt);
-         }, B_BAD_DATA},
-        {"resources past the end", [](SyntheticElf& e) { e.SetSection(kResources, Field::Offset, 0xfffffff0u); },
-         B_BAD_DATA},
-        {"resources longer than the file", [](SyntheticElf& e) {
-             e.SetSection(kResources, Field::Size, e.Bytes().size());
-         }, B_BAD_DATA},
+            B_BAD_DATA},
+        {"name without an end",
+            [](SyntheticElf& e) {
+                e.SetSection(kStrings, Field::Size, kStringsSize - 1);
+                e.SetSection(1, Field::Name, kLastNameAt);
+            },
+            B_BAD_DATA},
+        {"resources past the end",
+            [](SyntheticElf& e) { e.SetSection(kResources, Field::Offset, 0xfffffff0u); }, B_BAD_DATA},
+        {"resources longer than the file",
+            [](SyntheticElf& e) { e.SetSection(kResources, Field::Size, e.Bytes().size()); }, B_BAD_DATA},
         {"resources without bits", [](SyntheticElf& e) { e.SetSection(kResources, Field::Type, kNoBits); },
-         B_BAD_DATA},
-        {"resources one byte short", [&](SyntheticElf& e) { e.SetSection(kResources, Field::Size, table.size() - 1); },
-         B_BAD_DATA},
+            B_BAD_DATA},
+        {"resources one byte short",
+            [&](SyntheticElf& e) { e.SetSection(kResources, Field::Size, table.size() - 1); }, B_BAD_DATA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,7 +209,7 @@ TEST_P(ElfReaderTest, ResourcesSectionIsFoundAndBrokenHeadersGiveBadData)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothClasses, ElfReaderTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Elf64" : "Elf32"; });
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Elf64" : "Elf32"; });
 
 status_t ReadFile(const std::string& path, BResources& resources)
 {
@@ -216,8 +239,8 @@ TEST(ToolchainElfTest, CopiesChangedByObjcopyAndStripKeepOrLoseTheTable)
     WriteBytes(other, TableBytes(otherEntries));
     const std::string commands[] = {
         std::string(OBJCOPY) + " --remove-section=.resources " + self + " " + bare,
-        std::string(OBJCOPY) + " --add-section .resources=" + other + " --set-section-flags .resources=noload,readonly " + bare + " " +
-            added,
+        std::string(OBJCOPY) + " --add-section .resources=" + other
+            + " --set-section-flags .resources=noload,readonly " + bare + " " + added,
         std::string(STRIP) + " --strip-all -o " + stripped + " " + self,
     };
     for (const std::string& command : commands)

@@ -12,7 +12,8 @@ int Key(int red, int green, int blue)
 
 int Distance(const rgb_color& a, int red, int green, int blue)
 {
-    return (a.red - red) * (a.red - red) + (a.green - green) * (a.green - green) + (a.blue - blue) * (a.blue - blue);
+    return (a.red - red) * (a.red - red) + (a.green - green) * (a.green - green)
+        + (a.blue - blue) * (a.blue - blue);
 }
 
 TEST(PaletteTest, CubeGreysAndTransparentIndexLieWhereDocumented)
@@ -23,14 +24,16 @@ TEST(PaletteTest, CubeGreysAndTransparentIndexLieWhereDocumented)
     for (int r = 0; r < 6; r++) {
         for (int g = 0; g < 6; g++) {
             for (int b = 0; b < 6; b++) {
-                EXPECT_EQ(map->color_list[36 * r + 6 * g + b], make_color(uint8(51 * r), uint8(51 * g), uint8(51 * b)));
+                EXPECT_EQ(map->color_list[36 * r + 6 * g + b],
+                    make_color(uint8(51 * r), uint8(51 * g), uint8(51 * b)));
                 // The opposite of a cube colour is the cube colour at the mirrored index.
                 EXPECT_EQ(map->inversion_map[36 * r + 6 * g + b], 215 - (36 * r + 6 * g + b));
             }
         }
     }
     for (int i = 0; i < 24; i++)
-        EXPECT_EQ(map->color_list[216 + i], make_color(uint8(10 + 10 * i), uint8(10 + 10 * i), uint8(10 + 10 * i)));
+        EXPECT_EQ(
+            map->color_list[216 + i], make_color(uint8(10 + 10 * i), uint8(10 + 10 * i), uint8(10 + 10 * i)));
     EXPECT_EQ(map->color_list[240], make_color(216, 216, 216));
     EXPECT_EQ(map->color_list[B_TRANSPARENT_MAGIC_CMAP8], B_TRANSPARENT_COLOR);
     EXPECT_EQ(map->inversion_map[B_TRANSPARENT_MAGIC_CMAP8], B_TRANSPARENT_MAGIC_CMAP8);
@@ -44,17 +47,25 @@ TEST(PaletteTest, CubeGreysAndTransparentIndexLieWhereDocumented)
 TEST(PaletteTest, IndexMapGivesTheNearestColourAndNeverTheTransparentIndex)
 {
     const color_map* map = system_colors();
-    struct Case {
+    struct Case
+    {
         int red, green, blue;
         int index;
     } cases[] = {
-        {0, 0, 0, 0},       {255, 255, 255, 215}, {255, 0, 0, 180},    {0, 0, 255, 5},
-        {0, 255, 0, 30},    {255, 0, 255, 185},   {104, 152, 200, 94}, // 107, 156, 206 widened: cube 2, 3, 4
+        {0, 0, 0, 0},
+        {255, 255, 255, 215},
+        {255, 0, 0, 180},
+        {0, 0, 255, 5},
+        {0, 255, 0, 30},
+        {255, 0, 255, 185},
+        {104, 152, 200, 94}, // 107, 156, 206 widened: cube 2, 3, 4
         {120, 120, 120, 227}, // 123 widened: grey 120
-        {0, 0, 128, 248},   {255, 128, 0, 247},
+        {0, 0, 128, 248},
+        {255, 128, 0, 247},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(map->index_map[Key(c.red, c.green, c.blue)], c.index) << c.red << "," << c.green << "," << c.blue;
+        EXPECT_EQ(map->index_map[Key(c.red, c.green, c.blue)], c.index)
+            << c.red << "," << c.green << "," << c.blue;
 
     for (int key = 0; key < 32768; key++) {
         const int r5 = key >> 10 & 31, g5 = key >> 5 & 31, b5 = key & 31;
@@ -64,8 +75,8 @@ TEST(PaletteTest, IndexMapGivesTheNearestColourAndNeverTheTransparentIndex)
         const int best = Distance(map->color_list[chosen], red, green, blue);
         for (int i = 0; i < 255; i++) {
             const int d = Distance(map->color_list[i], red, green, blue);
-            ASSERT_TRUE(d > best || (d == best && i >= chosen)) << "key " << key << ": " << i << " is nearer than "
-                                                                << int(chosen);
+            ASSERT_TRUE(d > best || (d == best && i >= chosen))
+                << "key " << key << ": " << i << " is nearer than " << int(chosen);
         }
     }
 }

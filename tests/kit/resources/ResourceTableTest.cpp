@@ -34,10 +34,10 @@ TEST(ResourceTableTest, BytesFollowTheDocumentedLayout)
     ASSERT_EQ(resources.AddResource('ABCD', -2, "xyz", 3, "nm"), B_OK);
     ASSERT_EQ(resources.AddResource(0x01020304, 7, nullptr, 0), B_OK);
     const std::vector<uint8> expected = {
-        'G', 'R', 'S', 'C', 1, 0, 0, 0, 2, 0, 0, 0, 56, 0, 0, 0,           // header: 56 bytes in all
+        'G', 'R', 'S', 'C', 1, 0, 0, 0, 2, 0, 0, 0, 56, 0, 0, 0, // header: 56 bytes in all
         'D', 'C', 'B', 'A', 0xfe, 0xff, 0xff, 0xff, 2, 0, 0, 0, 3, 0, 0, 0, // 'ABCD', -2, name 2, data 3
-        'n', 'm', 0, 0, 'x', 'y', 'z', 0,                                   // both padded to 4
-        4, 3, 2, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                     // no name, no data
+        'n', 'm', 0, 0, 'x', 'y', 'z', 0, // both padded to 4
+        4, 3, 2, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // no name, no data
     };
     EXPECT_EQ(TableBytes(resources), expected);
 }
@@ -47,8 +47,8 @@ TEST(ResourceTableTest, AddingAnExistingTypeAndIdReplacesItInPlaceAndRemovalDrop
     BResources resources;
     AddAll(resources, {{'AAAA', 1, "first", {1, 2, 3}}, {'BBBB', 1, "", {4}}, {'AAAA', 2, "", {}}});
     ASSERT_EQ(resources.AddResource('AAAA', 1, "\x09\x08", 2, "again"), B_OK);
-    const std::vector<testtable::Entry> replaced = {{'AAAA', 1, "again", {9, 8}}, {'BBBB', 1, "", {4}},
-                                                    {'AAAA', 2, "", {}}};
+    const std::vector<testtable::Entry> replaced
+        = {{'AAAA', 1, "again", {9, 8}}, {'BBBB', 1, "", {4}}, {'AAAA', 2, "", {}}};
     ExpectEntries(resources, replaced);
     EXPECT_FALSE(resources.HasResource('AAAA', "first"));
 
@@ -77,7 +77,8 @@ TEST(ResourceTableTest, UnacceptableAdditionsAreRefusedAndChangeNothing)
 {
     const std::string longName(256, 'n');
     const uint8 byte = 0;
-    struct Case {
+    struct Case
+    {
         const char* what;
         const void* data;
         size_t length;
@@ -102,8 +103,8 @@ TEST(ResourceTableTest, MalformedTablesGiveBadDataAndAnEmptyTable)
 {
     // A table of three records: the first at 16 (its header at 16..31, the name
     // "app-identity" at 32..43, 30 bytes of data at 44..73), the second at 76, the third at 96.
-    const std::vector<testtable::Entry> entries = {testtable::Entries()[0], testtable::Entries()[4],
-                                                   testtable::Entries()[5]};
+    const std::vector<testtable::Entry> entries
+        = {testtable::Entries()[0], testtable::Entries()[4], testtable::Entries()[5]};
     const std::vector<uint8> good = TableBytes(entries);
     ASSERT_EQ(good.size(), 16u + (16 + 12 + 32) + (16 + 0 + 4) + (16 + 8 + 0));
 
@@ -115,18 +116,21 @@ TEST(ResourceTableTest, MalformedTablesGiveBadDataAndAnEmptyTable)
             Put32(b, 12, uint32(size));
         };
     };
-    auto set32 = [](size_t at, uint32 value) { return [at, value](std::vector<uint8>& b) { Put32(b, at, value); }; };
-    struct Case {
+    auto set32
+        = [](size_t at, uint32 value) { return [at, value](std::vector<uint8>& b) { Put32(b, at, value); }; };
+    struct Case
+    {
         const char* what;
         std::function<void(std::vector<uint8>&)> change;
     } cases[] = {
         {"header cut short", [](std::vector<uint8>& b) { b.resize(10); }},
         {"file shorter than stated", [](std::vector<uint8>& b) { b.pop_back(); }},
         {"file longer than stated", [](std::vector<uint8>& b) { b.insert(b.end(), 4, 0); }},
-        {"stated size not a multiple of 4", [](std::vector<uint8>& b) {
-             b.push_back(0);
-             Put32(b, 12, uint32(b.size()));
-         }},
+        {"stated size not a multiple of 4",
+            [](std::vector<uint8>& b) {
+                b.push_back(0);
+                Put32(b, 12, uint32(b.size()));
+            }},
         {"version 2", [](std::vector<uint8>& b) { b[4] = 2; }},
         {"reserved field set", [](std::vector<uint8>& b) { b[7] = 1; }},
         {"header only, three records promised", cutTo(16)},
@@ -146,10 +150,11 @@ TEST(ResourceTableTest, MalformedTablesGiveBadDataAndAnEmptyTable)
         {"name padding not zero", [](std::vector<uint8>& b) { b[118] = 1; }},
         // The first record's 30 bytes of data lie at 44..73, padded to 76.
         {"data padding not zero", [](std::vector<uint8>& b) { b[74] = 1; }},
-        {"two records with the same type and id", [&](std::vector<uint8>& b) {
-             Put32(b, 76, entries[0].type);
-             Put32(b, 80, uint32(entries[0].id));
-         }},
+        {"two records with the same type and id",
+            [&](std::vector<uint8>& b) {
+                Put32(b, 76, entries[0].type);
+                Put32(b, 80, uint32(entries[0].id));
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,12 +180,16 @@ TEST(ResourceTableTest, FilesWithoutATableOrWithoutAFileSayWhy)
     WriteBytes(folder / "short", {'G', 'R', 'S'});
     WriteBytes(folder / "text", testtable::Bytes("just some words, not a table\n"));
     WriteBytes(folder / "magic-only", {'G', 'R', 'S', 'C'});
-    struct Case {
+    struct Case
+    {
         const char* file;
         status_t expected;
     } cases[] = {
-        {"table", B_OK},         {"empty", B_ENTRY_NOT_FOUND},  {"short", B_ENTRY_NOT_FOUND},
-        {"text", B_ENTRY_NOT_FOUND}, {"magic-only", B_BAD_DATA},
+        {"table", B_OK},
+        {"empty", B_ENTRY_NOT_FOUND},
+        {"short", B_ENTRY_NOT_FOUND},
+        {"text", B_ENTRY_NOT_FOUND},
+        {"magic-only", B_BAD_DATA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

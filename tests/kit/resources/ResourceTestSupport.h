@@ -16,7 +16,8 @@
 #include <fstream>
 #include <iterator>
 
-class ScratchFolder {
+class ScratchFolder
+{
 public:
     ScratchFolder()
     {
@@ -43,15 +44,16 @@ inline std::vector<uint8> ReadBytes(const std::string& path)
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 inline void AddAll(BResources& resources, const std::vector<testtable::Entry>& entries)
 {
     for (const testtable::Entry& entry : entries) {
         ASSERT_EQ(resources.AddResource(entry.type, entry.id, entry.data.data(), entry.data.size(),
-                                        entry.name.empty() ? nullptr : entry.name.c_str()),
-                  B_OK);
+                      entry.name.empty() ? nullptr : entry.name.c_str()),
+            B_OK);
     }
 }
 

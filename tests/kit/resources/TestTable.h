@@ -10,7 +10,8 @@
 
 namespace testtable {
 
-struct Entry {
+struct Entry
+{
     type_code type;
     int32 id;
     std::string name;
@@ -25,7 +26,8 @@ inline std::vector<uint8> Icon(int size)
     for (int y = 0; y < size; y++) {
         for (int x = 0; x < size; x++) {
             const bool corner = x + y < size / 4;
-            pixels[size_t(y) * size + x] = corner ? B_TRANSPARENT_MAGIC_CMAP8 : uint8((x * 7 + y * 13 + size) % 255);
+            pixels[size_t(y) * size + x]
+                = corner ? B_TRANSPARENT_MAGIC_CMAP8 : uint8((x * 7 + y * 13 + size) % 255);
         }
     }
     return pixels;

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct Outcome {
+struct Outcome
+{
     int status;
     std::vector<uint8> out;
     std::string errors;
@@ -21,7 +22,8 @@ std::string Quote(const std::string& text)
     return quoted + "'";
 }
 
-class ToolTest : public ::testing::Test {
+class ToolTest : public ::testing::Test
+{
 protected:
     Outcome Run(const std::vector<std::string>& arguments)
     {
@@ -31,8 +33,8 @@ protected:
         command += " >" + Quote(fFolder / "stdout") + " 2>" + Quote(fFolder / "stderr");
         const int raw = std::system(command.c_str());
         const std::vector<uint8> errors = ReadBytes(fFolder / "stderr");
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(fFolder / "stdout"),
-                       std::string(errors.begin(), errors.end())};
+        return Outcome {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(fFolder / "stdout"),
+            std::string(errors.begin(), errors.end())};
     }
 
     ScratchFolder fFolder;
@@ -71,7 +73,7 @@ TEST_F(ToolTest, ListShowsEveryResourceOfAnExecutableAndOfABareTable)
         std::istringstream lines(std::string(outcome.out.begin(), outcome.out.end()));
         std::string line;
         std::getline(lines, line);
-        EXPECT_EQ(Fields(line), (std::vector<std::string>{"type", "hex", "id", "size", "name"}));
+        EXPECT_EQ(Fields(line), (std::vector<std::string> {"type", "hex", "id", "size", "name"}));
         for (const testtable::Entry& entry : testtable::Entries()) {
             ASSERT_TRUE(std::getline(lines, line));
             std::string code = "'";
@@ -79,8 +81,8 @@ TEST_F(ToolTest, ListShowsEveryResourceOfAnExecutableAndOfABareTable)
                 const char c = char(entry.type >> shift);
                 code += c >= 0x20 && c < 0x7f ? c : '.';
             }
-            std::vector<std::string> expected = {code + "'", Hex(entry.type), std::to_string(entry.id),
-                                                 std::to_string(entry.data.size())};
+            std::vector<std::string> expected
+                = {code + "'", Hex(entry.type), std::to_string(entry.id), std::to_string(entry.data.size())};
             if (!entry.name.empty())
                 expected.push_back(entry.name);
             EXPECT_EQ(Fields(line), expected) << line;
@@ -93,9 +95,10 @@ TEST_F(ToolTest, GetWritesTheDataByIdOrByNameToStandardOutputOrAFile)
 {
     const testtable::Entry icon = testtable::Entries()[1];
     const std::string file = fFolder / "icon.bin";
-    struct Case {
+    struct Case
+    {
         std::vector<std::string> arguments;
-        std::string output;   // "" for standard output
+        std::string output; // "" for standard output
         std::vector<uint8> expected;
     } cases[] = {
         {{"get", Self(), "ICON", "101"}, "", icon.data},
@@ -122,20 +125,22 @@ TEST_F(ToolTest, BadInputGivesOneLineOnStandardErrorAndAFailingStatus)
     std::vector<uint8> broken = TableBytes(testtable::Entries());
     broken.resize(broken.size() - 4);
     WriteBytes(fFolder / "broken", broken);
-    struct Case {
+    struct Case
+    {
         std::vector<std::string> arguments;
         int status;
-        std::string message;   // the one line, without its line end
+        std::string message; // the one line, without its line end
     } cases[] = {
         {{"list", fFolder / "missing"}, 1, "rsrc: " + fFolder / "missing" + ": No such file or directory"},
         {{"list", fFolder / "text"}, 1, "rsrc: " + fFolder / "text" + ": no resources in this file"},
         {{"list", fFolder / "broken"}, 1, "rsrc: " + fFolder / "broken" + ": Bad data"},
         {{"get", fFolder / "broken", "ICON", "101"}, 1, "rsrc: " + fFolder / "broken" + ": Bad data"},
-        {{"get", TEST_TABLE_FILE, "ICON", "102"}, 1, std::string("rsrc: ") + TEST_TABLE_FILE + ": no resource 'ICON' 102"},
+        {{"get", TEST_TABLE_FILE, "ICON", "102"}, 1,
+            std::string("rsrc: ") + TEST_TABLE_FILE + ": no resource 'ICON' 102"},
         {{"get", TEST_TABLE_FILE, "ICON", "--name", "nothing"}, 1,
-         std::string("rsrc: ") + TEST_TABLE_FILE + ": no resource 'ICON' named \"nothing\""},
+            std::string("rsrc: ") + TEST_TABLE_FILE + ": no resource 'ICON' named \"nothing\""},
         {{"get", TEST_TABLE_FILE, "ICON", "101", fFolder / "no-folder/out"}, 1,
-         "rsrc: " + fFolder / "no-folder/out" + ": No such file or directory"},
+            "rsrc: " + fFolder / "no-folder/out" + ": No such file or directory"},
         {{"get", TEST_TABLE_FILE, "ICONS", "101"}, 2, "rsrc: not a type code: ICONS"},
         {{"get", TEST_TABLE_FILE, "ICON", "10x"}, 2, "rsrc: not a resource id: 10x"},
         {{"get", TEST_TABLE_FILE, "ICON", "99999999999"}, 2, "rsrc: not a resource id: 99999999999"},
@@ -151,8 +156,8 @@ TEST_F(ToolTest, BadInputGivesOneLineOnStandardErrorAndAFailingStatus)
         EXPECT_EQ(outcome.errors, c.message + "\n");
     }
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"list"}, {"copy", TEST_TABLE_FILE}, {"get", TEST_TABLE_FILE, "ICON"},
-          {"get", TEST_TABLE_FILE, "ICON", "1", "out", "more"}}) {
+        {std::vector<std::string> {}, {"list"}, {"copy", TEST_TABLE_FILE}, {"get", TEST_TABLE_FILE, "ICON"},
+            {"get", TEST_TABLE_FILE, "ICON", "1", "out", "more"}}) {
         const Outcome outcome = Run(arguments);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.errors.rfind("usage: rsrc", 0), 0u) << outcome.errors;

@@ -14,9 +14,9 @@ namespace {
 
 TEST(RequestQueueTest, RunsRequestsInPushOrderPerThreadAndRunWaitsForItsRequest)
 {
-    std::atomic<int> wakes{0};
+    std::atomic<int> wakes {0};
     server::RequestQueue queue([&] { wakes++; });
-    std::vector<std::pair<int, int>> order;  // only touched by the server thread
+    std::vector<std::pair<int, int>> order; // only touched by the server thread
     std::thread serverThread([&] {
         queue.BindToCurrentThread();
         while (queue.RunPending()) {
@@ -33,7 +33,10 @@ TEST(RequestQueueTest, RunsRequestsInPushOrderPerThreadAndRunWaitsForItsRequest)
             for (int i = 0; i < kPerThread; i++) {
                 if (i % 50 == 49) {
                     bool ran = false;
-                    queue.Run([&] { ran = true; order.emplace_back(t, i); });
+                    queue.Run([&] {
+                        ran = true;
+                        order.emplace_back(t, i);
+                    });
                     EXPECT_TRUE(ran);
                 } else {
                     queue.Push([&order, t, i] { order.emplace_back(t, i); });
@@ -143,7 +146,8 @@ TEST_F(ServerThreadsTest, ClipboardKeepsTheTextSet)
 
 TEST(ClickCounterTest, CountsPressesCloseInTimePlaceButtonsAndWindow)
 {
-    struct Press {
+    struct Press
+    {
         uint32 window;
         uint32 buttons;
         BPoint where;
@@ -152,16 +156,14 @@ TEST(ClickCounterTest, CountsPressesCloseInTimePlaceButtonsAndWindow)
         int32 expected;
     };
     const Press presses[] = {
-        {1, 1, BPoint(10, 10), 1000000, 0, 1},
-        {1, 1, BPoint(12, 13), 1300000, 0, 2},   // 300 ms, 3 pixels away
-        {1, 1, BPoint(12, 13), 1700000, 0, 3},   // exactly 400 ms later
-        {1, 1, BPoint(12, 13), 2100001, 0, 1},   // just too late
-        {1, 1, BPoint(17, 13), 2200000, 0, 1},   // 5 pixels away
-        {1, 2, BPoint(17, 13), 2300000, 0, 1},   // another button
-        {2, 2, BPoint(17, 13), 2400000, 0, 1},   // another window
-        {2, 2, BPoint(17, 13), 2500000, 0, 2},
-        {2, 2, BPoint(17, 13), 9000000, 2, 2},   // imposed by a script
-        {2, 2, BPoint(17, 13), 9100000, 0, 3},   // and the series goes on from it
+        {1, 1, BPoint(10, 10), 1000000, 0, 1}, {1, 1, BPoint(12, 13), 1300000, 0, 2}, // 300 ms, 3 pixels away
+        {1, 1, BPoint(12, 13), 1700000, 0, 3}, // exactly 400 ms later
+        {1, 1, BPoint(12, 13), 2100001, 0, 1}, // just too late
+        {1, 1, BPoint(17, 13), 2200000, 0, 1}, // 5 pixels away
+        {1, 2, BPoint(17, 13), 2300000, 0, 1}, // another button
+        {2, 2, BPoint(17, 13), 2400000, 0, 1}, // another window
+        {2, 2, BPoint(17, 13), 2500000, 0, 2}, {2, 2, BPoint(17, 13), 9000000, 2, 2}, // imposed by a script
+        {2, 2, BPoint(17, 13), 9100000, 0, 3}, // and the series goes on from it
     };
     server::ClickCounter counter;
     for (const Press& p : presses)
@@ -201,4 +203,4 @@ TEST(DefaultServerTest, UseHeadlessSelectsTheHeadlessScreenOfTheGivenSize)
     EXPECT_EQ(server.Headless()->Frame(), BRect(0, 0, 639, 479));
 }
 
-}  // namespace
+} // namespace

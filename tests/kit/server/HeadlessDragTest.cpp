@@ -10,7 +10,8 @@ namespace {
 
 constexpr uint32 kDragWhat = 'drgt';
 
-class HeadlessDragTest : public HeadlessFixture {
+class HeadlessDragTest : public HeadlessFixture
+{
 protected:
     void SetUp() override
     {
@@ -32,8 +33,8 @@ protected:
         params.height = 3;
         params.bits.assign(4 * 3 * 4, 0);
         for (size_t i = 0; i < params.bits.size(); i += 4) {
-            params.bits[i + 2] = 200;  // red
-            params.bits[i + 3] = 127;  // half transparent
+            params.bits[i + 2] = 200; // red
+            params.bits[i + 3] = 127; // half transparent
         }
         params.offset = BPoint(1, 2);
         params.blendAlpha = true;
@@ -152,11 +153,12 @@ TEST_F(HeadlessDragTest, DragStartedAfterTheReleaseDropsWhereThePointerIs)
 TEST_F(HeadlessDragTest, ADirectSavePeerAsksTheReplyMessengerForTheFileOnlyForCopyTargetDrags)
 {
     const std::string folder = "/tmp/gyrelle-peer-folder";
-    struct Case {
+    struct Case
+    {
         const char* label;
         bool offerCopy;
         const char* peerName;
-        std::string name;  // expected in the request; "" for no request
+        std::string name; // expected in the request; "" for no request
     };
     const Case cases[] = {
         {"proposed name", true, "", "curve.tga"},
@@ -208,7 +210,8 @@ TEST_F(HeadlessDragTest, ADirectSavePeerAsksTheReplyMessengerForTheFileOnlyForCo
 
 TEST_F(HeadlessDragTest, FilesDroppedByAnotherProgramArriveAsRefs)
 {
-    fScreen->DropFiles(BPoint(450, 120), {"/tmp/first.png", "/home/ann/second file.jpg", "/", "relative.png"});
+    fScreen->DropFiles(
+        BPoint(450, 120), {"/tmp/first.png", "/home/ann/second file.jpg", "/", "relative.png"});
     std::optional<BMessage> drop = fTargetLog->WaitFor(B_SIMPLE_DATA);
     ASSERT_TRUE(drop.has_value());
     EXPECT_TRUE(drop->WasDropped());
@@ -220,7 +223,8 @@ TEST_F(HeadlessDragTest, FilesDroppedByAnotherProgramArriveAsRefs)
     for (int32 i = 0; drop->FindRef("refs", i, &ref) == B_OK; i++)
         refs.push_back(ref);
     // Neither the root nor a relative path names a file.
-    const std::vector<entry_ref> expected = {entry_ref("/tmp", "first.png"), entry_ref("/home/ann", "second file.jpg")};
+    const std::vector<entry_ref> expected
+        = {entry_ref("/tmp", "first.png"), entry_ref("/home/ann", "second file.jpg")};
     EXPECT_EQ(refs, expected);
 
     // A drop of nothing usable, or on the desktop, delivers nothing.
@@ -230,4 +234,4 @@ TEST_F(HeadlessDragTest, FilesDroppedByAnotherProgramArriveAsRefs)
     EXPECT_EQ(fTargetLog->Messages(B_SIMPLE_DATA).size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32 kSettleMark = 'stld';
 
-}  // namespace
+} // namespace
 
 void HeadlessFixture::SetUp()
 {

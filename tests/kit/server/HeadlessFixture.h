@@ -1,7 +1,6 @@
 // HeadlessFixture: a display server of its own on a headless screen, with helpers to make
 // windows whose targets are message logs and to wait until everything posted has arrived.
-#ifndef GYRELLE_TESTS_SERVER_HEADLESS_FIXTURE_H
-#define GYRELLE_TESTS_SERVER_HEADLESS_FIXTURE_H
+#pragma once
 
 #include "MessageLog.h"
 
@@ -13,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-class HeadlessFixture : public ::testing::Test {
+class HeadlessFixture : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -36,5 +36,3 @@ int32 Int32Of(const BMessage& message, const char* name);
 std::string StringOf(const BMessage& message, const char* name);
 bool BoolOf(const BMessage& message, const char* name);
 float FloatOf(const BMessage& message, const char* name);
-
-#endif

@@ -21,7 +21,8 @@ using FrameTest = HeadlessFixture;
 
 TEST(ClipDirtyRectsTest, ClipsToTheFrameAndDropsEmptyRectangles)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<ServerRect> dirty;
         bool whole;
         std::vector<ServerRect> expected;
@@ -36,8 +37,8 @@ TEST(ClipDirtyRectsTest, ClipsToTheFrameAndDropsEmptyRectangles)
         {{{0, 0, 0, 0}, {9, 7, 9, 7}}, false, {{0, 0, 0, 0}, {9, 7, 9, 7}}},
     };
     for (const Case& c : cases) {
-        const std::vector<ServerRect> clipped =
-            server::ClipDirtyRects(c.whole ? nullptr : c.dirty.data(), int32(c.dirty.size()), 10, 8);
+        const std::vector<ServerRect> clipped
+            = server::ClipDirtyRects(c.whole ? nullptr : c.dirty.data(), int32(c.dirty.size()), 10, 8);
         ASSERT_EQ(clipped.size(), c.expected.size());
         for (size_t i = 0; i < clipped.size(); i++) {
             EXPECT_EQ(clipped[i].left, c.expected[i].left);
@@ -114,8 +115,8 @@ std::vector<uint32> ReadPng(const std::string& path, int32& width, int32& height
                 png_read_row(png, row.data(), nullptr);
                 for (int32 x = 0; x < width; x++) {
                     const uint8* p = &row[size_t(x) * 4];
-                    pixels[size_t(y) * size_t(width) + size_t(x)] =
-                        uint32(p[3]) << 24 | uint32(p[0]) << 16 | uint32(p[1]) << 8 | p[2];
+                    pixels[size_t(y) * size_t(width) + size_t(x)]
+                        = uint32(p[3]) << 24 | uint32(p[0]) << 16 | uint32(p[1]) << 8 | p[2];
                 }
             }
         }
@@ -134,7 +135,7 @@ TEST_F(FrameTest, ScreenshotComposesVisibleWindowsInStackingOrderAndWritesPng)
     PresentSolid(bottom, 100, 100, kRed);
     PresentSolid(top, 100, 100, kGreen);
     PresentSolid(hidden, 50, 50, kBlue);
-    PresentSolid(partial, 20, 50, kBlue);  // narrower than the window: panel grey beside it
+    PresentSolid(partial, 20, 50, kBlue); // narrower than the window: panel grey beside it
     fServer->HideWindow(hidden);
 
     const std::string path = std::filesystem::temp_directory_path()
@@ -147,14 +148,23 @@ TEST_F(FrameTest, ScreenshotComposesVisibleWindowsInStackingOrderAndWritesPng)
     ASSERT_EQ(height, 800);
     ASSERT_EQ(pixels.size(), size_t(1280 * 800));
 
-    struct Probe {
+    struct Probe
+    {
         int32 x, y;
         uint32 expected;
     };
     const Probe probes[] = {
-        {120, 120, kRed},     {175, 175, kGreen}, {199, 199, kGreen}, {249, 249, kGreen},
-        {250, 250, kDesktop}, {10, 10, kDesktop}, {99, 150, kDesktop}, {410, 410, kBlue},
-        {430, 410, kPanel},   {449, 449, kPanel}, {450, 450, kDesktop},
+        {120, 120, kRed},
+        {175, 175, kGreen},
+        {199, 199, kGreen},
+        {249, 249, kGreen},
+        {250, 250, kDesktop},
+        {10, 10, kDesktop},
+        {99, 150, kDesktop},
+        {410, 410, kBlue},
+        {430, 410, kPanel},
+        {449, 449, kPanel},
+        {450, 450, kDesktop},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(pixels[size_t(p.y) * 1280 + size_t(p.x)], p.expected) << p.x << "," << p.y;
@@ -167,4 +177,4 @@ TEST_F(FrameTest, WritingToAnImpossiblePathFails)
     EXPECT_EQ(HeadlessScreen::WritePng(HeadlessImage(), "/tmp/never-written.png"), B_BAD_VALUE);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@
 
 namespace {
 
-class HeadlessRoutingTest : public HeadlessFixture {
+class HeadlessRoutingTest : public HeadlessFixture
+{
 protected:
     void SetUp() override
     {
@@ -33,16 +34,17 @@ protected:
 
 TEST_F(HeadlessRoutingTest, PressGoesToTheTopMostWindowUnderThePointer)
 {
-    struct Case {
+    struct Case
+    {
         BPoint screen;
-        char window;     // 'A', 'B'
-        BPoint where;    // in that window's coordinates
+        char window; // 'A', 'B'
+        BPoint where; // in that window's coordinates
     };
     const Case cases[] = {
-        {BPoint(250, 250), 'B', BPoint(50, 50)},    // the overlap: B is on top
-        {BPoint(150, 120), 'A', BPoint(50, 20)},    // only A
-        {BPoint(399, 399), 'B', BPoint(199, 199)},  // B's last pixel
-        {BPoint(100, 100), 'A', BPoint(0, 0)},      // A's first pixel
+        {BPoint(250, 250), 'B', BPoint(50, 50)}, // the overlap: B is on top
+        {BPoint(150, 120), 'A', BPoint(50, 20)}, // only A
+        {BPoint(399, 399), 'B', BPoint(199, 199)}, // B's last pixel
+        {BPoint(100, 100), 'A', BPoint(0, 0)}, // A's first pixel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "," << c.screen.y);
@@ -143,7 +145,7 @@ TEST_F(HeadlessRoutingTest, ShownMenuHoldsPointerAndKeysAndHidingGivesThemBack)
     // A menu takes no activation from the window it belongs to.
     EXPECT_EQ(fScreen->ActiveWindow(), fB);
 
-    Click(BPoint(250, 250));  // over B, outside the menu
+    Click(BPoint(250, 250)); // over B, outside the menu
     std::optional<BMessage> down = menuLog->WaitFor(B_MOUSE_DOWN);
     ASSERT_TRUE(down.has_value());
     EXPECT_EQ(PointOf(*down, "where"), BPoint(-250, 150));
@@ -164,7 +166,7 @@ TEST_F(HeadlessRoutingTest, ShownMenuHoldsPointerAndKeysAndHidingGivesThemBack)
     ASSERT_TRUE(subLog->WaitFor(B_MOUSE_DOWN).has_value());
 
     fServer->DestroyWindow(menu);
-    fServer->HideWindow(fScreen->Windows().front().id);  // the submenu, top-most
+    fServer->HideWindow(fScreen->Windows().front().id); // the submenu, top-most
     Click(BPoint(250, 250));
     ASSERT_TRUE(fLogB->WaitFor(B_MOUSE_DOWN).has_value());
     fScreen->KeyDown("k");
@@ -228,4 +230,4 @@ TEST_F(HeadlessRoutingTest, MovesAndTitlesAreSeenInTheWindowList)
     EXPECT_EQ(PointOf(*down, "where"), BPoint(10, 10));
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,8 @@ std::vector<BMessage> MessageLog::Messages(uint32 what) const
     return found;
 }
 
-std::optional<BMessage> MessageLog::WaitFor(const std::function<bool(const BMessage&)>& match, size_t skip) const
+std::optional<BMessage> MessageLog::WaitFor(
+    const std::function<bool(const BMessage&)>& match, size_t skip) const
 {
     std::unique_lock<std::mutex> lock(fLock);
     std::optional<BMessage> found;

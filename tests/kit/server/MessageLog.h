@@ -1,7 +1,6 @@
 // MessageLog: a running looper that keeps a copy of every message posted to it (quit requests
 // included, which it never obeys), so that a test can wait for what the display server posts.
-#ifndef GYRELLE_TESTS_SERVER_MESSAGE_LOG_H
-#define GYRELLE_TESTS_SERVER_MESSAGE_LOG_H
+#pragma once
 
 #include <Looper.h>
 #include <Message.h>
@@ -13,7 +12,8 @@
 #include <optional>
 #include <vector>
 
-class MessageLog : public BLooper {
+class MessageLog : public BLooper
+{
 public:
     // Makes and runs a log; Stop() ends it.
     static MessageLog* Start(const char* name = "message log");
@@ -35,12 +35,13 @@ public:
     void Clear();
 
 private:
-    explicit MessageLog(const char* name) : BLooper(name) {}
+    explicit MessageLog(const char* name)
+        : BLooper(name)
+    {
+    }
 
     mutable std::mutex fLock;
     mutable std::condition_variable fChanged;
     std::vector<BMessage> fMessages;
     std::function<void(const BMessage&)> fHandle;
 };
-
-#endif

@@ -28,7 +28,8 @@ uint32 PatternPixel(int32 x, int32 y)
     return 0xff000000u | uint32(x & 0xff) << 16 | uint32(y & 0xff) << 8 | 0x40u;
 }
 
-class X11BackendTest : public ::testing::Test {
+class X11BackendTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -65,7 +66,8 @@ protected:
     }
 
     // A shown window at kLeft, kTop with the test pattern presented; returns its X window.
-    Window ShowPatternWindow(const std::string& title, bool resizable, MessageLog** log, uint32* idOut = nullptr)
+    Window ShowPatternWindow(
+        const std::string& title, bool resizable, MessageLog** log, uint32* idOut = nullptr)
     {
         WindowParams params;
         params.frame = BRect(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1);
@@ -79,7 +81,8 @@ protected:
             for (int32 x = 0; x < kWidth; x++)
                 pattern[size_t(y) * kWidth + size_t(x)] = PatternPixel(x, y);
         }
-        fServer->Present(id, reinterpret_cast<const uint8*>(pattern.data()), kWidth, kHeight, kWidth * 4, nullptr, 0);
+        fServer->Present(
+            id, reinterpret_cast<const uint8*>(pattern.data()), kWidth, kHeight, kWidth * 4, nullptr, 0);
         fServer->Sync();
         std::string found;
         e2e::WaitUntil([&] { return !(found = fSession.FindWindow(title)).empty(); });
@@ -117,7 +120,9 @@ protected:
     std::vector<MessageLog*> fLogs;
 };
 
-class X11PresentTest : public X11BackendTest, public ::testing::WithParamInterface<bool> {};
+class X11PresentTest : public X11BackendTest, public ::testing::WithParamInterface<bool>
+{
+};
 
 TEST_P(X11PresentTest, FrameReachesTheScreenAndOtherClientsSeeTitlePositionAndFixedSize)
 {
@@ -145,7 +150,7 @@ TEST_P(X11PresentTest, FrameReachesTheScreenAndOtherClientsSeeTitlePositionAndFi
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainPuts, X11PresentTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Shm" : "PutImage"; });
+    [](const auto& info) { return info.param ? "Shm" : "PutImage"; });
 
 TEST_F(X11BackendTest, ExposedAreasAreRepaintedFromTheServersCopy)
 {
@@ -154,12 +159,11 @@ TEST_F(X11BackendTest, ExposedAreasAreRepaintedFromTheServersCopy)
     ASSERT_TRUE(PatternShown(window));
 
     // Another client's window covers part of ours and goes away again; nobody presents.
-    XSetWindowAttributes attributes{};
+    XSetWindowAttributes attributes {};
     attributes.override_redirect = True;
     attributes.background_pixel = 0x00ff00;
-    const Window cover = XCreateWindow(fDisplay, DefaultRootWindow(fDisplay), kLeft + 50, kTop + 40, 300, 300, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
-                                       &attributes);
+    const Window cover = XCreateWindow(fDisplay, DefaultRootWindow(fDisplay), kLeft + 50, kTop + 40, 300, 300,
+        0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(fDisplay, cover);
     XSync(fDisplay, False);
     ASSERT_TRUE(e2e::WaitUntil([&] { return CountWrongPixels(window) > 0; }));
@@ -175,7 +179,8 @@ TEST_F(X11BackendTest, KeysTypedWithXdotoolArriveAsKeyDownsInTheKitsTerms)
     // Without a window manager the server gives a shown window the focus itself.
     ASSERT_TRUE(log->WaitFor(B_WINDOW_ACTIVATED).has_value());
 
-    struct Case {
+    struct Case
+    {
         const char* keys;
         std::string bytes;
         uint32 modifiers;
@@ -249,13 +254,14 @@ TEST_F(X11BackendTest, ClicksFromXdotoolArriveWithWindowPointsButtonsAndClickCou
     EXPECT_EQ(Int32Of(*right, "buttons"), int32(B_SECONDARY_MOUSE_BUTTON));
 
     Xdotool("mousemove " + std::to_string(kLeft + 60) + " " + std::to_string(kTop + 60)
-            + " click --repeat 2 --delay 60 1");
+        + " click --repeat 2 --delay 60 1");
     std::optional<BMessage> second = log->WaitFor(B_MOUSE_DOWN, 3);
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(Int32Of(*second, "clicks"), 2);
 
     // Buttons 4 to 7 are the wheel's notches up, down, left and right.
-    const struct {
+    const struct
+    {
         int button;
         float x, y;
     } notches[] = {{5, 0, 1}, {4, 0, -1}, {6, -1, 0}, {7, 1, 0}};
@@ -282,7 +288,7 @@ TEST_F(X11BackendTest, CloseRequestOfTheWindowManagerBecomesQuitRequestedForClos
         std::string found;
         ASSERT_TRUE(e2e::WaitUntil([&] { return !(found = fSession.FindWindow(params.title)).empty(); }));
 
-        XEvent event{};
+        XEvent event {};
         event.xclient.type = ClientMessage;
         event.xclient.window = Window(std::stoul(found));
         event.xclient.message_type = XInternAtom(fDisplay, "WM_PROTOCOLS", False);
@@ -312,7 +318,8 @@ TEST_F(X11BackendTest, MovesAndResizesByOthersArePosted)
     fServer->MoveWindow(id, BPoint(50, 60));
     fServer->Sync();
     ASSERT_TRUE(e2e::WaitUntil([&] {
-        return fSession.X("xwininfo -id " + std::to_string(window)).find("Absolute upper-left X:  50") != std::string::npos;
+        return fSession.X("xwininfo -id " + std::to_string(window)).find("Absolute upper-left X:  50")
+            != std::string::npos;
     }));
     Xdotool("windowmove " + std::to_string(window) + " 300 210");
     std::optional<BMessage> moved = log->WaitFor(B_WINDOW_MOVED);
@@ -416,8 +423,9 @@ TEST_F(X11BackendTest, PrimarySelectionAnswersTargetsUtf8AndLatin1)
     // STRING is ISO 8859-1: the ä fits, the check mark does not.
     const e2e::SelectionPeer::Converted latin = peer.Convert("STRING");
     EXPECT_EQ(latin.type, XA_STRING);
-    EXPECT_EQ(latin.bytes, "Zahnr\xe4"
-                           "der ?");
+    EXPECT_EQ(latin.bytes,
+        "Zahnr\xe4"
+        "der ?");
 }
 
 TEST_F(X11BackendTest, DragBetweenTwoWindowsDropsTheMessageOnTheOther)
@@ -474,8 +482,10 @@ TEST_F(X11BackendTest, WithoutACompositorTheDragImageIsBlendedOverTheScreenUnder
     uint32 source = 0;
     ShowPatternWindow("Gyrelle drag source", true, &sourceLog, &source);
     ASSERT_TRUE(e2e::WaitUntil([&] {
-        XImage* shown = XGetImage(fDisplay, DefaultRootWindow(fDisplay), kLeft + 20, kTop + 20, 1, 1, AllPlanes, ZPixmap);
-        const bool ready = shown != nullptr && (XGetPixel(shown, 0, 0) & 0xffffff) == (PatternPixel(20, 20) & 0xffffff);
+        XImage* shown = XGetImage(
+            fDisplay, DefaultRootWindow(fDisplay), kLeft + 20, kTop + 20, 1, 1, AllPlanes, ZPixmap);
+        const bool ready
+            = shown != nullptr && (XGetPixel(shown, 0, 0) & 0xffffff) == (PatternPixel(20, 20) & 0xffffff);
         if (shown != nullptr)
             XDestroyImage(shown);
         return ready;
@@ -486,7 +496,7 @@ TEST_F(X11BackendTest, WithoutACompositorTheDragImageIsBlendedOverTheScreenUnder
     drag.message = BMessage('drgt');
     drag.width = drag.height = 8;
     for (int i = 0; i < 8 * 8; i++)
-        drag.bits.insert(drag.bits.end(), {0, 0, 255, 127});  // red, half transparent
+        drag.bits.insert(drag.bits.end(), {0, 0, 255, 127}); // red, half transparent
     drag.offset = BPoint(4, 4);
     drag.blendAlpha = true;
     drag.sourceWindow = source;
@@ -520,7 +530,8 @@ TEST_F(X11BackendTest, WithoutACompositorTheDragImageIsBlendedOverTheScreenUnder
 
 // With a window manager (openbox) the window still lands where it asked, keeps its fixed size,
 // becomes active when shown, and the manager's close button reaches it as a quit request.
-class X11ManagedTest : public X11BackendTest {
+class X11ManagedTest : public X11BackendTest
+{
 protected:
     void SetUp() override
     {
@@ -539,8 +550,8 @@ TEST_F(X11ManagedTest, WindowsLandWhereAskedAreActivatedAndCloseThroughTheManage
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data);
+        XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False, XA_WINDOW, &type,
+            &format, &count, &after, &data);
         if (data != nullptr)
             XFree(data);
         return count == 1;
@@ -563,8 +574,9 @@ TEST_F(X11ManagedTest, WindowsLandWhereAskedAreActivatedAndCloseThroughTheManage
     MessageLog* log = nullptr;
     const Window window = ShowPatternWindow("Gyrelle managed window", false, &log);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(log->WaitFor([](const BMessage& m) { return m.what == B_WINDOW_ACTIVATED && BoolOf(m, "active"); })
-                    .has_value());
+    ASSERT_TRUE(
+        log->WaitFor([](const BMessage& m) { return m.what == B_WINDOW_ACTIVATED && BoolOf(m, "active"); })
+            .has_value());
     EXPECT_TRUE(PatternShown(window));
     const std::string info = fSession.X("xwininfo -id " + std::to_string(window));
     EXPECT_NE(info.find("Absolute upper-left X:  " + std::to_string(kLeft)), std::string::npos) << info;
@@ -577,17 +589,17 @@ TEST_F(X11ManagedTest, WindowsLandWhereAskedAreActivatedAndCloseThroughTheManage
     EXPECT_EQ(StringOf(*key, "bytes"), "x");
 
     // The manager's close button sends WM_DELETE_WINDOW; _NET_CLOSE_WINDOW asks it to.
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(fDisplay, "_NET_CLOSE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2;
-    XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(fDisplay, False);
     EXPECT_TRUE(log->WaitFor(B_QUIT_REQUESTED).has_value());
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,8 @@
 
 namespace {
 
-class X11DragAndDropTest : public ::testing::Test {
+class X11DragAndDropTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -85,7 +86,7 @@ TEST_F(X11DragAndDropTest, FilesDroppedByAnotherProgramArriveAsRefsAtTheDropPoin
     fSource = std::make_unique<PeerSource>(fPeerDisplay, *fAtoms);
     fLoop.Add(fPeerDisplay, [this](XEvent& event) { fSource->Handle(event); });
     fSource->Offer({"text/uri-list"},
-                   "file:///tmp/a%20b.png\r\n# a comment\r\nhttp://example.org/c.png\r\nfile:///etc/hosts\r\n");
+        "file:///tmp/a%20b.png\r\n# a comment\r\nhttp://example.org/c.png\r\nfile:///etc/hosts\r\n");
     fSource->Enter(fWindow);
     fSource->Position(fWindow, 150, 130);
     ASSERT_TRUE(fLoop.RunUntil([&] { return !fSource->statuses.empty(); }));
@@ -108,7 +109,9 @@ TEST_F(X11DragAndDropTest, FilesDroppedByAnotherProgramArriveAsRefsAtTheDropPoin
     EXPECT_EQ(second, entry_ref("/etc", "hosts"));
 }
 
-class X11DirectSaveTest : public X11DragAndDropTest, public ::testing::WithParamInterface<bool> {};
+class X11DirectSaveTest : public X11DragAndDropTest, public ::testing::WithParamInterface<bool>
+{
+};
 
 // The program's half of a direct save is the reply handler writing the file; the server
 // answers the folder window 'S' once the handler has written it, 'E' as soon as the handler is
@@ -149,10 +152,10 @@ TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByWhat
         fLoop.RunUntil([] { return false; }, std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(fLoop.RunUntil([&] { return fTarget->positions > 0; }));
-    EXPECT_EQ(fTarget->enterTypes, (std::vector<Atom>{fAtoms->directSave, fAtoms->uriList}));
+    EXPECT_EQ(fTarget->enterTypes, (std::vector<Atom> {fAtoms->directSave, fAtoms->uriList}));
     // The proposed name is the clip name with the extension of what is written, ending in NUL.
     EXPECT_EQ(server::ReadBytesProperty(fPeerDisplay, fTarget->source, fAtoms->directSave, 256, false, None),
-              std::optional<std::string>(std::string("curve.tga", sizeof("curve.tga"))));
+        std::optional<std::string>(std::string("curve.tga", sizeof("curve.tga"))));
     Xdotool("mouseup 1");
 
     std::optional<BMessage> request;
@@ -172,13 +175,14 @@ TEST_P(X11DirectSaveTest, DirectSaveAsksTheReplyHandlerAndAnswersTheTargetByWhat
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(fLoop.RunUntil([&] { return fTarget->reply.has_value(); }, std::chrono::seconds(30)));
     EXPECT_EQ(*fTarget->reply, write ? "S" : "E");
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << "the answer was not at once";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2))
+        << "the answer was not at once";
     // Nothing of ours was under the drop.
     fServer->Sync();
     EXPECT_TRUE(fLog->Messages(B_SIMPLE_DATA).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(WrittenOrNot, X11DirectSaveTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Written" : "NeverWritten"; });
+    [](const auto& info) { return info.param ? "Written" : "NeverWritten"; });
 
-}  // namespace
+} // namespace

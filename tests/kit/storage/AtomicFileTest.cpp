@@ -39,7 +39,7 @@ struct EndCase
 {
     End end;
     bool existed;
-    const char* contents; // NULL: no file of the target's name
+    const char* contents; // nullptr: no file of the target's name
 };
 
 void PrintTo(const EndCase& c, std::ostream* out)
@@ -74,7 +74,7 @@ TEST_P(AtomicFileEndTest, OnlyCommitReplacesAndNoTemporaryFileStays)
         }
     }
     std::set<std::string> expected;
-    if (c.contents != NULL) {
+    if (c.contents != nullptr) {
         expected.insert("picture.png");
         EXPECT_EQ(folder.ReadFile("picture.png"), c.contents);
     }
@@ -84,9 +84,9 @@ TEST_P(AtomicFileEndTest, OnlyCommitReplacesAndNoTemporaryFileStays)
 INSTANTIATE_TEST_SUITE_P(Ends, AtomicFileEndTest,
     testing::Values(EndCase {End::kCommit, true, "new"}, EndCase {End::kCommit, false, "new"},
         EndCase {End::kAbort, true, "the old picture, longer than the new one"},
-        EndCase {End::kAbort, false, NULL},
+        EndCase {End::kAbort, false, nullptr},
         EndCase {End::kDestroy, true, "the old picture, longer than the new one"},
-        EndCase {End::kDestroy, false, NULL}));
+        EndCase {End::kDestroy, false, nullptr}));
 
 TEST(AtomicFileTest, KeepsThePermissionsOfTheReplacedFile)
 {
@@ -132,7 +132,7 @@ struct BadTargetCase
 
 void PrintTo(const BadTargetCase& c, std::ostream* out)
 {
-    *out << '"' << (c.name != NULL ? c.name : "NULL") << '"';
+    *out << '"' << (c.name != nullptr ? c.name : "nullptr") << '"';
 }
 
 class AtomicFileTargetTest : public testing::TestWithParam<BadTargetCase>
@@ -155,7 +155,7 @@ TEST_P(AtomicFileTargetTest, RefusesNamesThatAreNotPlainFiles)
 INSTANTIATE_TEST_SUITE_P(Names, AtomicFileTargetTest,
     testing::Values(BadTargetCase {"", B_BAD_VALUE}, BadTargetCase {"a/b", B_BAD_VALUE},
         BadTargetCase {".", B_BAD_VALUE}, BadTargetCase {"..", B_BAD_VALUE},
-        BadTargetCase {NULL, B_BAD_VALUE}, BadTargetCase {"sub", B_IS_A_DIRECTORY}));
+        BadTargetCase {nullptr, B_BAD_VALUE}, BadTargetCase {"sub", B_IS_A_DIRECTORY}));
 
 TEST(AtomicFileTest, PathFormRefusesDotNamesAndMissingFolders)
 {

@@ -28,7 +28,7 @@ struct ModeCase
     uint32 mode;
     bool exists; // whether "old contents" is there before opening
     status_t status;
-    const char* after; // contents after writing "new" (NULL: the file must not exist)
+    const char* after; // contents after writing "new" (nullptr: the file must not exist)
 };
 
 void PrintTo(const ModeCase& c, std::ostream* out)
@@ -56,7 +56,7 @@ TEST_P(FileOpenTest, ModeDecidesCreationAndContents)
         }
     }
     struct stat info;
-    if (c.after == NULL) {
+    if (c.after == nullptr) {
         EXPECT_NE(stat((folder / "f").c_str(), &info), 0);
     } else {
         EXPECT_EQ(folder.ReadFile("f"), c.after);
@@ -65,7 +65,7 @@ TEST_P(FileOpenTest, ModeDecidesCreationAndContents)
 
 INSTANTIATE_TEST_SUITE_P(Modes, FileOpenTest,
     testing::Values(ModeCase {B_READ_ONLY, true, B_OK, "old contents"},
-        ModeCase {B_READ_ONLY, false, B_ENTRY_NOT_FOUND, NULL},
+        ModeCase {B_READ_ONLY, false, B_ENTRY_NOT_FOUND, nullptr},
         ModeCase {B_WRITE_ONLY, true, B_OK, "new contents"},
         ModeCase {B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE, true, B_OK, "new"},
         ModeCase {B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE, false, B_OK, "new"},

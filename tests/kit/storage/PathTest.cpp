@@ -16,13 +16,13 @@ struct PathCase
 {
     const char* path;
     const char* leaf;
-    const char* expected; // NULL: the path is refused
+    const char* expected; // nullptr: the path is refused
     const char* expectedLeaf;
 };
 
 void PrintTo(const PathCase& c, std::ostream* out)
 {
-    *out << (c.path != NULL ? c.path : "NULL") << " + " << (c.leaf != NULL ? c.leaf : "NULL");
+    *out << (c.path != nullptr ? c.path : "nullptr") << " + " << (c.leaf != nullptr ? c.leaf : "nullptr");
 }
 
 class PathNormalizeTest : public testing::TestWithParam<PathCase>
@@ -33,7 +33,7 @@ TEST_P(PathNormalizeTest, GivesTheCleanAbsolutePath)
 {
     const PathCase& c = GetParam();
     BPath path(c.path, c.leaf);
-    if (c.expected == NULL) {
+    if (c.expected == nullptr) {
         EXPECT_NE(path.InitCheck(), B_OK);
         EXPECT_EQ(path.Path(), nullptr);
         return;
@@ -44,12 +44,12 @@ TEST_P(PathNormalizeTest, GivesTheCleanAbsolutePath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathNormalizeTest,
-    testing::Values(PathCase {"/a/b/c.png", NULL, "/a/b/c.png", "c.png"},
-        PathCase {"/a//b/./c/", NULL, "/a/b/c", "c"}, PathCase {"/a/b/../c", NULL, "/a/c", "c"},
-        PathCase {"/../..", NULL, "/", ""}, PathCase {"/", NULL, "/", ""},
+    testing::Values(PathCase {"/a/b/c.png", nullptr, "/a/b/c.png", "c.png"},
+        PathCase {"/a//b/./c/", nullptr, "/a/b/c", "c"}, PathCase {"/a/b/../c", nullptr, "/a/c", "c"},
+        PathCase {"/../..", nullptr, "/", ""}, PathCase {"/", nullptr, "/", ""},
         PathCase {"/a", "b/c", "/a/b/c", "c"}, PathCase {"/a/", "../x", "/x", "x"},
-        PathCase {"/a", "/abs", NULL, NULL}, PathCase {"", NULL, NULL, NULL},
-        PathCase {NULL, NULL, NULL, NULL}));
+        PathCase {"/a", "/abs", nullptr, nullptr}, PathCase {"", nullptr, nullptr, nullptr},
+        PathCase {nullptr, nullptr, nullptr, nullptr}));
 
 TEST(PathTest, RelativePathsStartAtTheWorkingDirectory)
 {
@@ -83,11 +83,11 @@ TEST(PathTest, NormalizeResolvesLinksAndNeedsTheEntry)
     TempFolder folder;
     folder.WriteFile("real", "x");
     ASSERT_EQ(symlink((folder / "real").c_str(), (folder / "link").c_str()), 0);
-    BPath resolved((folder / "link").c_str(), NULL, true);
-    BPath real((folder / "real").c_str(), NULL, true);
+    BPath resolved((folder / "link").c_str(), nullptr, true);
+    BPath real((folder / "real").c_str(), nullptr, true);
     ASSERT_EQ(resolved.InitCheck(), B_OK);
     EXPECT_EQ(resolved, real);
-    EXPECT_EQ(BPath((folder / "missing").c_str(), NULL, true).InitCheck(), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(BPath((folder / "missing").c_str(), nullptr, true).InitCheck(), B_ENTRY_NOT_FOUND);
 }
 
 TEST(PathTest, RefsGiveFolderPlusName)

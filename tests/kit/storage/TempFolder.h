@@ -15,7 +15,7 @@ public:
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "gyrelle-storage-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
-        fPath = made != NULL ? made : "";
+        fPath = made != nullptr ? made : "";
     }
     ~TempFolder()
     {

@@ -18,13 +18,14 @@ TEST(Rect, BothEdgesAreInside)
     EXPECT_TRUE(r.Contains(BPoint(0, 0)));
     EXPECT_FALSE(r.Contains(BPoint(500.5f, 0)));
     EXPECT_FALSE(BRect().IsValid());
-    EXPECT_TRUE(BRect(3, 3, 3, 3).IsValid());  // a single pixel
+    EXPECT_TRUE(BRect(3, 3, 3, 3).IsValid()); // a single pixel
     EXPECT_FALSE(BRect().Contains(BPoint(-0.5f, -0.5f)));
 }
 
 TEST(Rect, IntersectionAndUnion)
 {
-    struct Case {
+    struct Case
+    {
         BRect a, b;
         bool intersects;
         BRect intersection, both;
@@ -53,7 +54,7 @@ TEST(Rect, MovesReturnTheRectangle)
     EXPECT_EQ(r.OffsetToCopy(0, 0), BRect(0, 0, 20, 20));
     EXPECT_EQ(r.InsetByCopy(2, 3), BRect(12, 23, 28, 37));
     EXPECT_EQ(r.InsetByCopy(-1, -1), BRect(9, 19, 31, 41));
-    EXPECT_EQ(r, BRect(10, 20, 30, 40));  // the copies left it alone
+    EXPECT_EQ(r, BRect(10, 20, 30, 40)); // the copies left it alone
     EXPECT_EQ(&r.OffsetBy(1, 1), &r);
     EXPECT_EQ(r.LeftTop(), BPoint(11, 21));
     EXPECT_EQ(r.RightBottom(), BPoint(31, 41));
@@ -86,4 +87,4 @@ TEST(EntryRef, ComparesByFolderThenName)
     EXPECT_FALSE(entry_ref("/tmp", "a/b").IsSet());
 }
 
-}  // namespace
+} // namespace

@@ -17,12 +17,12 @@ TEST(Locker, IsRecursiveAndTracksItsOwner)
     ASSERT_TRUE(lock.Lock());
     ASSERT_EQ(lock.LockWithTimeout(0), B_OK);
     EXPECT_TRUE(lock.IsLocked());
-    EXPECT_EQ(lock.LockingThread(), find_thread(NULL));
+    EXPECT_EQ(lock.LockingThread(), find_thread(nullptr));
     EXPECT_EQ(lock.CountLocks(), 2);
 
     std::thread other([&] {
         EXPECT_FALSE(lock.IsLocked());
-        lock.Unlock();  // not the owner: no effect
+        lock.Unlock(); // not the owner: no effect
         EXPECT_EQ(lock.LockWithTimeout(0), B_TIMED_OUT);
         EXPECT_EQ(lock.LockWithTimeout(1000), B_TIMED_OUT);
     });
@@ -70,4 +70,4 @@ TEST(Locker, ExcludesOtherThreads)
     EXPECT_EQ(counter, 6000);
 }
 
-}  // namespace
+} // namespace

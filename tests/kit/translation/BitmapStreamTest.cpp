@@ -75,7 +75,7 @@ TEST(BitmapStreamTest, ReadsAsTheBaselineStreamOfTheBitmap)
     EXPECT_EQ(done, expected.size());
     read.resize(done);
     EXPECT_EQ(read, expected);
-    BBitmap* back = NULL;
+    BBitmap* back = nullptr;
     ASSERT_EQ(stream.DetachBitmap(&back), B_OK);
     EXPECT_EQ(back, bitmap);
     EXPECT_EQ(stream.DetachBitmap(&back), B_ERROR);
@@ -91,7 +91,7 @@ TEST(BitmapStreamTest, OwnsItsBitmapUntilDetached)
     EXPECT_TRUE(deleted);
 
     deleted = false;
-    BBitmap* kept = NULL;
+    BBitmap* kept = nullptr;
     {
         BBitmapStream stream(new WatchedBitmap(&deleted));
         ASSERT_EQ(stream.DetachBitmap(&kept), B_OK);
@@ -106,7 +106,7 @@ TEST(BitmapStreamTest, ReceivesATranslationWrittenInAnyPieces)
     Picture picture = ReferencePicture(Reference::kRGB);
     std::vector<uint8> bytes = ToStream(picture);
     BBitmapStream stream;
-    BBitmap* bitmap = NULL;
+    BBitmap* bitmap = nullptr;
     EXPECT_EQ(stream.DetachBitmap(&bitmap), B_ERROR);
     size_t done = 0;
     for (size_t piece = 1; done < bytes.size(); piece += 3) {
@@ -133,7 +133,7 @@ TEST(BitmapStreamTest, RowsLongerThanTheBitmapsAreCutToIt)
     }
     BBitmapStream stream;
     ASSERT_EQ(stream.Write(padded.data(), padded.size()), ssize_t(padded.size()));
-    BBitmap* bitmap = NULL;
+    BBitmap* bitmap = nullptr;
     ASSERT_EQ(stream.DetachBitmap(&bitmap), B_OK);
     ExpectSamePicture(PictureOf(bitmap), picture, 0, AlphaRule::kExact);
     delete bitmap;
@@ -149,7 +149,7 @@ TEST(BitmapStreamTest, RefusesWritesThatDoNotFitTheHeader)
     huge[13] = 0x90; // right edge 2^33: far too wide
     BBitmapStream refused;
     EXPECT_LT(refused.Write(huge.data(), 32), 0);
-    BBitmap* bitmap = NULL;
+    BBitmap* bitmap = nullptr;
     EXPECT_EQ(refused.DetachBitmap(&bitmap), B_ERROR);
 
     BBitmapStream stream;
@@ -166,8 +166,8 @@ TEST(BitmapStreamTest, SavesABitmapThroughTheRosterAndGivesItBack)
     BBitmap* canvas = MakeBitmap(picture);
     BBitmapStream stream(canvas);
     BMallocIO file;
-    ASSERT_EQ(BTranslatorRoster::Default()->Translate(&stream, NULL, NULL, &file, B_TGA_FORMAT), B_OK);
-    BBitmap* back = NULL;
+    ASSERT_EQ(BTranslatorRoster::Default()->Translate(&stream, nullptr, nullptr, &file, B_TGA_FORMAT), B_OK);
+    BBitmap* back = nullptr;
     ASSERT_EQ(stream.DetachBitmap(&back), B_OK);
     EXPECT_EQ(back, canvas);
 
@@ -224,7 +224,7 @@ TEST(GetBitmapFileTest, GivesNothingForWhatIsNotAReadablePicture)
     for (const std::string& path :
         {damaged, text, std::string("/nonexistent/x.png"), std::string(FIXTURE_DIR)})
         EXPECT_EQ(BTranslationUtils::GetBitmapFile(path.c_str()), nullptr) << path;
-    EXPECT_EQ(BTranslationUtils::GetBitmapFile(NULL), nullptr);
+    EXPECT_EQ(BTranslationUtils::GetBitmapFile(nullptr), nullptr);
     // A roster without translators reads nothing.
     BTranslatorRoster empty;
     EXPECT_EQ(

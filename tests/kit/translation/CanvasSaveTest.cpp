@@ -70,12 +70,12 @@ TEST_P(CanvasSaveTest, ImageMagickReadsTheCanvasBack)
 {
     const CanvasCase& c = GetParam();
     BTranslatorRoster* roster = BTranslatorRoster::Default();
-    translator_id* ids = NULL;
+    translator_id* ids = nullptr;
     int32 count = 0;
     ASSERT_EQ(roster->GetAllTranslators(&ids, &count), B_OK);
     translator_id id = ids[c.translator];
     delete[] ids;
-    const translation_format* formats = NULL;
+    const translation_format* formats = nullptr;
     int32 formatCount = 0;
     ASSERT_EQ(roster->GetOutputFormats(id, &formats, &formatCount), B_OK);
     uint32 format = formats[0].type;
@@ -89,7 +89,7 @@ TEST_P(CanvasSaveTest, ImageMagickReadsTheCanvasBack)
     status_t status;
     {
         BBitmapStream stream(lent);
-        status = roster->Translate(id, &stream, NULL, &file, format);
+        status = roster->Translate(id, &stream, nullptr, &file, format);
         ASSERT_EQ(stream.DetachBitmap(&lent), B_OK);
     }
     ASSERT_EQ(status, B_OK);

@@ -39,7 +39,7 @@ TEST_P(FixtureReadTest, DecodesToTheReferencePicture)
     // The roster picks the translator of the file's format ...
     BMemoryIO source(static_cast<const void*>(file.data()), file.size());
     translator_info info;
-    ASSERT_EQ(roster->Identify(&source, NULL, &info), B_OK);
+    ASSERT_EQ(roster->Identify(&source, nullptr, &info), B_OK);
     EXPECT_EQ(info.type, c.type);
     EXPECT_EQ(info.group, uint32(B_TRANSLATOR_BITMAP));
     EXPECT_EQ(source.Position(), 0);

@@ -30,7 +30,7 @@ status_t Decode(const std::vector<uint8>& file)
         TranslatorBitmap header;
         EXPECT_GE(stream.size(), B_TRANSLATOR_BITMAP_HEADER_SIZE);
         if (stream.size() >= B_TRANSLATOR_BITMAP_HEADER_SIZE) {
-            EXPECT_EQ(kit::BaselineImage::ParseHeader(stream.data(), &header, NULL, NULL), B_OK);
+            EXPECT_EQ(kit::BaselineImage::ParseHeader(stream.data(), &header, nullptr, nullptr), B_OK);
             EXPECT_EQ(stream.size(), B_TRANSLATOR_BITMAP_HEADER_SIZE + header.dataSize);
         }
     }

@@ -55,7 +55,7 @@ std::string RunCommand(const std::string& command)
 {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == NULL)
+    if (pipe == nullptr)
         return output;
     char buffer[65536];
     size_t got;
@@ -123,7 +123,7 @@ status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::
 {
     BMemoryIO source(static_cast<const void*>(input.data()), input.size());
     BMallocIO destination;
-    status_t status = id == 0 ? roster->Translate(&source, NULL, ioExtension, &destination, outType)
+    status_t status = id == 0 ? roster->Translate(&source, nullptr, ioExtension, &destination, outType)
                               : roster->Translate(id, &source, ioExtension, &destination, outType);
     *output = Contents(destination);
     return status;
@@ -134,7 +134,7 @@ status_t TranslateBytes(
 {
     BMemoryIO source(static_cast<const void*>(input.data()), input.size());
     BMallocIO destination;
-    status_t status = translator->Translate(&source, NULL, NULL, outType, &destination);
+    status_t status = translator->Translate(&source, nullptr, nullptr, outType, &destination);
     *output = Contents(destination);
     return status;
 }

@@ -44,7 +44,7 @@ Picture FromStream(const void* data, size_t size);
 
 // Translates bytes with the roster (a translator id of 0: the roster chooses).
 status_t TranslateBytes(BTranslatorRoster* roster, translator_id id, const std::vector<uint8>& input,
-    uint32 outType, std::vector<uint8>* output, BMessage* ioExtension = NULL);
+    uint32 outType, std::vector<uint8>* output, BMessage* ioExtension = nullptr);
 status_t TranslateBytes(
     BTranslator* translator, const std::vector<uint8>& input, uint32 outType, std::vector<uint8>* output);
 

@@ -44,7 +44,7 @@ protected:
     void TearDown() override { delete[] fIds; }
 
     BTranslatorRoster* fRoster = BTranslatorRoster::Default();
-    translator_id* fIds = NULL;
+    translator_id* fIds = nullptr;
     int32 fCount = 0;
 };
 
@@ -53,15 +53,15 @@ TEST_F(DefaultRosterTest, ListsTheTranslatorsInOrderWithOneNamedBitmapFormatFirs
     EXPECT_EQ(BTranslatorRoster::Default(), fRoster);
     for (int32 i = 0; i < fCount; i++) {
         SCOPED_TRACE(kOrder[i].formatName);
-        const char* name = NULL;
-        const char* info = NULL;
+        const char* name = nullptr;
+        const char* info = nullptr;
         int32 version = 0;
         ASSERT_EQ(fRoster->GetTranslatorInfo(fIds[i], &name, &info, &version), B_OK);
         EXPECT_GT(strlen(name), 0u);
         EXPECT_GT(strlen(info), 0u);
         EXPECT_GT(version, 0);
 
-        const translation_format* formats = NULL;
+        const translation_format* formats = nullptr;
         int32 count = 0;
         ASSERT_EQ(fRoster->GetOutputFormats(fIds[i], &formats, &count), B_OK);
         ASSERT_EQ(count, 2);
@@ -80,11 +80,11 @@ TEST_F(DefaultRosterTest, ListsTheTranslatorsInOrderWithOneNamedBitmapFormatFirs
 
 TEST_F(DefaultRosterTest, UnknownIdsAreRefused)
 {
-    const translation_format* formats = NULL;
+    const translation_format* formats = nullptr;
     int32 count = 0;
     for (translator_id id : {translator_id(0), translator_id(fCount + 1), translator_id(0xffffffff)}) {
         EXPECT_EQ(fRoster->GetOutputFormats(id, &formats, &count), B_NO_TRANSLATOR);
-        EXPECT_EQ(fRoster->GetTranslatorInfo(id, NULL, NULL, NULL), B_NO_TRANSLATOR);
+        EXPECT_EQ(fRoster->GetTranslatorInfo(id, nullptr, nullptr, nullptr), B_NO_TRANSLATOR);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(DefaultRosterTest, TranslateByOutputTypePicksTheTranslatorOfThatType)
         ASSERT_EQ(TranslateBytes(fRoster, 0, stream, kOrder[i].type, &file), B_OK);
         BMemoryIO written(static_cast<const void*>(file.data()), file.size());
         translator_info info;
-        ASSERT_EQ(fRoster->Identify(&written, NULL, &info), B_OK);
+        ASSERT_EQ(fRoster->Identify(&written, nullptr, &info), B_OK);
         EXPECT_EQ(info.type, kOrder[i].type);
         EXPECT_EQ(info.translator, fIds[i]);
     }
@@ -110,11 +110,11 @@ TEST_F(DefaultRosterTest, TheBaselineStreamIsIdentifiedAsBitmapsByTheFirstTransl
     std::vector<uint8> stream = ToStream(ReferencePicture(Reference::kRGB));
     BMemoryIO source(static_cast<const void*>(stream.data()), stream.size());
     translator_info info;
-    ASSERT_EQ(fRoster->Identify(&source, NULL, &info), B_OK);
+    ASSERT_EQ(fRoster->Identify(&source, nullptr, &info), B_OK);
     EXPECT_EQ(info.type, uint32(B_TRANSLATOR_BITMAP));
     EXPECT_EQ(info.translator, fIds[0]);
     // Asking for TGA narrows the choice to the TGA translator.
-    ASSERT_EQ(fRoster->Identify(&source, NULL, &info, 0, NULL, B_TGA_FORMAT), B_OK);
+    ASSERT_EQ(fRoster->Identify(&source, nullptr, &info, 0, nullptr, B_TGA_FORMAT), B_OK);
     EXPECT_EQ(info.translator, fIds[6]);
 }
 
@@ -139,11 +139,12 @@ TEST_F(DefaultRosterTest, DataNoTranslatorKnowsIsRefused)
     BMemoryIO source(static_cast<const void*>(text), sizeof(text));
     BMallocIO destination;
     translator_info info;
-    EXPECT_EQ(fRoster->Identify(&source, NULL, &info), B_NO_TRANSLATOR);
-    EXPECT_EQ(fRoster->Translate(&source, NULL, NULL, &destination, B_TRANSLATOR_BITMAP), B_NO_TRANSLATOR);
+    EXPECT_EQ(fRoster->Identify(&source, nullptr, &info), B_NO_TRANSLATOR);
+    EXPECT_EQ(
+        fRoster->Translate(&source, nullptr, nullptr, &destination, B_TRANSLATOR_BITMAP), B_NO_TRANSLATOR);
     EXPECT_EQ(destination.BufferLength(), 0u);
     BMemoryIO empty(static_cast<const void*>(text), 0);
-    EXPECT_EQ(fRoster->Identify(&empty, NULL, &info), B_NO_TRANSLATOR);
+    EXPECT_EQ(fRoster->Identify(&empty, nullptr, &info), B_NO_TRANSLATOR);
 }
 
 TEST_F(DefaultRosterTest, IdentifyAndTranslateStartAtTheStreamPosition)
@@ -154,12 +155,12 @@ TEST_F(DefaultRosterTest, IdentifyAndTranslateStartAtTheStreamPosition)
     BMemoryIO source(static_cast<const void*>(file.data()), file.size());
     source.Seek(7, SEEK_SET);
     translator_info info;
-    ASSERT_EQ(fRoster->Identify(&source, NULL, &info), B_OK);
+    ASSERT_EQ(fRoster->Identify(&source, nullptr, &info), B_OK);
     EXPECT_EQ(info.type, uint32(B_PNG_FORMAT));
     EXPECT_EQ(source.Position(), 7);
     BMallocIO destination;
     destination.Write("head", 4);
-    ASSERT_EQ(fRoster->Translate(&source, &info, NULL, &destination, B_TRANSLATOR_BITMAP), B_OK);
+    ASSERT_EQ(fRoster->Translate(&source, &info, nullptr, &destination, B_TRANSLATOR_BITMAP), B_OK);
     EXPECT_EQ(memcmp(destination.Buffer(), "head", 4), 0);
     ExpectSamePicture(
         FromStream(static_cast<const uint8*>(destination.Buffer()) + 4, destination.BufferLength() - 4),
@@ -171,7 +172,7 @@ TEST_F(DefaultRosterTest, TranslatorsWithoutSettingsSayNotSupported)
     for (int32 i : {4, 5, 7}) {
         BView* view = reinterpret_cast<BView*>(&fCount);
         BRect extent(0, 0, 239, 239);
-        EXPECT_EQ(fRoster->MakeConfigurationView(fIds[i], NULL, &view, &extent), B_NOT_SUPPORTED)
+        EXPECT_EQ(fRoster->MakeConfigurationView(fIds[i], nullptr, &view, &extent), B_NOT_SUPPORTED)
             << kOrder[i].formatName;
         EXPECT_EQ(view, nullptr);
     }
@@ -212,12 +213,12 @@ private:
 TEST(RosterTest, AddedTranslatorsFollowAndTheBestScoreWins)
 {
     BTranslatorRoster roster;
-    translator_id* ids = NULL;
+    translator_id* ids = nullptr;
     int32 count = -1;
     ASSERT_EQ(roster.GetAllTranslators(&ids, &count), B_OK);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(ids, nullptr);
-    EXPECT_EQ(roster.AddTranslator(NULL), B_BAD_VALUE);
+    EXPECT_EQ(roster.AddTranslator(nullptr), B_BAD_VALUE);
 
     translator_id refusing = 0;
     ASSERT_EQ(roster.AddTranslator(new RefusingTranslator, &refusing), B_OK);
@@ -225,7 +226,7 @@ TEST(RosterTest, AddedTranslatorsFollowAndTheBestScoreWins)
     std::vector<uint8> png = ReadFixture("rgb.png");
     BMemoryIO source(static_cast<const void*>(png.data()), png.size());
     translator_info info;
-    ASSERT_EQ(roster.Identify(&source, NULL, &info), B_OK);
+    ASSERT_EQ(roster.Identify(&source, nullptr, &info), B_OK);
     EXPECT_EQ(info.translator, refusing);
     std::vector<uint8> output;
     EXPECT_EQ(TranslateBytes(&roster, 0, png, B_TRANSLATOR_BITMAP, &output), B_ERROR);

@@ -27,11 +27,11 @@ namespace {
 
 std::unique_ptr<BView> MakeView(BTranslator* translator)
 {
-    BView* view = NULL;
+    BView* view = nullptr;
     BRect extent(0, 0, 239, 239);
-    EXPECT_EQ(translator->MakeConfigurationView(NULL, &view, &extent), B_OK);
+    EXPECT_EQ(translator->MakeConfigurationView(nullptr, &view, &extent), B_OK);
     EXPECT_NE(view, nullptr);
-    if (view != NULL) {
+    if (view != nullptr) {
         EXPECT_EQ(extent, view->Bounds());
         EXPECT_GT(extent.Height(), 20);
     }
@@ -64,7 +64,7 @@ int32 Shown(BView* view, const char* name)
     if (BMenuField* field = dynamic_cast<BMenuField*>(child))
         return field->Menu()->IndexOf(field->Menu()->FindMarked());
     BControl* control = dynamic_cast<BControl*>(child);
-    return control != NULL ? control->Value() : -1;
+    return control != nullptr ? control->Value() : -1;
 }
 
 TEST(SettingsViewTest, PNGInterlacingCheckBox)
@@ -135,10 +135,10 @@ TEST(SettingsViewTest, TIFFCompressionMenu)
 TEST(SettingsViewTest, TheDefaultRostersViewsChangeItsTranslators)
 {
     BTranslatorRoster* roster = BTranslatorRoster::Default();
-    BView* view = NULL;
+    BView* view = nullptr;
     BRect extent(0, 0, 239, 239);
     // The TGA translator is the seventh.
-    ASSERT_EQ(roster->MakeConfigurationView(7, NULL, &view, &extent), B_OK);
+    ASSERT_EQ(roster->MakeConfigurationView(7, nullptr, &view, &extent), B_OK);
     std::unique_ptr<BView> owned(view);
     Change(view, "rle", 1);
     std::vector<uint8> file;

@@ -1,12 +1,12 @@
 // The atoms the test peers use, interned by name on the peer's own connection.
-#ifndef GYRELLE_TEST_XDND_PEER_ATOMS_H
-#define GYRELLE_TEST_XDND_PEER_ATOMS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
 #include <string>
 
-struct PeerAtoms {
+struct PeerAtoms
+{
     explicit PeerAtoms(Display* display);
     Atom Get(const char* name) const { return XInternAtom(fDisplay, name, False); }
     std::string Name(Atom atom) const;
@@ -15,5 +15,3 @@ struct PeerAtoms {
     Atom aware, proxy, enter, position, status, leave, drop, finished, selection, typeList, actionCopy,
         directSave, uriList, textPlain, targets, incr, data;
 };
-
-#endif

@@ -2,7 +2,9 @@
 
 #include <X11/Xatom.h>
 
-PeerSource::PeerSource(Display* display, const PeerAtoms& atoms) : fDisplay(display), fAtoms(atoms)
+PeerSource::PeerSource(Display* display, const PeerAtoms& atoms)
+    : fDisplay(display)
+    , fAtoms(atoms)
 {
     fWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSync(display, False);
@@ -22,7 +24,7 @@ void PeerSource::Offer(const std::vector<std::string>& types, std::string data)
     fData = std::move(data);
     std::vector<unsigned long> list(fTypes.begin(), fTypes.end());
     XChangeProperty(fDisplay, fWindow, fAtoms.typeList, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
+        reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
     XSetSelectionOwner(fDisplay, fAtoms.selection, fWindow, CurrentTime);
     XSync(fDisplay, False);
 }
@@ -48,7 +50,8 @@ void PeerSource::Enter(Window target, int version)
     long types[3] = {0, 0, 0};
     for (size_t i = 0; i < fTypes.size() && i < 3; i++)
         types[i] = long(fTypes[i]);
-    Send(target, fAtoms.enter, (long(version) << 24) | (fTypes.size() > 3 ? 1 : 0), types[0], types[1], types[2]);
+    Send(target, fAtoms.enter, (long(version) << 24) | (fTypes.size() > 3 ? 1 : 0), types[0], types[1],
+        types[2]);
 }
 
 void PeerSource::Position(Window target, int rootX, int rootY)
@@ -69,8 +72,8 @@ void PeerSource::Leave(Window target)
 void PeerSource::Handle(XEvent& event)
 {
     if (event.type == ClientMessage && event.xclient.window == fWindow) {
-        const Answer answer{Window(event.xclient.data.l[0]), (event.xclient.data.l[1] & 1) != 0,
-                            Atom(event.xclient.data.l[event.xclient.message_type == fAtoms.status ? 4 : 2])};
+        const Answer answer {Window(event.xclient.data.l[0]), (event.xclient.data.l[1] & 1) != 0,
+            Atom(event.xclient.data.l[event.xclient.message_type == fAtoms.status ? 4 : 2])};
         if (event.xclient.message_type == fAtoms.status)
             statuses.push_back(answer);
         else if (event.xclient.message_type == fAtoms.finished)
@@ -89,7 +92,7 @@ void PeerSource::Handle(XEvent& event)
         reply.xselection.property = None;
         if (request.target == fAtoms.uriList) {
             XChangeProperty(fDisplay, request.requestor, request.property, fAtoms.uriList, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(fData.data()), int(fData.size()));
+                reinterpret_cast<const unsigned char*>(fData.data()), int(fData.size()));
             reply.xselection.property = request.property;
         }
         XSendEvent(fDisplay, request.requestor, False, NoEventMask, &reply);

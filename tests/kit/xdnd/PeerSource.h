@@ -1,8 +1,7 @@
 // PeerSource: another program's drag source, offering files to our drop target. It owns
 // XdndSelection with a window of its own, sends the messages the test asks for and answers the
 // conversion with the bytes it was given, written at once however large.
-#ifndef GYRELLE_TEST_XDND_PEER_SOURCE_H
-#define GYRELLE_TEST_XDND_PEER_SOURCE_H
+#pragma once
 
 #include "PeerAtoms.h"
 
@@ -10,7 +9,8 @@
 #include <string>
 #include <vector>
 
-class PeerSource {
+class PeerSource
+{
 public:
     PeerSource(Display* display, const PeerAtoms& atoms);
     ~PeerSource();
@@ -30,9 +30,10 @@ public:
 
     bool answerRequests = true;
 
-    struct Answer {
+    struct Answer
+    {
         Window from = None;
-        bool flag = false;  // accepted (status) or succeeded (finished)
+        bool flag = false; // accepted (status) or succeeded (finished)
         Atom action = None;
     };
     std::vector<Answer> statuses;
@@ -48,5 +49,3 @@ private:
     std::vector<Atom> fTypes;
     std::string fData;
 };
-
-#endif

@@ -3,12 +3,15 @@
 #include <X11/Xatom.h>
 
 PeerTarget::PeerTarget(Display* display, const PeerAtoms& atoms, int x, int y, int width, int height)
-    : fDisplay(display), fAtoms(atoms), fTargetsProperty(atoms.Get("PEER_TARGETS")),
-      fEarlyProperty(atoms.Get("PEER_EARLY")), fEarlyListProperty(atoms.Get("PEER_EARLY_LIST")),
-      fDelete(atoms.Get("DELETE"))
+    : fDisplay(display)
+    , fAtoms(atoms)
+    , fTargetsProperty(atoms.Get("PEER_TARGETS"))
+    , fEarlyProperty(atoms.Get("PEER_EARLY"))
+    , fEarlyListProperty(atoms.Get("PEER_EARLY_LIST"))
+    , fDelete(atoms.Get("DELETE"))
 {
-    fWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), 0,
-                                  0, 0xffffff);
+    fWindow = XCreateSimpleWindow(
+        display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), 0, 0, 0xffffff);
     XSelectInput(display, fWindow, PropertyChangeMask);
     SetVersion(5);
     XMapWindow(display, fWindow);
@@ -28,7 +31,7 @@ void PeerTarget::SetVersion(long version)
     const unsigned long value = (unsigned long)(version);
     Display* display = fProxy != None ? fProxyDisplay : fDisplay;
     XChangeProperty(display, fProxy != None ? fProxy : fWindow, fAtoms.aware, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
+        reinterpret_cast<const unsigned char*>(&value), 1);
     XSync(display, False);
 }
 
@@ -38,10 +41,10 @@ void PeerTarget::UseProxy(Display* proxyConnection)
     fProxy = XCreateSimpleWindow(proxyConnection, DefaultRootWindow(proxyConnection), 0, 0, 1, 1, 0, 0, 0);
     const unsigned long proxy = fProxy;
     XChangeProperty(proxyConnection, fProxy, fAtoms.proxy, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&proxy), 1);
+        reinterpret_cast<const unsigned char*>(&proxy), 1);
     XSync(proxyConnection, False);
     XChangeProperty(fDisplay, fWindow, fAtoms.proxy, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&proxy), 1);
+        reinterpret_cast<const unsigned char*>(&proxy), 1);
     XDeleteProperty(fDisplay, fWindow, fAtoms.aware);
     XSync(fDisplay, False);
     SetVersion(5);
@@ -77,11 +80,14 @@ void PeerTarget::ClientMessageReceived(const XClientMessageEvent& event)
                 enterTypes.push_back(Atom(event.data.l[i]));
         }
         if (requestTargetsOnEnter)
-            XConvertSelection(fDisplay, fAtoms.selection, fAtoms.targets, fTargetsProperty, fWindow, CurrentTime);
+            XConvertSelection(
+                fDisplay, fAtoms.selection, fAtoms.targets, fTargetsProperty, fWindow, CurrentTime);
         if (requestSaveOnEnter)
-            XConvertSelection(fDisplay, fAtoms.selection, fAtoms.directSave, fEarlyProperty, fWindow, CurrentTime);
+            XConvertSelection(
+                fDisplay, fAtoms.selection, fAtoms.directSave, fEarlyProperty, fWindow, CurrentTime);
         if (requestListOnEnter)
-            XConvertSelection(fDisplay, fAtoms.selection, fAtoms.uriList, fEarlyListProperty, fWindow, CurrentTime);
+            XConvertSelection(
+                fDisplay, fAtoms.selection, fAtoms.uriList, fEarlyListProperty, fWindow, CurrentTime);
     } else if (event.message_type == fAtoms.position) {
         positions++;
         const unsigned long packed = (unsigned long)(event.data.l[2]);
@@ -101,7 +107,7 @@ void PeerTarget::ClientMessageReceived(const XClientMessageEvent& event)
         fDropAsked = true;
         if (!saveUrl.empty()) {
             XChangeProperty(fDisplay, source, fAtoms.directSave, fAtoms.textPlain, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(saveUrl.data()), int(saveUrl.size()));
+                reinterpret_cast<const unsigned char*>(saveUrl.data()), int(saveUrl.size()));
             XConvertSelection(fDisplay, fAtoms.selection, fAtoms.directSave, fAtoms.data, fWindow, time);
         } else {
             XConvertSelection(fDisplay, fAtoms.selection, fAtoms.uriList, fAtoms.data, fWindow, time);
@@ -139,8 +145,8 @@ std::string PeerTarget::ReadAll(Atom property, Atom* type)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     *type = None;
-    XGetWindowProperty(fDisplay, fWindow, property, 0, 1 << 24, True, AnyPropertyType, type, &format, &count,
-                       &after, &data);
+    XGetWindowProperty(
+        fDisplay, fWindow, property, 0, 1 << 24, True, AnyPropertyType, type, &format, &count, &after, &data);
     std::string bytes;
     if (data != nullptr) {
         if (format == 8)
@@ -158,8 +164,8 @@ void PeerTarget::SelectionReceived(const XSelectionEvent& event)
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(fDisplay, fWindow, fTargetsProperty, 0, 64, True, XA_ATOM, &type, &format, &count, &after,
-                           &data);
+        XGetWindowProperty(
+            fDisplay, fWindow, fTargetsProperty, 0, 64, True, XA_ATOM, &type, &format, &count, &after, &data);
         std::vector<Atom> atoms;
         if (data != nullptr) {
             const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
@@ -210,7 +216,7 @@ void PeerTarget::SelectionReceived(const XSelectionEvent& event)
     }
     if (!secondSaveUrl.empty()) {
         XChangeProperty(fDisplay, source, fAtoms.directSave, fAtoms.textPlain, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(secondSaveUrl.data()), int(secondSaveUrl.size()));
+            reinterpret_cast<const unsigned char*>(secondSaveUrl.data()), int(secondSaveUrl.size()));
         XConvertSelection(fDisplay, fAtoms.selection, fAtoms.directSave, fAtoms.data, fWindow, CurrentTime);
         XFlush(fDisplay);
         return;

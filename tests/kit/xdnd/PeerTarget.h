@@ -2,8 +2,7 @@
 // it: an XdndAware top-level window that answers positions and, on the drop, plays the
 // direct-save target (writes the URL, asks for XdndDirectSave0, reads the answer byte) or
 // fetches text/uri-list (INCR included). Each knob copies a behaviour seen in the wild.
-#ifndef GYRELLE_TEST_XDND_PEER_TARGET_H
-#define GYRELLE_TEST_XDND_PEER_TARGET_H
+#pragma once
 
 #include "PeerAtoms.h"
 
@@ -12,13 +11,14 @@
 #include <utility>
 #include <vector>
 
-class PeerTarget {
+class PeerTarget
+{
 public:
     enum class StatusMode {
-        Accept,  // accepts at every position
-        Refuse,  // refuses at every position
-        Silent,  // never answers a position
-        Hold,    // keeps the answer back until SendHeldStatus
+        Accept, // accepts at every position
+        Refuse, // refuses at every position
+        Silent, // never answers a position
+        Hold, // keeps the answer back until SendHeldStatus
     };
 
     PeerTarget(Display* display, const PeerAtoms& atoms, int x, int y, int width, int height);
@@ -40,15 +40,15 @@ public:
     void HandleProxyEvent(XEvent& event);
 
     StatusMode statusMode = StatusMode::Accept;
-    std::string saveUrl;          // direct save: the URL written on the drop; empty: text/uri-list
-    bool requestOnDrop = true;    // false: takes the drop and then does nothing at all
-    bool requestTargetsOnEnter = false;  // asks for TARGETS at once, as Thunar and Nemo do
-    bool requestSaveOnEnter = false;     // asks for XdndDirectSave0 before any drop
-    bool requestListOnEnter = false;     // asks for text/uri-list at once, as GTK managers do
-    std::string secondSaveUrl;    // direct save: after the answer, names this place and asks again
-    bool requestDelete = false;   // list: after the list, asks DELETE, as a target that moved it
+    std::string saveUrl; // direct save: the URL written on the drop; empty: text/uri-list
+    bool requestOnDrop = true; // false: takes the drop and then does nothing at all
+    bool requestTargetsOnEnter = false; // asks for TARGETS at once, as Thunar and Nemo do
+    bool requestSaveOnEnter = false; // asks for XdndDirectSave0 before any drop
+    bool requestListOnEnter = false; // asks for text/uri-list at once, as GTK managers do
+    std::string secondSaveUrl; // direct save: after the answer, names this place and asks again
+    bool requestDelete = false; // list: after the list, asks DELETE, as a target that moved it
     bool sendFinished = true;
-    bool reportSuccess = true;    // false: XdndFinished always says failure, as Caja and Nemo do
+    bool reportSuccess = true; // false: XdndFinished always says failure, as Caja and Nemo do
 
     // What happened.
     int enters = 0, positions = 0, leaves = 0, drops = 0, proxyMessages = 0;
@@ -59,10 +59,10 @@ public:
     std::vector<Atom> actions;
     std::optional<std::vector<Atom>> targetsReply;
     std::optional<bool> earlySaveRefused;
-    std::optional<std::string> earlyList;  // the list asked for on entering; "" when refused
+    std::optional<std::string> earlyList; // the list asked for on entering; "" when refused
     std::optional<bool> secondSaveRefused;
     std::optional<bool> deleteAnswered;
-    std::optional<std::string> reply;  // the answer to the drop's conversion
+    std::optional<std::string> reply; // the answer to the drop's conversion
     bool replyRefused = false;
     bool usedIncr = false;
 
@@ -85,5 +85,3 @@ private:
     bool fReceivingIncr = false;
     std::string fIncrData;
 };
-
-#endif

@@ -4,19 +4,19 @@
 
 bool RecordingCallbacks::DropAllowedAt(Window window, int x, int y)
 {
-    asked.push_back(Point{window, x, y});
+    asked.push_back(Point {window, x, y});
     return allowDrops;
 }
 
 bool RecordingCallbacks::FilesDropped(Window window, int x, int y, const std::vector<std::string>& paths)
 {
-    drops.push_back(Drop{window, x, y, paths});
+    drops.push_back(Drop {window, x, y, paths});
     return true;
 }
 
 void RecordingCallbacks::DirectSaveRequested(const std::string& folder, const std::string& name)
 {
-    saves.push_back(Save{folder, name});
+    saves.push_back(Save {folder, name});
     if (!answerSaves)
         return;
     bool written = false;

@@ -1,8 +1,7 @@
 // RecordingCallbacks: the backend's side of the engine in the tests. It records every call
 // and, for a direct save, writes the file it is asked for (or says it could not); for the
 // list of a direct-save drag it names the file `filePath` (or says there is none).
-#ifndef GYRELLE_TEST_XDND_RECORDING_CALLBACKS_H
-#define GYRELLE_TEST_XDND_RECORDING_CALLBACKS_H
+#pragma once
 
 #include <XdndCallbacks.h>
 #include <XdndEngine.h>
@@ -11,7 +10,8 @@
 #include <string>
 #include <vector>
 
-class RecordingCallbacks : public server::XdndCallbacks {
+class RecordingCallbacks : public server::XdndCallbacks
+{
 public:
     bool DropAllowedAt(Window window, int x, int y) override;
     bool FilesDropped(Window window, int x, int y, const std::vector<std::string>& paths) override;
@@ -22,22 +22,25 @@ public:
 
     server::XdndEngine* engine = nullptr;
     bool allowDrops = true;
-    bool writeFile = true;        // false: answers that the file could not be written
-    bool answerSaves = true;      // false: never answers a save
+    bool writeFile = true; // false: answers that the file could not be written
+    bool answerSaves = true; // false: never answers a save
     std::string fileContents = "picture";
-    std::optional<std::string> filePath;  // the list's file; nullopt: it could not be written
-    bool answerFiles = true;      // false: leaves the list's file to AnswerFile by the test
+    std::optional<std::string> filePath; // the list's file; nullopt: it could not be written
+    bool answerFiles = true; // false: leaves the list's file to AnswerFile by the test
 
-    struct Point {
+    struct Point
+    {
         Window window;
         int x, y;
     };
-    struct Drop {
+    struct Drop
+    {
         Window window;
         int x, y;
         std::vector<std::string> paths;
     };
-    struct Save {
+    struct Save
+    {
         std::string folder, name;
     };
     std::vector<Point> asked;
@@ -47,5 +50,3 @@ public:
     int fileRequests = 0;
     int deletes = 0;
 };
-
-#endif

@@ -8,7 +8,7 @@ int IgnoreError(Display*, XErrorEvent*)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 TestDisplay::TestDisplay()
 {

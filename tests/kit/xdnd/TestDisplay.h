@@ -1,6 +1,5 @@
 // TestDisplay: a private X server for one test (an e2e::XSession), and connections to it.
-#ifndef GYRELLE_TEST_XDND_TEST_DISPLAY_H
-#define GYRELLE_TEST_XDND_TEST_DISPLAY_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -9,7 +8,8 @@
 
 #include "XSession.h"
 
-class TestDisplay {
+class TestDisplay
+{
 public:
     TestDisplay();
     ~TestDisplay();
@@ -22,8 +22,6 @@ public:
     Display* Open();
 
 private:
-    e2e::XSession fSession{1024, 768};
+    e2e::XSession fSession {1024, 768};
     std::vector<Display*> fConnections;
 };
-
-#endif

@@ -5,10 +5,11 @@
 
 void TestLoop::Add(Display* display, Handler handler)
 {
-    fConnections.push_back(Connection{display, std::move(handler)});
+    fConnections.push_back(Connection {display, std::move(handler)});
 }
 
-void TestLoop::SetTicker(std::function<void()> tick, std::function<std::optional<Clock::time_point>()> deadline)
+void TestLoop::SetTicker(
+    std::function<void()> tick, std::function<std::optional<Clock::time_point>()> deadline)
 {
     fTick = std::move(tick);
     fDeadline = std::move(deadline);
@@ -51,7 +52,7 @@ bool TestLoop::RunUntil(const std::function<bool()>& done, std::chrono::millisec
         }
         std::vector<pollfd> fds;
         for (Connection& connection : fConnections)
-            fds.push_back(pollfd{ConnectionNumber(connection.display), POLLIN, 0});
+            fds.push_back(pollfd {ConnectionNumber(connection.display), POLLIN, 0});
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
         poll(fds.data(), fds.size(), int(std::max<long long>(wait, 0) + 1));
     }

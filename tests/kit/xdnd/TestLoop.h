@@ -1,7 +1,6 @@
 // TestLoop: pumps the events of several X connections in one thread, each to its own handler,
 // until a condition holds, so that both sides of a conversation run without threads.
-#ifndef GYRELLE_TEST_XDND_TEST_LOOP_H
-#define GYRELLE_TEST_XDND_TEST_LOOP_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -10,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-class TestLoop {
+class TestLoop
+{
 public:
     using Clock = std::chrono::steady_clock;
     using Handler = std::function<void(XEvent&)>;
@@ -21,7 +21,8 @@ public:
     void SetTicker(std::function<void()> tick, std::function<std::optional<Clock::time_point>()> deadline);
 
     // Pumps until `done` is true; false when it is still false after `limit`.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool RunUntil(
+        const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Makes sure every request sent so far on any connection has been handled by the server
     // and every event it caused has been handled here.
     void Settle();
@@ -29,7 +30,8 @@ public:
 private:
     void PumpAll();
 
-    struct Connection {
+    struct Connection
+    {
         Display* display;
         Handler handler;
     };
@@ -37,5 +39,3 @@ private:
     std::function<void()> fTick;
     std::function<std::optional<Clock::time_point>()> fDeadline;
 };
-
-#endif

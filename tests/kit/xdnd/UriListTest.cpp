@@ -19,11 +19,12 @@ std::string Bytes(const char* text, size_t size)
     return std::string(text, size);
 }
 
-}  // namespace
+} // namespace
 
 TEST(UriListTest, ReadsFileUrls)
 {
-    const struct {
+    const struct
+    {
         std::string url;
         std::string hostname;
         FileUrl::Kind kind;
@@ -39,7 +40,9 @@ TEST(UriListTest, ReadsFileUrls)
         {"file:///", kHost, FileUrl::Kind::Local, "/"},
         {"file:////server/share", kHost, FileUrl::Kind::Local, "//server/share"},
         {"file:///tmp/a%20b%C3%A9.png", kHost, FileUrl::Kind::Local, "/tmp/a b\xc3\xa9.png"},
-        {"file:///tmp/%e2%82%ac%41", kHost, FileUrl::Kind::Local, "/tmp/\xe2\x82\xac" "A"},
+        {"file:///tmp/%e2%82%ac%41", kHost, FileUrl::Kind::Local,
+            "/tmp/\xe2\x82\xac"
+            "A"},
         {"file:///tmp/a%0Ab", kHost, FileUrl::Kind::Local, "/tmp/a\nb"},
         {"file:///tmp/100%25", kHost, FileUrl::Kind::Local, "/tmp/100%"},
         {"file:///tmp/raw\xc3\xa9", kHost, FileUrl::Kind::Local, "/tmp/raw\xc3\xa9"},
@@ -80,7 +83,8 @@ TEST(UriListTest, ReadsFileUrls)
 
 TEST(UriListTest, ReadsTheLocalFilesOfAList)
 {
-    const struct {
+    const struct
+    {
         std::string list;
         std::vector<std::string> paths;
     } cases[] = {
@@ -106,7 +110,8 @@ TEST(UriListTest, ReadsTheLocalFilesOfAList)
 
 TEST(UriListTest, WritesFileUrls)
 {
-    const struct {
+    const struct
+    {
         std::string path;
         std::optional<std::string> url;
     } cases[] = {
@@ -149,14 +154,16 @@ TEST(UriListTest, WrittenUrlsReadBackAsTheSamePath)
 
 TEST(UriListTest, WritesLists)
 {
-    EXPECT_EQ(server::FormatUriList({"/a", "/b c"}), std::optional<std::string>("file:///a\r\nfile:///b%20c\r\n"));
+    EXPECT_EQ(
+        server::FormatUriList({"/a", "/b c"}), std::optional<std::string>("file:///a\r\nfile:///b%20c\r\n"));
     EXPECT_EQ(server::FormatUriList({}), std::optional<std::string>(""));
     EXPECT_EQ(server::FormatUriList({"/a", "relative"}), std::nullopt);
 }
 
 TEST(UriListTest, SplitsADirectSaveUrlIntoFolderAndPlainName)
 {
-    const struct {
+    const struct
+    {
         std::string url;
         DirectSaveUrl::Kind kind;
         std::string folder, name;

@@ -47,8 +47,8 @@ void XdndFixture::MakeEngine(const server::XdndTimeouts& timeouts)
 
 Window XdndFixture::MakeOwnWindow(int x, int y, int width, int height)
 {
-    const Window window = XCreateSimpleWindow(fOurs, DefaultRootWindow(fOurs), x, y, unsigned(width),
-                                              unsigned(height), 0, 0, 0x808080);
+    const Window window = XCreateSimpleWindow(
+        fOurs, DefaultRootWindow(fOurs), x, y, unsigned(width), unsigned(height), 0, 0, 0x808080);
     XMapWindow(fOurs, window);
     XSync(fOurs, False);
     return window;

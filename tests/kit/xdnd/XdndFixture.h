@@ -1,8 +1,7 @@
 // XdndFixture: one Xvfb per test with two connections: ours, where the engine runs, and
 // theirs, where the peers play the other programs. Both are pumped by one loop in the test's
 // thread.
-#ifndef GYRELLE_TEST_XDND_XDND_FIXTURE_H
-#define GYRELLE_TEST_XDND_XDND_FIXTURE_H
+#pragma once
 
 // GoogleTest first: Xlib's headers define None and Bool as macros, which its own names clash with.
 #include <gtest/gtest.h>
@@ -21,7 +20,8 @@
 #include <string>
 #include <vector>
 
-class XdndFixture : public ::testing::Test {
+class XdndFixture : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -58,5 +58,3 @@ private:
     std::vector<std::unique_ptr<PeerSource>> fPeerSources;
     std::filesystem::path fFolder;
 };
-
-#endif

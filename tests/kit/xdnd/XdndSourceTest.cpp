@@ -20,7 +20,8 @@ std::string ReadFile(const std::filesystem::path& path)
 }
 
 // A property of `window` as another program sees it: its type and its 8- or 32-bit items.
-struct SeenProperty {
+struct SeenProperty
+{
     Atom type = None;
     std::string bytes;
     std::vector<unsigned long> longs;
@@ -35,22 +36,23 @@ SeenProperty See(Display* ours, Display* display, Window window, Atom property)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &seen.type, &format, &count,
-                       &after, &data);
+    XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &seen.type, &format,
+        &count, &after, &data);
     if (data != nullptr) {
         if (format == 8)
             seen.bytes.assign(reinterpret_cast<const char*>(data), count);
         else if (format == 32)
             seen.longs.assign(reinterpret_cast<const unsigned long*>(data),
-                              reinterpret_cast<const unsigned long*>(data) + count);
+                reinterpret_cast<const unsigned long*>(data) + count);
         XFree(data);
     }
     return seen;
 }
 
-}  // namespace
+} // namespace
 
-class XdndSourceTest : public XdndFixture {
+class XdndSourceTest : public XdndFixture
+{
 protected:
     // Moves onto the peer, lets it answer, releases and waits for the end.
     void DragOnto(PeerTarget& peer, int x, int y)
@@ -81,7 +83,7 @@ TEST_F(XdndSourceTest, DirectSaveWritesTheFileWhereTheTargetSaysAndTrustsItsOwnA
 {
     PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
     peer.saveUrl = SaveUrl("my%20picture.tga");
-    peer.reportSuccess = false;  // as Caja and Nemo do after an 'S'
+    peer.reportSuccess = false; // as Caja and Nemo do after an 'S'
     ASSERT_TRUE(BeginSave("picture.tga"));
 
     const SeenProperty proposed = See(fOurs, fTheirs, fSourceWindow, fAtoms->directSave);
@@ -89,14 +91,14 @@ TEST_F(XdndSourceTest, DirectSaveWritesTheFileWhereTheTargetSaysAndTrustsItsOwnA
     // With its terminating NUL, which pcmanfm reads as a C string.
     EXPECT_EQ(proposed.bytes, std::string("picture.tga", sizeof("picture.tga")));
     EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->typeList).longs,
-              (std::vector<unsigned long>{fAtoms->directSave, fAtoms->uriList}));
+        (std::vector<unsigned long> {fAtoms->directSave, fAtoms->uriList}));
     EXPECT_EQ(XGetSelectionOwner(fOurs, fAtoms->selection), fSourceWindow);
 
     DragOnto(peer, 200, 150);
 
     EXPECT_EQ(peer.enters, 1);
     EXPECT_EQ(peer.enterVersion, 5);
-    EXPECT_EQ(peer.enterTypes, (std::vector<Atom>{fAtoms->directSave, fAtoms->uriList}));
+    EXPECT_EQ(peer.enterTypes, (std::vector<Atom> {fAtoms->directSave, fAtoms->uriList}));
     ASSERT_FALSE(peer.points.empty());
     EXPECT_EQ(peer.points[0], std::make_pair(200, 150));
     for (Atom action : peer.actions)
@@ -106,7 +108,7 @@ TEST_F(XdndSourceTest, DirectSaveWritesTheFileWhereTheTargetSaysAndTrustsItsOwnA
     EXPECT_EQ(fCallbacks.saves[0].folder, fFolderString);
     EXPECT_EQ(fCallbacks.saves[0].name, "my picture.tga");
     EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
     EXPECT_EQ(ReadFile(Folder() / "my picture.tga"), "picture");
     // The drag leaves nothing behind on the source window.
     EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->directSave).type, Atom(None));
@@ -117,8 +119,8 @@ TEST_F(XdndSourceTest, DirectSaveWritesTheFileWhereTheTargetSaysAndTrustsItsOwnA
 TEST_F(XdndSourceTest, TakesTheUrlsFileManagersWrite)
 {
     const std::string urls[] = {
-        SaveUrl("with-host.tga"),                                     // Thunar, Caja, Nemo
-        "file://" + fFolderString + "/no-host.tga" + std::string(1, '\0'),  // pcmanfm, with its NUL
+        SaveUrl("with-host.tga"), // Thunar, Caja, Nemo
+        "file://" + fFolderString + "/no-host.tga" + std::string(1, '\0'), // pcmanfm, with its NUL
         "file://localhost" + fFolderString + "/localhost.tga",
     };
     const std::string names[] = {"with-host.tga", "no-host.tga", "localhost.tga"};
@@ -130,7 +132,7 @@ TEST_F(XdndSourceTest, TakesTheUrlsFileManagersWrite)
         ASSERT_TRUE(BeginSave("proposed.tga"));
         DragOnto(peer, 200, 150);
         EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
-        EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+        EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
         EXPECT_EQ(ReadFile(Folder() / names[i]), "picture");
     }
 }
@@ -153,7 +155,7 @@ TEST_F(XdndSourceTest, ReleaseBeforeTheStatusDropsWhenTheStatusComes)
     ASSERT_TRUE(fLoop.RunUntil([&] { return Ended(); }));
     EXPECT_EQ(peer.drops, 1);
     EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
     EXPECT_TRUE(std::filesystem::exists(Folder() / "late.tga"));
 }
 
@@ -181,28 +183,23 @@ TEST_F(XdndSourceTest, NoNewPositionBeforeTheLastStatusOnlyTheLatestPoint)
     peer.SendHeldStatus();
     ASSERT_TRUE(fLoop.RunUntil([&] { return Ended(); }));
     EXPECT_EQ(peer.drops, 1);
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
 }
 
 TEST_F(XdndSourceTest, RepliesToPlacesItCannotOrMustNotWrite)
 {
     std::ofstream(Folder() / "plainfile") << "x";
     const std::string host = Hostname();
-    const struct {
+    const struct
+    {
         std::string url;
         char answer;
     } cases[] = {
         {"file://elsewhere.example" + fFolderString + "/a.tga", 'F'},
-        {"sftp://" + host + fFolderString + "/a.tga", 'F'},
-        {SaveUrl("missing/a.tga"), 'E'},
-        {SaveUrl("plainfile/a.tga"), 'E'},
-        {SaveUrl(""), 'E'},
-        {SaveUrl("%2E%2E"), 'E'},
-        {SaveUrl("a%2Fb.tga"), 'E'},
-        {SaveUrl("a%00.tga"), 'E'},
-        {SaveUrl("a.tga?x"), 'E'},
-        {fFolderString + "/a.tga", 'E'},
-        {"a.tga", 'E'},  // the proposed name, never replaced by a URL
+        {"sftp://" + host + fFolderString + "/a.tga", 'F'}, {SaveUrl("missing/a.tga"), 'E'},
+        {SaveUrl("plainfile/a.tga"), 'E'}, {SaveUrl(""), 'E'}, {SaveUrl("%2E%2E"), 'E'},
+        {SaveUrl("a%2Fb.tga"), 'E'}, {SaveUrl("a%00.tga"), 'E'}, {SaveUrl("a.tga?x"), 'E'},
+        {fFolderString + "/a.tga", 'E'}, {"a.tga", 'E'}, // the proposed name, never replaced by a URL
     };
     PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
     for (const auto& c : cases) {
@@ -213,11 +210,12 @@ TEST_F(XdndSourceTest, RepliesToPlacesItCannotOrMustNotWrite)
         ASSERT_TRUE(BeginSave("a.tga"));
         DragOnto(peer, 200, 150);
         EXPECT_EQ(peer.reply, std::optional<std::string>(std::string(1, c.answer)));
-        EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Failed});
+        EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Failed});
     }
     EXPECT_TRUE(fCallbacks.saves.empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(XdndSourceTest, AFileThatCouldNotBeWrittenIsAnsweredWithE)
@@ -229,7 +227,7 @@ TEST_F(XdndSourceTest, AFileThatCouldNotBeWrittenIsAnsweredWithE)
     DragOnto(peer, 200, 150);
     EXPECT_EQ(fCallbacks.saves.size(), 1u);
     EXPECT_EQ(peer.reply, std::optional<std::string>("E"));
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Failed});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Failed});
 }
 
 // A target that names another place and asks again (one seen rewriting the property over and
@@ -281,7 +279,7 @@ TEST_F(XdndSourceTest, TheListOfADirectSaveDragNamesTheFileWrittenOnTheFirstRequ
     EXPECT_EQ(peer.reply, std::optional<std::string>(list));
     EXPECT_EQ(fCallbacks.fileRequests, 1);
     EXPECT_TRUE(fCallbacks.saves.empty());
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
 }
 
 // A target that moved the file away (Nautilus, when the action is a move) asks the source to
@@ -308,7 +306,7 @@ TEST_F(XdndSourceTest, AListFileThatCouldNotBeWrittenIsRefused)
     EXPECT_EQ(peer.earlyList, std::optional<std::string>(""));
     EXPECT_TRUE(peer.replyRefused);
     EXPECT_EQ(fCallbacks.fileRequests, 1);
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Failed});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Failed});
 }
 
 TEST_F(XdndSourceTest, TheSaveMayBeAnsweredLater)
@@ -331,7 +329,7 @@ TEST_F(XdndSourceTest, TheSaveMayBeAnsweredLater)
     EXPECT_FALSE(fEngine->AnswerDirectSave(true));
     ASSERT_TRUE(fLoop.RunUntil([&] { return Ended(); }));
     EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
 }
 
 TEST_F(XdndSourceTest, ATargetThatNeverAnswersEndsTheDragByItself)
@@ -347,7 +345,7 @@ TEST_F(XdndSourceTest, ATargetThatNeverAnswersEndsTheDragByItself)
     fEngine->DragRelease(CurrentTime);
     ASSERT_TRUE(fLoop.RunUntil([&] { return Ended(); }));
     fLoop.Settle();
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::TimedOut});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::TimedOut});
     EXPECT_EQ(peer.leaves, 1);
     EXPECT_EQ(peer.drops, 0);
     EXPECT_FALSE(fEngine->IsDragging());
@@ -355,7 +353,8 @@ TEST_F(XdndSourceTest, ATargetThatNeverAnswersEndsTheDragByItself)
 
 TEST_F(XdndSourceTest, ATargetThatGoesQuietAfterTheDropEndsTheDragByItself)
 {
-    const struct {
+    const struct
+    {
         bool requestOnDrop;
         DragResult result;
     } cases[] = {
@@ -376,7 +375,7 @@ TEST_F(XdndSourceTest, ATargetThatGoesQuietAfterTheDropEndsTheDragByItself)
         peer.requestOnDrop = c.requestOnDrop;
         ASSERT_TRUE(BeginSave("quiet.tga"));
         DragOnto(peer, 200, 150);
-        EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{c.result});
+        EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {c.result});
         EXPECT_EQ(peer.drops, 1);
     }
 }
@@ -393,7 +392,7 @@ TEST_F(XdndSourceTest, AnUnansweredSaveIsTold_E_AfterItsTimeOut)
     DragOnto(peer, 200, 150);
     EXPECT_EQ(fCallbacks.saves.size(), 1u);
     EXPECT_EQ(peer.reply, std::optional<std::string>("E"));
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Failed});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Failed});
     EXPECT_FALSE(fEngine->AnswerDirectSave(true));
 }
 
@@ -406,14 +405,14 @@ TEST_F(XdndSourceTest, ARefusingTargetOrNoTargetIsToldNothingAndRefuses)
     fLoop.Settle();
     EXPECT_EQ(peer.leaves, 1);
     EXPECT_EQ(peer.drops, 0);
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Refused});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Refused});
 
     ASSERT_TRUE(BeginSave("a.tga"));
     fEngine->DragMotion(600, 500, CurrentTime);
     fEngine->DragRelease(CurrentTime);
     fLoop.Settle();
     EXPECT_EQ(peer.enters, 1);
-    EXPECT_EQ(fCallbacks.results, (std::vector<DragResult>{DragResult::Refused, DragResult::Refused}));
+    EXPECT_EQ(fCallbacks.results, (std::vector<DragResult> {DragResult::Refused, DragResult::Refused}));
 }
 
 TEST_F(XdndSourceTest, ChangingTargetsLeavesTheOldOneAndOurOwnWindowsAreNoTarget)
@@ -441,7 +440,7 @@ TEST_F(XdndSourceTest, ChangingTargetsLeavesTheOldOneAndOurOwnWindowsAreNoTarget
     EXPECT_TRUE(fCallbacks.asked.empty());
 
     fEngine->CancelDrag();
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Cancelled});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Cancelled});
 }
 
 TEST_F(XdndSourceTest, EscapeOverATargetLeavesIt)
@@ -454,7 +453,7 @@ TEST_F(XdndSourceTest, EscapeOverATargetLeavesIt)
     ASSERT_TRUE(fLoop.RunUntil([&] { return peer.leaves == 1; }));
     fLoop.Settle();
     EXPECT_EQ(peer.drops, 0);
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Cancelled});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Cancelled});
 }
 
 TEST_F(XdndSourceTest, AProxyReceivesTheMessagesForItsWindow)
@@ -468,14 +467,15 @@ TEST_F(XdndSourceTest, AProxyReceivesTheMessagesForItsWindow)
     EXPECT_EQ(peer.enters, 1);
     EXPECT_EQ(peer.drops, 1);
     EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
 }
 
 TEST_F(XdndSourceTest, SpeaksTheTargetsVersionFromThreeToFive)
 {
-    const struct {
+    const struct
+    {
         long announced;
-        int spoken;  // 0: not a target
+        int spoken; // 0: not a target
     } cases[] = {{5, 5}, {4, 4}, {3, 3}, {9, 5}, {2, 0}};
     PeerTarget& peer = AddPeerTarget(100, 100, 300, 200);
     for (const auto& c : cases) {
@@ -500,7 +500,7 @@ TEST_F(XdndSourceTest, TheDragImageUnderThePointerIsLookedThrough)
     XSetWindowAttributes attributes = {};
     attributes.override_redirect = True;
     const Window image = XCreateWindow(fOurs, DefaultRootWindow(fOurs), 150, 120, 100, 100, 0, CopyFromParent,
-                                       InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
     XMapRaised(fOurs, image);
     XSync(fOurs, False);
 
@@ -531,7 +531,7 @@ TEST_F(XdndSourceTest, AnswersRequestsDuringTheMotionAndNamesNoPlaceBeforeTheDro
     ASSERT_TRUE(BeginSave("asked.tga"));
     fEngine->DragMotion(200, 150, CurrentTime);
     ASSERT_TRUE(fLoop.RunUntil([&] { return peer.targetsReply && peer.earlySaveRefused; }));
-    EXPECT_EQ(*peer.targetsReply, (std::vector<Atom>{fAtoms->targets, fAtoms->directSave, fAtoms->uriList}));
+    EXPECT_EQ(*peer.targetsReply, (std::vector<Atom> {fAtoms->targets, fAtoms->directSave, fAtoms->uriList}));
     EXPECT_TRUE(*peer.earlySaveRefused);
     EXPECT_TRUE(fCallbacks.saves.empty());
 
@@ -539,7 +539,7 @@ TEST_F(XdndSourceTest, AnswersRequestsDuringTheMotionAndNamesNoPlaceBeforeTheDro
     fEngine->DragRelease(CurrentTime);
     ASSERT_TRUE(fLoop.RunUntil([&] { return Ended(); }));
     EXPECT_EQ(peer.reply, std::optional<std::string>("S"));
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
 }
 
 TEST_F(XdndSourceTest, AUriListDragHandsOverItsListLargeOnesInPieces)
@@ -560,18 +560,20 @@ TEST_F(XdndSourceTest, AUriListDragHandsOverItsListLargeOnesInPieces)
                 + "%20with%20a%20rather%20long%20name.tga\r\n";
         }
         ASSERT_TRUE(fEngine->BeginDrag(params, CurrentTime));
-        EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->typeList).longs, std::vector<unsigned long>{fAtoms->uriList});
+        EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->typeList).longs,
+            std::vector<unsigned long> {fAtoms->uriList});
         DragOnto(peer, 200, 150);
-        EXPECT_EQ(peer.enterTypes, std::vector<Atom>{fAtoms->uriList});
+        EXPECT_EQ(peer.enterTypes, std::vector<Atom> {fAtoms->uriList});
         EXPECT_EQ(peer.usedIncr, expected.size() > 256 * 1024);
         EXPECT_EQ(peer.reply, std::optional<std::string>(expected));
-        EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Delivered});
+        EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Delivered});
     }
 }
 
 TEST_F(XdndSourceTest, MalformedOffersStartNoDrag)
 {
-    const struct {
+    const struct
+    {
         XdndDragParams::Kind kind;
         std::string name;
         std::vector<std::string> paths;
@@ -601,7 +603,8 @@ TEST_F(XdndSourceTest, MalformedOffersStartNoDrag)
 
     ASSERT_TRUE(BeginSave("a.tga"));
     EXPECT_FALSE(BeginSave("b.tga"));
-    EXPECT_EQ(See(fOurs, fTheirs, fSourceWindow, fAtoms->directSave).bytes, std::string("a.tga", sizeof("a.tga")));
+    EXPECT_EQ(
+        See(fOurs, fTheirs, fSourceWindow, fAtoms->directSave).bytes, std::string("a.tga", sizeof("a.tga")));
     fEngine->CancelDrag();
-    EXPECT_EQ(fCallbacks.results, std::vector<DragResult>{DragResult::Cancelled});
+    EXPECT_EQ(fCallbacks.results, std::vector<DragResult> {DragResult::Cancelled});
 }

@@ -3,7 +3,8 @@
 
 #include <X11/Xatom.h>
 
-class XdndTargetTest : public XdndFixture {
+class XdndTargetTest : public XdndFixture
+{
 protected:
     void SetUp() override
     {
@@ -33,8 +34,8 @@ TEST_F(XdndTargetTest, AnnouncesVersionFiveAndStopsWhenRemoved)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(fTheirs, fTarget, fAtoms->aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
-                       &data);
+    XGetWindowProperty(
+        fTheirs, fTarget, fAtoms->aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(type, XA_ATOM);
     EXPECT_EQ(count, 1u);
@@ -44,8 +45,8 @@ TEST_F(XdndTargetTest, AnnouncesVersionFiveAndStopsWhenRemoved)
     fEngine->RemoveDropWindow(fTarget);
     XSync(fOurs, False);
     data = nullptr;
-    XGetWindowProperty(fTheirs, fTarget, fAtoms->aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
-                       &data);
+    XGetWindowProperty(
+        fTheirs, fTarget, fAtoms->aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
     EXPECT_EQ(type, Atom(None));
     if (data != nullptr)
         XFree(data);
@@ -69,7 +70,7 @@ TEST_F(XdndTargetTest, TwoDroppedFilesArriveDecodedAtTheWindowsPoint)
     EXPECT_EQ(fCallbacks.drops[0].window, fTarget);
     EXPECT_EQ(fCallbacks.drops[0].x, 50);
     EXPECT_EQ(fCallbacks.drops[0].y, 60);
-    EXPECT_EQ(fCallbacks.drops[0].paths, (std::vector<std::string>{"/tmp/a b\xc3\xa9.png", "/tmp/c.png"}));
+    EXPECT_EQ(fCallbacks.drops[0].paths, (std::vector<std::string> {"/tmp/a b\xc3\xa9.png", "/tmp/c.png"}));
     EXPECT_EQ(peer.finished->from, fTarget);
     EXPECT_TRUE(peer.finished->flag);
     EXPECT_EQ(peer.finished->action, fAtoms->actionCopy);
@@ -80,7 +81,7 @@ TEST_F(XdndTargetTest, TwoDroppedFilesArriveDecodedAtTheWindowsPoint)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     XGetWindowProperty(fTheirs, fTarget, XInternAtom(fTheirs, "_GYRELLE_XDND_DROP", False), 0, 1, False,
-                       AnyPropertyType, &type, &format, &count, &after, &data);
+        AnyPropertyType, &type, &format, &count, &after, &data);
     EXPECT_EQ(type, Atom(None));
     if (data != nullptr)
         XFree(data);
@@ -89,12 +90,13 @@ TEST_F(XdndTargetTest, TwoDroppedFilesArriveDecodedAtTheWindowsPoint)
 TEST_F(XdndTargetTest, OnlyLocalFileUrlsAreTaken)
 {
     const std::string host = Hostname();
-    const struct {
+    const struct
+    {
         std::string list;
-        std::vector<std::string> paths;  // empty: the drop fails
+        std::vector<std::string> paths; // empty: the drop fails
     } cases[] = {
         {"http://example.com/a.png\r\n# a comment\r\nfile:///tmp/ok.png\r\nfile://otherhost/tmp/no.png\n",
-         {"/tmp/ok.png"}},
+            {"/tmp/ok.png"}},
         {"file://" + host + "/tmp/here.png\nsmb://server/share/x.png\n", {"/tmp/here.png"}},
         {"https://example.com/a.png\r\nfile://otherhost/tmp/b.png\r\n", {}},
         {"file:relative.png\r\n/tmp/bare-path.png\r\nfile:///tmp/bad%zz.png\r\n", {}},
@@ -118,7 +120,8 @@ TEST_F(XdndTargetTest, OnlyLocalFileUrlsAreTaken)
 
 TEST_F(XdndTargetTest, AcceptsOnlyWhereFilesAreOfferedAndWelcome)
 {
-    const struct {
+    const struct
+    {
         std::vector<std::string> types;
         bool allowed;
         bool accepted;
@@ -184,7 +187,8 @@ TEST_F(XdndTargetTest, ALargeListIsReadWhole)
     std::string list;
     std::vector<std::string> paths;
     for (int i = 0; i < 15000; i++) {
-        paths.push_back("/home/someone/pictures/holiday/picture-" + std::to_string(i) + "-of-a-long-series.png");
+        paths.push_back(
+            "/home/someone/pictures/holiday/picture-" + std::to_string(i) + "-of-a-long-series.png");
         list += "file://" + paths.back() + "\r\n";
     }
     ASSERT_GT(list.size(), 1000000u);
@@ -198,7 +202,8 @@ TEST_F(XdndTargetTest, ALargeListIsReadWhole)
 
 TEST_F(XdndTargetTest, SpeaksWithSourcesOfVersionThreeToFive)
 {
-    const struct {
+    const struct
+    {
         int version;
         bool answered;
     } cases[] = {{5, true}, {4, true}, {3, true}, {6, false}, {2, false}};

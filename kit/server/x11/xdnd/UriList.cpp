@@ -4,103 +4,103 @@ namespace server {
 
 namespace {
 
-bool IsAlpha(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+    bool IsAlpha(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+    bool IsDigit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
 
-int HexValue(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+    int HexValue(char c)
+    {
+        if (IsDigit(c))
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+    char Lower(char c)
+    {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++) {
-        if (Lower(a[i]) != Lower(b[i]))
+    bool EqualNoCase(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
             return false;
-    }
-    return true;
-}
-
-bool IsControl(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7f;
-}
-
-// The length of the scheme before ':' (RFC 3986: a letter, then letters, digits, "+-."),
-// 0 when `url` does not start with one.
-size_t SchemeLength(std::string_view url)
-{
-    if (url.empty() || !IsAlpha(url[0]))
-        return 0;
-    for (size_t i = 1; i < url.size(); i++) {
-        const char c = url[i];
-        if (c == ':')
-            return i;
-        if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.')
-            return 0;
-    }
-    return 0;
-}
-
-// Decodes the path part of a file URL; nullopt when it holds anything a local path cannot.
-std::optional<std::string> DecodePath(std::string_view raw)
-{
-    std::string path;
-    path.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); i++) {
-        const char c = raw[i];
-        if (IsControl(c) || c == '?' || c == '#')
-            return std::nullopt;
-        if (c != '%') {
-            path += c;
-            continue;
+        for (size_t i = 0; i < a.size(); i++) {
+            if (Lower(a[i]) != Lower(b[i]))
+                return false;
         }
-        if (i + 2 >= raw.size())
-            return std::nullopt;
-        const int high = HexValue(raw[i + 1]);
-        const int low = HexValue(raw[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        const char decoded = char(high * 16 + low);
-        if (decoded == '\0' || decoded == '/')
-            return std::nullopt;
-        path += decoded;
-        i += 2;
+        return true;
     }
-    return path;
-}
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
+    bool IsControl(char c)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    }
 
-}  // namespace
+    // The length of the scheme before ':' (RFC 3986: a letter, then letters, digits, "+-."),
+    // 0 when `url` does not start with one.
+    size_t SchemeLength(std::string_view url)
+    {
+        if (url.empty() || !IsAlpha(url[0]))
+            return 0;
+        for (size_t i = 1; i < url.size(); i++) {
+            const char c = url[i];
+            if (c == ':')
+                return i;
+            if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.')
+                return 0;
+        }
+        return 0;
+    }
+
+    // Decodes the path part of a file URL; nullopt when it holds anything a local path cannot.
+    std::optional<std::string> DecodePath(std::string_view raw)
+    {
+        std::string path;
+        path.reserve(raw.size());
+        for (size_t i = 0; i < raw.size(); i++) {
+            const char c = raw[i];
+            if (IsControl(c) || c == '?' || c == '#')
+                return std::nullopt;
+            if (c != '%') {
+                path += c;
+                continue;
+            }
+            if (i + 2 >= raw.size())
+                return std::nullopt;
+            const int high = HexValue(raw[i + 1]);
+            const int low = HexValue(raw[i + 2]);
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            const char decoded = char(high * 16 + low);
+            if (decoded == '\0' || decoded == '/')
+                return std::nullopt;
+            path += decoded;
+            i += 2;
+        }
+        return path;
+    }
+
+    std::string_view Trim(std::string_view s)
+    {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        return s;
+    }
+
+} // namespace
 
 FileUrl ParseFileUrl(std::string_view url, std::string_view hostname)
 {
@@ -123,7 +123,8 @@ FileUrl ParseFileUrl(std::string_view url, std::string_view hostname)
         if (slash == std::string_view::npos)
             return result;
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !EqualNoCase(host, "localhost") && (hostname.empty() || !EqualNoCase(host, hostname))) {
+        if (!host.empty() && !EqualNoCase(host, "localhost")
+            && (hostname.empty() || !EqualNoCase(host, hostname))) {
             // A host we cannot reach is no reason to look further, unless the URL is
             // malformed anyway.
             result.kind = DecodePath(rest.substr(slash)) ? FileUrl::Kind::NotLocal : FileUrl::Kind::Invalid;
@@ -221,4 +222,4 @@ DirectSaveUrl ParseDirectSaveUrl(std::string_view url, std::string_view hostname
     return result;
 }
 
-}  // namespace server
+} // namespace server

@@ -1,8 +1,7 @@
 // File URLs and text/uri-list, the form in which drag and drop names files between programs.
 // Everything here is pure text handling: what arrives is another program's data and is checked
 // byte by byte; nothing touches the file system.
-#ifndef GYRELLE_XDND_URI_LIST_H
-#define GYRELLE_XDND_URI_LIST_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -12,12 +11,13 @@
 namespace server {
 
 // What one URL names.
-struct FileUrl {
+struct FileUrl
+{
     enum class Kind {
-        Local,     // a file:// URL of this machine; `path` is the absolute, decoded path
-        NotLocal,  // a well-formed URL of another scheme, or a file:// URL of another host
-        Invalid,   // malformed: no scheme, a relative path, a bad or forbidden escape, a control
-                   // byte (NUL included), a query or a fragment
+        Local, // a file:// URL of this machine; `path` is the absolute, decoded path
+        NotLocal, // a well-formed URL of another scheme, or a file:// URL of another host
+        Invalid, // malformed: no scheme, a relative path, a bad or forbidden escape, a control
+                 // byte (NUL included), a query or a fragment
     };
     Kind kind = Kind::Invalid;
     std::string path;
@@ -54,11 +54,12 @@ bool IsPlainFileName(std::string_view name);
 // Where a direct-save target asks the file to be written: the URL split into its folder and
 // a plain file name. NUL bytes that end the URL are dropped (pcmanfm writes the terminator of
 // its C string into the property).
-struct DirectSaveUrl {
+struct DirectSaveUrl
+{
     enum class Kind {
-        Local,     // `folder` is absolute, `name` a plain file name
-        NotLocal,  // another host or scheme: this machine cannot write there
-        Invalid,   // malformed, or its last part is no plain file name
+        Local, // `folder` is absolute, `name` a plain file name
+        NotLocal, // another host or scheme: this machine cannot write there
+        Invalid, // malformed, or its last part is no plain file name
     };
     Kind kind = Kind::Invalid;
     std::string folder;
@@ -67,6 +68,4 @@ struct DirectSaveUrl {
 
 DirectSaveUrl ParseDirectSaveUrl(std::string_view url, std::string_view hostname);
 
-}  // namespace server
-
-#endif
+} // namespace server

@@ -4,22 +4,23 @@ namespace server {
 
 namespace {
 
-// Xlib hands property data out in memory of its own.
-struct XFreeGuard {
-    unsigned char* data = nullptr;
-    ~XFreeGuard()
+    // Xlib hands property data out in memory of its own.
+    struct XFreeGuard
     {
-        if (data != nullptr)
-            XFree(data);
-    }
-};
+        unsigned char* data = nullptr;
+        ~XFreeGuard()
+        {
+            if (data != nullptr)
+                XFree(data);
+        }
+    };
 
-constexpr long kChunkLongs = 16384;  // 64 KiB a request
+    constexpr long kChunkLongs = 16384; // 64 KiB a request
 
-}  // namespace
+} // namespace
 
-std::optional<std::string> ReadBytesProperty(Display* display, Window window, Atom property, size_t maxBytes,
-                                             bool remove, Atom incr)
+std::optional<std::string> ReadBytesProperty(
+    Display* display, Window window, Atom property, size_t maxBytes, bool remove, Atom incr)
 {
     std::string bytes;
     bool ok = true;
@@ -31,7 +32,7 @@ std::optional<std::string> ReadBytesProperty(Display* display, Window window, At
         unsigned long after = 0;
         XFreeGuard data;
         if (XGetWindowProperty(display, window, property, offset, kChunkLongs, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data.data)
+                &format, &count, &after, &data.data)
                 != Success
             || type == None) {
             return std::nullopt;
@@ -53,8 +54,8 @@ std::optional<std::string> ReadBytesProperty(Display* display, Window window, At
     return bytes;
 }
 
-std::vector<unsigned long> ReadLongProperty(Display* display, Window window, Atom property, Atom type,
-                                            size_t maxItems)
+std::vector<unsigned long> ReadLongProperty(
+    Display* display, Window window, Atom property, Atom type, size_t maxItems)
 {
     Atom actualType = None;
     int format = 0;
@@ -62,7 +63,7 @@ std::vector<unsigned long> ReadLongProperty(Display* display, Window window, Ato
     unsigned long after = 0;
     XFreeGuard data;
     if (XGetWindowProperty(display, window, property, 0, long(maxItems), False, type, &actualType, &format,
-                           &count, &after, &data.data)
+            &count, &after, &data.data)
             != Success
         || actualType != type || format != 32 || data.data == nullptr) {
         return {};
@@ -72,4 +73,4 @@ std::vector<unsigned long> ReadLongProperty(Display* display, Window window, Ato
     return std::vector<unsigned long>(items, items + count);
 }
 
-}  // namespace server
+} // namespace server

@@ -22,18 +22,18 @@ XdndAtoms::XdndAtoms(Display* display)
         const_cast<char*>("TARGETS"),
         const_cast<char*>("INCR"),
         const_cast<char*>("DELETE"),
-        const_cast<char*>("NULL"),
+        const_cast<char*>("nullptr"),
         const_cast<char*>("_GYRELLE_XDND_DROP"),
     };
     constexpr int kCount = sizeof(names) / sizeof(names[0]);
     Atom atoms[kCount] = {};
     XInternAtoms(display, names, kCount, False, atoms);
     Atom* fields[] = {&aware, &proxy, &enter, &position, &status, &leave, &drop, &finished, &selection,
-                      &typeList, &actionCopy, &directSave, &uriList, &textPlain, &targets, &incr,
-                      &deleteTarget, &null, &dropProperty};
+        &typeList, &actionCopy, &directSave, &uriList, &textPlain, &targets, &incr, &deleteTarget, &null,
+        &dropProperty};
     static_assert(sizeof(fields) / sizeof(fields[0]) == kCount);
     for (int i = 0; i < kCount; i++)
         *fields[i] = atoms[i];
 }
 
-}  // namespace server
+} // namespace server

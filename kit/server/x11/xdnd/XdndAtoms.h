@@ -1,12 +1,12 @@
 // The atoms the drag-and-drop protocols speak in, interned in one round trip.
-#ifndef GYRELLE_XDND_ATOMS_H
-#define GYRELLE_XDND_ATOMS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
 namespace server {
 
-struct XdndAtoms {
+struct XdndAtoms
+{
     explicit XdndAtoms(Display* display);
 
     Atom aware = None;
@@ -20,16 +20,14 @@ struct XdndAtoms {
     Atom selection = None;
     Atom typeList = None;
     Atom actionCopy = None;
-    Atom directSave = None;   // XdndDirectSave0: the type, the source's property and the target
-    Atom uriList = None;      // text/uri-list
-    Atom textPlain = None;    // text/plain
-    Atom targets = None;      // TARGETS
-    Atom incr = None;         // INCR
+    Atom directSave = None; // XdndDirectSave0: the type, the source's property and the target
+    Atom uriList = None; // text/uri-list
+    Atom textPlain = None; // text/plain
+    Atom targets = None; // TARGETS
+    Atom incr = None; // INCR
     Atom deleteTarget = None; // DELETE: a target that moved the data asks the source to drop it
-    Atom null = None;         // NULL: the type of the answer to DELETE
+    Atom null = None; // nullptr: the type of the answer to DELETE
     Atom dropProperty = None; // where a drop target has the dropped list put
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

@@ -1,7 +1,6 @@
 // What the drag-and-drop engine tells the display backend. Every call is made on the thread
 // that feeds the engine its events, from inside one of the engine's own calls.
-#ifndef GYRELLE_XDND_CALLBACKS_H
-#define GYRELLE_XDND_CALLBACKS_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -12,15 +11,16 @@ namespace server {
 
 // How a drag that the program started ended for the other program.
 enum class DragResult {
-    Delivered,  // direct save: the file was written and the target told so ('S');
-                // a list: the target had it and finished with success
-    Refused,    // released where no target accepted the drag
-    Failed,     // the target finished with failure, or a direct save was answered 'E' or 'F'
-    TimedOut,   // the target stopped answering (no status, no finish, no request in time)
-    Cancelled,  // CancelDrag
+    Delivered, // direct save: the file was written and the target told so ('S');
+               // a list: the target had it and finished with success
+    Refused, // released where no target accepted the drag
+    Failed, // the target finished with failure, or a direct save was answered 'E' or 'F'
+    TimedOut, // the target stopped answering (no status, no finish, no request in time)
+    Cancelled, // CancelDrag
 };
 
-class XdndCallbacks {
+class XdndCallbacks
+{
 public:
     virtual ~XdndCallbacks() = default;
 
@@ -47,6 +47,4 @@ public:
     virtual void DragEnded(DragResult result) = 0;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

@@ -6,21 +6,23 @@ namespace server {
 
 namespace {
 
-std::string ThisHostname()
-{
-    char name[256] = {};
-    if (gethostname(name, sizeof(name) - 1) != 0)
-        return std::string();
-    return name;
-}
+    std::string ThisHostname()
+    {
+        char name[256] = {};
+        if (gethostname(name, sizeof(name) - 1) != 0)
+            return std::string();
+        return name;
+    }
 
-}  // namespace
+} // namespace
 
 XdndEngine::XdndEngine(Display* display, XdndCallbacks& callbacks, const XdndTimeouts& timeouts)
-    : fDisplay(display), fAtoms(display), fHostname(ThisHostname()),
-      fTarget(display, fAtoms, callbacks, fHostname, timeouts.dropData),
-      fSource(display, fAtoms, callbacks, fHostname, timeouts,
-              [this](Window window) { return fTarget.IsDropWindow(window); })
+    : fDisplay(display)
+    , fAtoms(display)
+    , fHostname(ThisHostname())
+    , fTarget(display, fAtoms, callbacks, fHostname, timeouts.dropData)
+    , fSource(display, fAtoms, callbacks, fHostname, timeouts,
+          [this](Window window) { return fTarget.IsDropWindow(window); })
 {
 }
 
@@ -99,4 +101,4 @@ std::optional<XdndEngine::Clock::time_point> XdndEngine::NextDeadline() const
     return target ? target : source;
 }
 
-}  // namespace server
+} // namespace server

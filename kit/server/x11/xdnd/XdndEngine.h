@@ -38,8 +38,7 @@
 // file written on the first request for it. Nemo takes direct save; Thunar, pcmanfm, Caja,
 // Nautilus 43, Dolphin and GIMP take the list and copy (or open) the file themselves (see
 // docs/drag-and-drop.md). A UriList drag offers files written beforehand.
-#ifndef GYRELLE_XDND_ENGINE_H
-#define GYRELLE_XDND_ENGINE_H
+#pragma once
 
 #include "XdndAtoms.h"
 #include "XdndCallbacks.h"
@@ -53,7 +52,8 @@
 
 namespace server {
 
-class XdndEngine {
+class XdndEngine
+{
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -95,6 +95,4 @@ private:
     XdndSource fSource;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

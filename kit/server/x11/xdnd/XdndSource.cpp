@@ -13,19 +13,23 @@ namespace server {
 
 namespace {
 
-constexpr int kVersion = 5;
-constexpr int kMinVersion = 3;
-constexpr int kMaxDepth = 64;
-constexpr size_t kMaxUrlBytes = 16384;
-constexpr size_t kMaxTransfers = 4;
-constexpr size_t kIncrThreshold = 256 * 1024;
+    constexpr int kVersion = 5;
+    constexpr int kMinVersion = 3;
+    constexpr int kMaxDepth = 64;
+    constexpr size_t kMaxUrlBytes = 16384;
+    constexpr size_t kMaxTransfers = 4;
+    constexpr size_t kIncrThreshold = 256 * 1024;
 
-}  // namespace
+} // namespace
 
-XdndSource::XdndSource(Display* display, const XdndAtoms& atoms, XdndCallbacks& callbacks, std::string hostname,
-                       const XdndTimeouts& timeouts, std::function<bool(Window)> isOwnWindow)
-    : fDisplay(display), fAtoms(atoms), fCallbacks(callbacks), fHostname(std::move(hostname)),
-      fTimeouts(timeouts), fIsOwnWindow(std::move(isOwnWindow))
+XdndSource::XdndSource(Display* display, const XdndAtoms& atoms, XdndCallbacks& callbacks,
+    std::string hostname, const XdndTimeouts& timeouts, std::function<bool(Window)> isOwnWindow)
+    : fDisplay(display)
+    , fAtoms(atoms)
+    , fCallbacks(callbacks)
+    , fHostname(std::move(hostname))
+    , fTimeouts(timeouts)
+    , fIsOwnWindow(std::move(isOwnWindow))
 {
     // One property change must fit in one request; what does not goes in pieces.
     long maxRequest = XExtendedMaxRequestSize(display);
@@ -57,12 +61,11 @@ bool XdndSource::Begin(const XdndDragParams& params, Time time)
     const std::vector<Atom> offered = OfferedTypes();
     const std::vector<unsigned long> types(offered.begin(), offered.end());
     XChangeProperty(fDisplay, params.source, fAtoms.typeList, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
+        reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
     if (params.kind == XdndDragParams::Kind::DirectSave) {
         // With its terminating NUL: pcmanfm reads the name as a C string, past the property's end.
         XChangeProperty(fDisplay, params.source, fAtoms.directSave, fAtoms.textPlain, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(params.saveName.c_str()),
-                        int(params.saveName.size() + 1));
+            reinterpret_cast<const unsigned char*>(params.saveName.c_str()), int(params.saveName.size() + 1));
     }
     fState = State::Moving;
     fTarget = {};
@@ -105,7 +108,7 @@ void XdndSource::Motion(int rootX, int rootY, Time time)
         }
     }
     if (fTarget.window != None) {
-        const PendingPoint point{rootX, rootY, time};
+        const PendingPoint point {rootX, rootY, time};
         // The target answers one position at a time; a busy one gets the latest point only.
         if (fAwaitingStatus)
             fPendingPoint = point;
@@ -172,7 +175,8 @@ bool XdndSource::HandleClientMessage(const XClientMessageEvent& event)
     } else if (fState == State::Dropped) {
         // Some file managers report failure after a direct save that we answered with 'S';
         // our own answer is what tells whether the file is there.
-        const bool listTaken = fParams.kind == XdndDragParams::Kind::UriList || fFileState == FileState::Ready;
+        const bool listTaken
+            = fParams.kind == XdndDragParams::Kind::UriList || fFileState == FileState::Ready;
         const bool delivered = fSaved || (listTaken && (fTarget.version < 5 || (event.data.l[1] & 1) != 0));
         End(delivered ? DragResult::Delivered : DragResult::Failed);
     }
@@ -187,11 +191,11 @@ void XdndSource::HandleSelectionRequest(const XSelectionRequestEvent& event)
     if (fState == State::Idle || event.owner != fParams.source) {
         Notify(event.requestor, event.target, None, event.time);
     } else if (event.target == fAtoms.targets) {
-        std::vector<unsigned long> targets{fAtoms.targets};
+        std::vector<unsigned long> targets {fAtoms.targets};
         for (Atom type : OfferedTypes())
             targets.push_back(type);
         XChangeProperty(fDisplay, event.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
+            reinterpret_cast<const unsigned char*>(targets.data()), int(targets.size()));
         Notify(event.requestor, event.target, property, event.time);
     } else if (fParams.kind == XdndDragParams::Kind::UriList && event.target == fAtoms.uriList) {
         ServeData(event, property, fUriList);
@@ -224,11 +228,12 @@ void XdndSource::ServeDirectSave(const XSelectionRequestEvent& event, Atom prope
     std::error_code error;
     if (place.kind != DirectSaveUrl::Kind::Local || !std::filesystem::is_directory(place.folder, error)) {
         ReplyByte(event.requestor, property, event.target, event.time,
-                  place.kind == DirectSaveUrl::Kind::NotLocal ? 'F' : 'E');
+            place.kind == DirectSaveUrl::Kind::NotLocal ? 'F' : 'E');
         fFinishDeadline = Clock::now() + fTimeouts.finish;
         return;
     }
-    fSaveRequest = PendingRequest{event.requestor, property, event.target, event.time, Clock::now() + fTimeouts.save};
+    fSaveRequest
+        = PendingRequest {event.requestor, property, event.target, event.time, Clock::now() + fTimeouts.save};
     fFinishDeadline.reset();
     fCallbacks.DirectSaveRequested(place.folder, place.name);
 }
@@ -257,7 +262,7 @@ void XdndSource::ServeFileList(const XSelectionRequestEvent& event, Atom propert
         return;
     }
     fFileRequests.push_back(
-        PendingRequest{event.requestor, property, event.target, event.time, Clock::now() + fTimeouts.save});
+        PendingRequest {event.requestor, property, event.target, event.time, Clock::now() + fTimeouts.save});
     if (fFileState == FileState::NotAsked) {
         fFileState = FileState::Writing;
         fCallbacks.FileRequested();
@@ -300,7 +305,7 @@ void XdndSource::RefuseFileRequests()
 void XdndSource::ReplyByte(Window requestor, Atom property, Atom target, Time time, char byte)
 {
     XChangeProperty(fDisplay, requestor, property, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&byte), 1);
+        reinterpret_cast<const unsigned char*>(&byte), 1);
     Notify(requestor, target, property, time);
 }
 
@@ -308,14 +313,15 @@ void XdndSource::ServeData(const XSelectionRequestEvent& event, Atom property, c
 {
     if (data.size() <= fIncrLimit) {
         XChangeProperty(fDisplay, event.requestor, property, event.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+            reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
         Notify(event.requestor, event.target, property, event.time);
         return;
     }
     const bool busy = std::any_of(fTransfers.begin(), fTransfers.end(),
-                                  [&](const Transfer& t) { return t.requestor == event.requestor; });
+        [&](const Transfer& t) { return t.requestor == event.requestor; });
     XWindowAttributes attributes;
-    if (busy || fTransfers.size() >= kMaxTransfers || !XGetWindowAttributes(fDisplay, event.requestor, &attributes)) {
+    if (busy || fTransfers.size() >= kMaxTransfers
+        || !XGetWindowAttributes(fDisplay, event.requestor, &attributes)) {
         Notify(event.requestor, event.target, None, event.time);
         return;
     }
@@ -323,10 +329,10 @@ void XdndSource::ServeData(const XSelectionRequestEvent& event, Atom property, c
     XSelectInput(fDisplay, event.requestor, attributes.your_event_mask | PropertyChangeMask);
     const long size = long(data.size());
     XChangeProperty(fDisplay, event.requestor, property, fAtoms.incr, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&size), 1);
+        reinterpret_cast<const unsigned char*>(&size), 1);
     Notify(event.requestor, event.target, property, event.time);
-    fTransfers.push_back(Transfer{event.requestor, property, event.target, data, 0, attributes.your_event_mask,
-                                  Clock::now() + fTimeouts.transfer});
+    fTransfers.push_back(Transfer {event.requestor, property, event.target, data, 0,
+        attributes.your_event_mask, Clock::now() + fTimeouts.transfer});
 }
 
 bool XdndSource::HandlePropertyNotify(const XPropertyEvent& event)
@@ -339,8 +345,7 @@ bool XdndSource::HandlePropertyNotify(const XPropertyEvent& event)
             return true;
         const size_t count = std::min(fIncrLimit, transfer.data.size() - transfer.offset);
         XChangeProperty(fDisplay, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(transfer.data.data() + transfer.offset),
-                        int(count));
+            reinterpret_cast<const unsigned char*>(transfer.data.data() + transfer.offset), int(count));
         transfer.offset += count;
         transfer.deadline = Clock::now() + fTimeouts.transfer;
         // The empty piece that ends the transfer has just been written.
@@ -373,7 +378,8 @@ void XdndSource::Notify(Window requestor, Atom target, Atom property, Time time)
 
 void XdndSource::CheckTimeouts(Clock::time_point now)
 {
-    if ((fState == State::Moving || fState == State::Releasing) && fAwaitingStatus && now >= fStatusDeadline) {
+    if ((fState == State::Moving || fState == State::Releasing) && fAwaitingStatus
+        && now >= fStatusDeadline) {
         // A target that does not answer accepts nothing.
         fAwaitingStatus = false;
         fAccepted = false;
@@ -484,7 +490,8 @@ XdndSource::Target XdndSource::TargetOf(Window window, bool& aware) const
     // A proxy counts only when its own XdndProxy names itself; otherwise the property is stale.
     const std::vector<unsigned long> proxy = ReadLongProperty(fDisplay, window, fAtoms.proxy, XA_WINDOW, 1);
     if (proxy.size() == 1 && proxy[0] != None) {
-        const std::vector<unsigned long> self = ReadLongProperty(fDisplay, proxy[0], fAtoms.proxy, XA_WINDOW, 1);
+        const std::vector<unsigned long> self
+            = ReadLongProperty(fDisplay, proxy[0], fAtoms.proxy, XA_WINDOW, 1);
         if (self.size() == 1 && self[0] == proxy[0])
             target.messages = Window(proxy[0]);
     }
@@ -562,4 +569,4 @@ void XdndSource::End(DragResult result)
     fCallbacks.DragEnded(result);
 }
 
-}  // namespace server
+} // namespace server

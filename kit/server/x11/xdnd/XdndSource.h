@@ -2,8 +2,7 @@
 // beside a text/uri-list of a file written on the first request, or a text/uri-list of files
 // written beforehand. It finds the target under the pointer,
 // keeps the conversation with it, answers its requests for the data and reports the outcome.
-#ifndef GYRELLE_XDND_SOURCE_H
-#define GYRELLE_XDND_SOURCE_H
+#pragma once
 
 #include "XdndAtoms.h"
 #include "XdndCallbacks.h"
@@ -17,26 +16,28 @@
 
 namespace server {
 
-struct XdndDragParams {
+struct XdndDragParams
+{
     enum class Kind {
-        DirectSave,  // offers XdndDirectSave0, proposing `saveName`, and text/uri-list of a
-                     // file of that name that the program writes when a target first asks
-        UriList,     // offers only text/uri-list of `paths`
+        DirectSave, // offers XdndDirectSave0, proposing `saveName`, and text/uri-list of a
+                    // file of that name that the program writes when a target first asks
+        UriList, // offers only text/uri-list of `paths`
     };
     Kind kind = Kind::DirectSave;
-    Window source = None;  // a window of ours: owns XdndSelection and receives the answers
-    Window image = None;   // the drag image under the pointer, looked through; None for none
-    std::string saveName;  // DirectSave: a plain file name, no folder
-    std::vector<std::string> paths;  // UriList: absolute paths of existing files
+    Window source = None; // a window of ours: owns XdndSelection and receives the answers
+    Window image = None; // the drag image under the pointer, looked through; None for none
+    std::string saveName; // DirectSave: a plain file name, no folder
+    std::vector<std::string> paths; // UriList: absolute paths of existing files
 };
 
-class XdndSource {
+class XdndSource
+{
 public:
     using Clock = std::chrono::steady_clock;
 
     // `isOwnWindow` tells the program's own drop windows, which are never offered the drag.
     XdndSource(Display* display, const XdndAtoms& atoms, XdndCallbacks& callbacks, std::string hostname,
-               const XdndTimeouts& timeouts, std::function<bool(Window)> isOwnWindow);
+        const XdndTimeouts& timeouts, std::function<bool(Window)> isOwnWindow);
 
     bool Begin(const XdndDragParams& params, Time time);
     void Motion(int rootX, int rootY, Time time);
@@ -63,21 +64,24 @@ public:
 private:
     enum class State {
         Idle,
-        Moving,     // the button is held
-        Releasing,  // released while a status was awaited: the status decides
-        Dropped,    // XdndDrop sent: requests are served until XdndFinished
+        Moving, // the button is held
+        Releasing, // released while a status was awaited: the status decides
+        Dropped, // XdndDrop sent: requests are served until XdndFinished
     };
-    struct Target {
-        Window window = None;    // the window the pointer is over
-        Window messages = None;  // where messages go: the window, or its proxy
+    struct Target
+    {
+        Window window = None; // the window the pointer is over
+        Window messages = None; // where messages go: the window, or its proxy
         int version = 0;
     };
-    struct PendingPoint {
+    struct PendingPoint
+    {
         int x = 0, y = 0;
         Time time = CurrentTime;
     };
     // A request for the data that waits for an answer of the program.
-    struct PendingRequest {
+    struct PendingRequest
+    {
         Window requestor = None;
         Atom property = None;
         Atom target = None;
@@ -85,7 +89,8 @@ private:
         Clock::time_point deadline;
     };
     // An answer too large for one property, handed over in pieces (INCR).
-    struct Transfer {
+    struct Transfer
+    {
         Window requestor = None;
         Atom property = None;
         Atom type = None;
@@ -133,7 +138,7 @@ private:
     Time fReleaseTime = CurrentTime;
     std::optional<Clock::time_point> fFinishDeadline;
     std::optional<PendingRequest> fSaveRequest;
-    bool fSaveAsked = false;  // the drop's one direct save has been asked for
+    bool fSaveAsked = false; // the drop's one direct save has been asked for
     bool fSaved = false;
     // The file of a DirectSave drag for a list, and the requests waiting for it.
     enum class FileState { NotAsked, Writing, Ready, Failed };
@@ -143,6 +148,4 @@ private:
     std::vector<Transfer> fTransfers;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

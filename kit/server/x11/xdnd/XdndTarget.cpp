@@ -9,17 +9,20 @@ namespace server {
 
 namespace {
 
-constexpr int kVersion = 5;
-constexpr int kMinVersion = 3;
-constexpr size_t kMaxTypes = 1024;
-constexpr size_t kMaxListBytes = 16 * 1024 * 1024;
+    constexpr int kVersion = 5;
+    constexpr int kMinVersion = 3;
+    constexpr size_t kMaxTypes = 1024;
+    constexpr size_t kMaxListBytes = 16 * 1024 * 1024;
 
-}  // namespace
+} // namespace
 
-XdndTarget::XdndTarget(Display* display, const XdndAtoms& atoms, XdndCallbacks& callbacks, std::string hostname,
-                       std::chrono::milliseconds dropTimeout)
-    : fDisplay(display), fAtoms(atoms), fCallbacks(callbacks), fHostname(std::move(hostname)),
-      fDropTimeout(dropTimeout)
+XdndTarget::XdndTarget(Display* display, const XdndAtoms& atoms, XdndCallbacks& callbacks,
+    std::string hostname, std::chrono::milliseconds dropTimeout)
+    : fDisplay(display)
+    , fAtoms(atoms)
+    , fCallbacks(callbacks)
+    , fHostname(std::move(hostname))
+    , fDropTimeout(dropTimeout)
 {
 }
 
@@ -27,7 +30,7 @@ void XdndTarget::AddWindow(Window window)
 {
     const unsigned long version = kVersion;
     XChangeProperty(fDisplay, window, fAtoms.aware, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&version), 1);
+        reinterpret_cast<const unsigned char*>(&version), 1);
     fWindows.insert(window);
     XFlush(fDisplay);
 }
@@ -139,8 +142,8 @@ void XdndTarget::Drop(const XClientMessageEvent& event)
     pending.rootY = hover.rootY;
     pending.deadline = Clock::now() + fDropTimeout;
     fPending = pending;
-    XConvertSelection(fDisplay, fAtoms.selection, fAtoms.uriList, fAtoms.dropProperty, hover.window,
-                      Time(event.data.l[2]));
+    XConvertSelection(
+        fDisplay, fAtoms.selection, fAtoms.uriList, fAtoms.dropProperty, hover.window, Time(event.data.l[2]));
 }
 
 bool XdndTarget::HandleSelectionNotify(const XSelectionEvent& event)
@@ -159,7 +162,8 @@ bool XdndTarget::HandleSelectionNotify(const XSelectionEvent& event)
     if (event.property != None) {
         const std::optional<std::string> list
             = ReadBytesProperty(fDisplay, pending.window, event.property, kMaxListBytes, true, fAtoms.incr);
-        const std::vector<std::string> paths = list ? ParseUriList(*list, fHostname) : std::vector<std::string>();
+        const std::vector<std::string> paths
+            = list ? ParseUriList(*list, fHostname) : std::vector<std::string>();
         int x = 0;
         int y = 0;
         if (!paths.empty() && ToWindow(pending.window, pending.rootX, pending.rootY, x, y))
@@ -223,4 +227,4 @@ void XdndTarget::SendFinished(Window source, Window window, int version, bool su
     XSendEvent(fDisplay, source, False, NoEventMask, &event);
 }
 
-}  // namespace server
+} // namespace server

@@ -1,8 +1,7 @@
 // XdndTarget: the drop-target half of XDND version 5. Windows registered here announce
 // themselves as XdndAware; a drag that offers text/uri-list is accepted where the backend says
 // so, and on the drop the list is fetched, checked and handed to the backend as local paths.
-#ifndef GYRELLE_XDND_TARGET_H
-#define GYRELLE_XDND_TARGET_H
+#pragma once
 
 #include "XdndAtoms.h"
 #include "XdndCallbacks.h"
@@ -14,12 +13,13 @@
 
 namespace server {
 
-class XdndTarget {
+class XdndTarget
+{
 public:
     using Clock = std::chrono::steady_clock;
 
     XdndTarget(Display* display, const XdndAtoms& atoms, XdndCallbacks& callbacks, std::string hostname,
-               std::chrono::milliseconds dropTimeout);
+        std::chrono::milliseconds dropTimeout);
 
     void AddWindow(Window window);
     // Forgets the window (call before it is destroyed); a drop waiting for its data there is
@@ -38,7 +38,8 @@ public:
 
 private:
     // The drag that is passing over one of our windows.
-    struct Hover {
+    struct Hover
+    {
         Window source = None;
         Window window = None;
         int version = 0;
@@ -47,7 +48,8 @@ private:
         int rootX = 0, rootY = 0;
     };
     // A drop whose data has been asked for.
-    struct PendingDrop {
+    struct PendingDrop
+    {
         Window source = None;
         Window window = None;
         int version = 0;
@@ -73,6 +75,4 @@ private:
     std::optional<PendingDrop> fPending;
 };
 
-}  // namespace server
-
-#endif
+} // namespace server

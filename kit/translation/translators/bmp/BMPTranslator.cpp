@@ -13,161 +13,161 @@ namespace kit {
 
 namespace {
 
-const size_t kFileHeaderSize = 14;
-const uint32 kCompressionRGB = 0;
-const uint32 kCompressionRLE8 = 1;
-const uint32 kCompressionRLE4 = 2;
-const uint32 kCompressionBitFields = 3;
-const uint32 kCompressionAlphaBitFields = 6;
+    const size_t kFileHeaderSize = 14;
+    const uint32 kCompressionRGB = 0;
+    const uint32 kCompressionRLE8 = 1;
+    const uint32 kCompressionRLE4 = 2;
+    const uint32 kCompressionBitFields = 3;
+    const uint32 kCompressionAlphaBitFields = 6;
 
-// One colour channel held in a bit field of a 16- or 32-bit pixel.
-struct Channel
-{
-    uint32 mask = 0;
-    int shift = 0;
-    int bits = 0;
-
-    explicit Channel(uint32 fieldMask = 0)
-        : mask(fieldMask)
+    // One colour channel held in a bit field of a 16- or 32-bit pixel.
+    struct Channel
     {
-        if (mask == 0)
-            return;
-        shift = __builtin_ctz(mask);
-        bits = __builtin_popcount(mask >> shift);
-    }
-    uint8 Extract(uint32 pixel) const
-    {
-        uint32 value = (pixel & mask) >> shift;
-        if (bits == 0)
-            return 0;
-        if (bits >= 8)
-            return uint8(value >> (bits - 8));
-        return uint8(value * 255 / ((1u << bits) - 1));
-    }
-};
+        uint32 mask = 0;
+        int shift = 0;
+        int bits = 0;
 
-struct BMPInfo
-{
-    int32 width = 0;
-    int32 height = 0;
-    bool topDown = false;
-    uint16 depth = 0;
-    uint32 compression = kCompressionRGB;
-    uint32 colorsUsed = 0;
-    uint32 masks[4] = {}; // red, green, blue, alpha
-    size_t paletteOffset = 0;
-    size_t paletteEntrySize = 4;
-    uint32 dataOffset = 0;
-};
-
-bool ParseInfo(const uint8* data, size_t size, BMPInfo* info)
-{
-    if (size < kFileHeaderSize + 12 || data[0] != 'B' || data[1] != 'M')
-        return false;
-    info->dataOffset = ReadLE32(data + 10);
-    const uint8* dib = data + kFileHeaderSize;
-    uint32 dibSize = ReadLE32(dib);
-    if (dibSize == 12) {
-        info->width = ReadLE16(dib + 4);
-        info->height = ReadLE16(dib + 6);
-        info->depth = ReadLE16(dib + 10);
-        info->paletteEntrySize = 3;
-    } else if (dibSize >= 40 && dibSize <= 124 && size >= kFileHeaderSize + dibSize) {
-        info->width = int32(ReadLE32(dib + 4));
-        info->height = int32(ReadLE32(dib + 8));
-        info->depth = ReadLE16(dib + 14);
-        info->compression = ReadLE32(dib + 16);
-        info->colorsUsed = ReadLE32(dib + 32);
-        size_t maskCount = dibSize >= 56 ? 4 : dibSize >= 52 ? 3 : 0;
-        size_t masksAt = kFileHeaderSize + 40;
-        size_t paletteAt = kFileHeaderSize + dibSize;
-        // A 40-byte header keeps its bit fields after itself.
-        if (dibSize == 40 && info->compression == kCompressionBitFields) {
-            maskCount = 3;
-            paletteAt += 12;
-        } else if (dibSize == 40 && info->compression == kCompressionAlphaBitFields) {
-            maskCount = 4;
-            paletteAt += 16;
+        explicit Channel(uint32 fieldMask = 0)
+            : mask(fieldMask)
+        {
+            if (mask == 0)
+                return;
+            shift = __builtin_ctz(mask);
+            bits = __builtin_popcount(mask >> shift);
         }
-        if (masksAt + maskCount * 4 > size)
-            return false;
-        for (size_t i = 0; i < maskCount; i++)
-            info->masks[i] = ReadLE32(data + masksAt + 4 * i);
-        info->paletteOffset = paletteAt;
-    } else {
-        return false;
-    }
-    if (dibSize == 12)
-        info->paletteOffset = kFileHeaderSize + 12;
-    if (info->height < 0) {
-        if (info->height == INT32_MIN)
-            return false;
-        info->height = -info->height;
-        info->topDown = true;
-    }
-    switch (info->depth) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
-        return false;
-    }
-    return info->width > 0 && info->height > 0;
-}
-
-status_t DecodeRLE(const uint8* data, size_t size, size_t offset, const BMPInfo& info, const uint8* palette,
-    uint32 paletteCount, PictureBuilder* out)
-{
-    bool four = info.compression == kCompressionRLE4;
-    uint32 width = uint32(info.width);
-    uint32 height = uint32(info.height);
-    uint32 x = 0, y = 0;
-    auto put = [&](uint32 index) {
-        if (x < width && y < height && index < paletteCount)
-            memcpy(out->Row(y) + 4 * x, palette + 4 * index, 3);
-        x++;
+        uint8 Extract(uint32 pixel) const
+        {
+            uint32 value = (pixel & mask) >> shift;
+            if (bits == 0)
+                return 0;
+            if (bits >= 8)
+                return uint8(value >> (bits - 8));
+            return uint8(value * 255 / ((1u << bits) - 1));
+        }
     };
-    while (offset + 2 <= size) {
-        uint8 count = data[offset];
-        uint8 value = data[offset + 1];
-        offset += 2;
-        if (count > 0) {
-            for (uint32 i = 0; i < count; i++)
-                put(four ? ((i & 1) ? value & 0x0f : value >> 4) : value);
-            continue;
-        }
-        if (value == 0) {
-            x = 0;
-            y++;
-        } else if (value == 1) {
-            return B_OK;
-        } else if (value == 2) {
-            if (offset + 2 > size)
-                return B_ILLEGAL_DATA;
-            x += data[offset];
-            y += data[offset + 1];
-            offset += 2;
-        } else {
-            size_t bytes = four ? (size_t(value) + 1) / 2 : value;
-            if (offset + bytes > size)
-                return B_ILLEGAL_DATA;
-            for (uint32 i = 0; i < value; i++) {
-                uint8 byte = data[offset + (four ? i / 2 : i)];
-                put(four ? ((i & 1) ? byte & 0x0f : byte >> 4) : byte);
+
+    struct BMPInfo
+    {
+        int32 width = 0;
+        int32 height = 0;
+        bool topDown = false;
+        uint16 depth = 0;
+        uint32 compression = kCompressionRGB;
+        uint32 colorsUsed = 0;
+        uint32 masks[4] = {}; // red, green, blue, alpha
+        size_t paletteOffset = 0;
+        size_t paletteEntrySize = 4;
+        uint32 dataOffset = 0;
+    };
+
+    bool ParseInfo(const uint8* data, size_t size, BMPInfo* info)
+    {
+        if (size < kFileHeaderSize + 12 || data[0] != 'B' || data[1] != 'M')
+            return false;
+        info->dataOffset = ReadLE32(data + 10);
+        const uint8* dib = data + kFileHeaderSize;
+        uint32 dibSize = ReadLE32(dib);
+        if (dibSize == 12) {
+            info->width = ReadLE16(dib + 4);
+            info->height = ReadLE16(dib + 6);
+            info->depth = ReadLE16(dib + 10);
+            info->paletteEntrySize = 3;
+        } else if (dibSize >= 40 && dibSize <= 124 && size >= kFileHeaderSize + dibSize) {
+            info->width = int32(ReadLE32(dib + 4));
+            info->height = int32(ReadLE32(dib + 8));
+            info->depth = ReadLE16(dib + 14);
+            info->compression = ReadLE32(dib + 16);
+            info->colorsUsed = ReadLE32(dib + 32);
+            size_t maskCount = dibSize >= 56 ? 4 : dibSize >= 52 ? 3 : 0;
+            size_t masksAt = kFileHeaderSize + 40;
+            size_t paletteAt = kFileHeaderSize + dibSize;
+            // A 40-byte header keeps its bit fields after itself.
+            if (dibSize == 40 && info->compression == kCompressionBitFields) {
+                maskCount = 3;
+                paletteAt += 12;
+            } else if (dibSize == 40 && info->compression == kCompressionAlphaBitFields) {
+                maskCount = 4;
+                paletteAt += 16;
             }
-            offset += (bytes + 1) & ~size_t(1);
+            if (masksAt + maskCount * 4 > size)
+                return false;
+            for (size_t i = 0; i < maskCount; i++)
+                info->masks[i] = ReadLE32(data + masksAt + 4 * i);
+            info->paletteOffset = paletteAt;
+        } else {
+            return false;
         }
-        if (y >= height)
-            return B_OK;
+        if (dibSize == 12)
+            info->paletteOffset = kFileHeaderSize + 12;
+        if (info->height < 0) {
+            if (info->height == INT32_MIN)
+                return false;
+            info->height = -info->height;
+            info->topDown = true;
+        }
+        switch (info->depth) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return false;
+        }
+        return info->width > 0 && info->height > 0;
     }
-    // Files that end without an end-of-picture mark keep what they have.
-    return B_OK;
-}
+
+    status_t DecodeRLE(const uint8* data, size_t size, size_t offset, const BMPInfo& info,
+        const uint8* palette, uint32 paletteCount, PictureBuilder* out)
+    {
+        bool four = info.compression == kCompressionRLE4;
+        uint32 width = uint32(info.width);
+        uint32 height = uint32(info.height);
+        uint32 x = 0, y = 0;
+        auto put = [&](uint32 index) {
+            if (x < width && y < height && index < paletteCount)
+                memcpy(out->Row(y) + 4 * x, palette + 4 * index, 3);
+            x++;
+        };
+        while (offset + 2 <= size) {
+            uint8 count = data[offset];
+            uint8 value = data[offset + 1];
+            offset += 2;
+            if (count > 0) {
+                for (uint32 i = 0; i < count; i++)
+                    put(four ? ((i & 1) ? value & 0x0f : value >> 4) : value);
+                continue;
+            }
+            if (value == 0) {
+                x = 0;
+                y++;
+            } else if (value == 1) {
+                return B_OK;
+            } else if (value == 2) {
+                if (offset + 2 > size)
+                    return B_ILLEGAL_DATA;
+                x += data[offset];
+                y += data[offset + 1];
+                offset += 2;
+            } else {
+                size_t bytes = four ? (size_t(value) + 1) / 2 : value;
+                if (offset + bytes > size)
+                    return B_ILLEGAL_DATA;
+                for (uint32 i = 0; i < value; i++) {
+                    uint8 byte = data[offset + (four ? i / 2 : i)];
+                    put(four ? ((i & 1) ? byte & 0x0f : byte >> 4) : byte);
+                }
+                offset += (bytes + 1) & ~size_t(1);
+            }
+            if (y >= height)
+                return B_OK;
+        }
+        // Files that end without an end-of-picture mark keep what they have.
+        return B_OK;
+    }
 
 } // namespace
 

@@ -12,65 +12,65 @@ namespace kit {
 
 namespace {
 
-bool IsSpace(uint8 c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Reads the text of a Netpbm file: numbers separated by white space and comments.
-class TextCursor
-{
-public:
-    TextCursor(const uint8* data, size_t size, size_t position)
-        : fData(data)
-        , fSize(size)
-        , fPosition(position)
+    bool IsSpace(uint8 c)
     {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     }
 
-    void SkipSpace()
+    // Reads the text of a Netpbm file: numbers separated by white space and comments.
+    class TextCursor
     {
-        while (fPosition < fSize) {
-            if (fData[fPosition] == '#') {
-                while (fPosition < fSize && fData[fPosition] != '\n')
+    public:
+        TextCursor(const uint8* data, size_t size, size_t position)
+            : fData(data)
+            , fSize(size)
+            , fPosition(position)
+        {
+        }
+
+        void SkipSpace()
+        {
+            while (fPosition < fSize) {
+                if (fData[fPosition] == '#') {
+                    while (fPosition < fSize && fData[fPosition] != '\n')
+                        fPosition++;
+                } else if (IsSpace(fData[fPosition])) {
                     fPosition++;
-            } else if (IsSpace(fData[fPosition])) {
-                fPosition++;
-            } else {
-                break;
+                } else {
+                    break;
+                }
             }
         }
-    }
-    // A decimal number up to limit; false when there is none or it is larger.
-    bool Number(uint32 limit, uint32* out)
-    {
-        SkipSpace();
-        uint64 value = 0;
-        size_t start = fPosition;
-        while (fPosition < fSize && fData[fPosition] >= '0' && fData[fPosition] <= '9') {
-            value = value * 10 + (fData[fPosition++] - '0');
-            if (value > limit)
-                return false;
+        // A decimal number up to limit; false when there is none or it is larger.
+        bool Number(uint32 limit, uint32* out)
+        {
+            SkipSpace();
+            uint64 value = 0;
+            size_t start = fPosition;
+            while (fPosition < fSize && fData[fPosition] >= '0' && fData[fPosition] <= '9') {
+                value = value * 10 + (fData[fPosition++] - '0');
+                if (value > limit)
+                    return false;
+            }
+            *out = uint32(value);
+            return fPosition > start;
         }
-        *out = uint32(value);
-        return fPosition > start;
-    }
-    // One bit of a plain PBM file, where digits need no space between them.
-    bool Bit(uint32* out)
-    {
-        SkipSpace();
-        if (fPosition >= fSize || (fData[fPosition] != '0' && fData[fPosition] != '1'))
-            return false;
-        *out = uint32(fData[fPosition++] - '0');
-        return true;
-    }
-    size_t Position() const { return fPosition; }
+        // One bit of a plain PBM file, where digits need no space between them.
+        bool Bit(uint32* out)
+        {
+            SkipSpace();
+            if (fPosition >= fSize || (fData[fPosition] != '0' && fData[fPosition] != '1'))
+                return false;
+            *out = uint32(fData[fPosition++] - '0');
+            return true;
+        }
+        size_t Position() const { return fPosition; }
 
-private:
-    const uint8* fData;
-    size_t fSize;
-    size_t fPosition;
-};
+    private:
+        const uint8* fData;
+        size_t fSize;
+        size_t fPosition;
+    };
 
 } // namespace
 

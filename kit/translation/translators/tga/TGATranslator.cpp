@@ -14,115 +14,117 @@ namespace kit {
 
 namespace {
 
-const size_t kHeaderSize = 18;
-const uint8 kDescriptorTopToBottom = 0x20;
-const uint8 kDescriptorRightToLeft = 0x10;
-const char kFooterSignature[] = "TRUEVISION-XFILE.";
+    const size_t kHeaderSize = 18;
+    const uint8 kDescriptorTopToBottom = 0x20;
+    const uint8 kDescriptorRightToLeft = 0x10;
+    const char kFooterSignature[] = "TRUEVISION-XFILE.";
 
-struct TGAHeader
-{
-    uint8 idLength;
-    uint8 colorMapType;
-    uint8 imageType;
-    uint16 mapFirst;
-    uint16 mapLength;
-    uint8 mapEntryBits;
-    uint16 width;
-    uint16 height;
-    uint8 depth;
-    uint8 descriptor;
+    struct TGAHeader
+    {
+        uint8 idLength;
+        uint8 colorMapType;
+        uint8 imageType;
+        uint16 mapFirst;
+        uint16 mapLength;
+        uint8 mapEntryBits;
+        uint16 width;
+        uint16 height;
+        uint8 depth;
+        uint8 descriptor;
 
-    bool Mapped() const { return (imageType & 7) == 1; }
-    bool Gray() const { return (imageType & 7) == 3; }
-    bool Compressed() const { return (imageType & 8) != 0; }
-    uint8 AlphaBits() const { return descriptor & 0x0f; }
-};
-
-bool IsColorDepth(uint8 bits)
-{
-    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
-}
-
-// Reads and checks the header; TGA has no signature, so this is also how it is recognised.
-bool ParseHeader(const uint8* bytes, size_t length, TGAHeader* header)
-{
-    if (length < kHeaderSize)
-        return false;
-    *header = {bytes[0], bytes[1], bytes[2], ReadLE16(bytes + 3), ReadLE16(bytes + 5), bytes[7],
-        ReadLE16(bytes + 12), ReadLE16(bytes + 14), bytes[16], bytes[17]};
-    if (header->colorMapType > 1 || header->width == 0 || header->height == 0 || (header->descriptor & 0xc0))
-        return false;
-    switch (header->imageType) {
-    case 1:
-    case 9:
-        return header->colorMapType == 1 && header->depth == 8 && header->mapLength > 0
-            && IsColorDepth(header->mapEntryBits);
-    case 2:
-    case 10:
-        return IsColorDepth(header->depth)
-            && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
-    case 3:
-    case 11:
-        return header->depth == 8 && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
-    default:
-        return false;
-    }
-}
-
-// One stored colour as blue, green, red, alpha.
-void UnpackColor(const uint8* p, uint8 bits, bool alpha, uint8* out)
-{
-    switch (bits) {
-    case 15:
-    case 16: {
-        uint16 value = ReadLE16(p);
-        out[0] = uint8(((value & 0x1f) * 255 + 15) / 31);
-        out[1] = uint8((((value >> 5) & 0x1f) * 255 + 15) / 31);
-        out[2] = uint8((((value >> 10) & 0x1f) * 255 + 15) / 31);
-        out[3] = alpha && bits == 16 ? ((value & 0x8000) ? 255 : 0) : 255;
-        break;
-    }
-    case 24:
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        out[3] = 255;
-        break;
-    default:
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
-        out[3] = alpha ? p[3] : 255;
-        break;
-    }
-}
-
-// Appends a row as run-length packets: runs of 2 to 128 equal pixels, raw stretches of
-// up to 128 pixels between them. Packets never cross a row.
-void EncodeRow(const uint8* pixels, uint32 width, size_t pixelSize, std::vector<uint8>* out)
-{
-    auto same = [&](uint32 a, uint32 b) {
-        return memcmp(pixels + a * pixelSize, pixels + b * pixelSize, pixelSize) == 0;
+        bool Mapped() const { return (imageType & 7) == 1; }
+        bool Gray() const { return (imageType & 7) == 3; }
+        bool Compressed() const { return (imageType & 8) != 0; }
+        uint8 AlphaBits() const { return descriptor & 0x0f; }
     };
-    uint32 x = 0;
-    while (x < width) {
-        uint32 run = 1;
-        while (x + run < width && run < 128 && same(x, x + run))
-            run++;
-        if (run >= 2) {
-            out->push_back(uint8(0x80 | (run - 1)));
-            out->insert(out->end(), pixels + x * pixelSize, pixels + (x + 1) * pixelSize);
-            x += run;
-            continue;
-        }
-        uint32 count = 1;
-        while (x + count < width && count < 128 && !(x + count + 1 < width && same(x + count, x + count + 1)))
-            count++;
-        out->push_back(uint8(count - 1));
-        out->insert(out->end(), pixels + x * pixelSize, pixels + (x + count) * pixelSize);
-        x += count;
+
+    bool IsColorDepth(uint8 bits)
+    {
+        return bits == 15 || bits == 16 || bits == 24 || bits == 32;
     }
-}
+
+    // Reads and checks the header; TGA has no signature, so this is also how it is recognised.
+    bool ParseHeader(const uint8* bytes, size_t length, TGAHeader* header)
+    {
+        if (length < kHeaderSize)
+            return false;
+        *header = {bytes[0], bytes[1], bytes[2], ReadLE16(bytes + 3), ReadLE16(bytes + 5), bytes[7],
+            ReadLE16(bytes + 12), ReadLE16(bytes + 14), bytes[16], bytes[17]};
+        if (header->colorMapType > 1 || header->width == 0 || header->height == 0
+            || (header->descriptor & 0xc0))
+            return false;
+        switch (header->imageType) {
+        case 1:
+        case 9:
+            return header->colorMapType == 1 && header->depth == 8 && header->mapLength > 0
+                && IsColorDepth(header->mapEntryBits);
+        case 2:
+        case 10:
+            return IsColorDepth(header->depth)
+                && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
+        case 3:
+        case 11:
+            return header->depth == 8 && (header->colorMapType == 0 || IsColorDepth(header->mapEntryBits));
+        default:
+            return false;
+        }
+    }
+
+    // One stored colour as blue, green, red, alpha.
+    void UnpackColor(const uint8* p, uint8 bits, bool alpha, uint8* out)
+    {
+        switch (bits) {
+        case 15:
+        case 16: {
+            uint16 value = ReadLE16(p);
+            out[0] = uint8(((value & 0x1f) * 255 + 15) / 31);
+            out[1] = uint8((((value >> 5) & 0x1f) * 255 + 15) / 31);
+            out[2] = uint8((((value >> 10) & 0x1f) * 255 + 15) / 31);
+            out[3] = alpha && bits == 16 ? ((value & 0x8000) ? 255 : 0) : 255;
+            break;
+        }
+        case 24:
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            out[3] = 255;
+            break;
+        default:
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            out[3] = alpha ? p[3] : 255;
+            break;
+        }
+    }
+
+    // Appends a row as run-length packets: runs of 2 to 128 equal pixels, raw stretches of
+    // up to 128 pixels between them. Packets never cross a row.
+    void EncodeRow(const uint8* pixels, uint32 width, size_t pixelSize, std::vector<uint8>* out)
+    {
+        auto same = [&](uint32 a, uint32 b) {
+            return memcmp(pixels + a * pixelSize, pixels + b * pixelSize, pixelSize) == 0;
+        };
+        uint32 x = 0;
+        while (x < width) {
+            uint32 run = 1;
+            while (x + run < width && run < 128 && same(x, x + run))
+                run++;
+            if (run >= 2) {
+                out->push_back(uint8(0x80 | (run - 1)));
+                out->insert(out->end(), pixels + x * pixelSize, pixels + (x + 1) * pixelSize);
+                x += run;
+                continue;
+            }
+            uint32 count = 1;
+            while (x + count < width && count < 128
+                && !(x + count + 1 < width && same(x + count, x + count + 1)))
+                count++;
+            out->push_back(uint8(count - 1));
+            out->insert(out->end(), pixels + x * pixelSize, pixels + (x + count) * pixelSize);
+            x += count;
+        }
+    }
 
 } // namespace
 

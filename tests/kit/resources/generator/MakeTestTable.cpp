@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     }
     BResources resources;
     for (const testtable::Entry& entry : testtable::Entries()) {
-        const status_t status = resources.AddResource(entry.type, entry.id, entry.data.data(), entry.data.size(),
-                                                      entry.name.empty() ? nullptr : entry.name.c_str());
+        const status_t status = resources.AddResource(entry.type, entry.id, entry.data.data(),
+            entry.data.size(), entry.name.empty() ? nullptr : entry.name.c_str());
         if (status != B_OK) {
             fprintf(stderr, "make_test_table: %s\n", status_text(status));
             return 1;

@@ -16,12 +16,14 @@
 
 namespace {
 
-class WindowIconTest : public ::testing::Test {
+class WindowIconTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(fSession.IsUp()) << "Xvfb did not start";
-        fServer = std::make_unique<DisplayServer>(std::make_unique<server::X11Backend>(fSession.Display(), true));
+        fServer
+            = std::make_unique<DisplayServer>(std::make_unique<server::X11Backend>(fSession.Display(), true));
         ASSERT_EQ(fServer->InitCheck(), B_OK) << fServer->InitError();
         fDisplay = XOpenDisplay(fSession.Display().c_str());
         ASSERT_NE(fDisplay, nullptr);
@@ -36,7 +38,8 @@ protected:
 
     // Shows a window of this kind with these icons and returns its X window once other
     // clients see it.
-    Window ShowWindow(const std::string& title, WindowKind kind, std::shared_ptr<const std::vector<uint32>> icons)
+    Window ShowWindow(
+        const std::string& title, WindowKind kind, std::shared_ptr<const std::vector<uint32>> icons)
     {
         WindowParams params;
         params.frame = BRect(40, 40, 139, 99);
@@ -59,8 +62,9 @@ protected:
         unsigned char* data = nullptr;
         std::vector<unsigned long> items;
         if (XGetWindowProperty(fDisplay, window, XInternAtom(fDisplay, name, False), 0, 1 << 20, False, type,
-                               &actualType, &format, &count, &after, &data) == Success &&
-            actualType == type && format == 32) {
+                &actualType, &format, &count, &after, &data)
+                == Success
+            && actualType == type && format == 32) {
             // Xlib hands 32-bit items over as longs, sign-extended; only the low 32 bits count.
             const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
             for (unsigned long i = 0; i < count; i++)
@@ -81,18 +85,22 @@ const std::vector<uint32> kIcons = {2, 0xffff3333u, 0u, 0xff000000u, 0x80ffffffu
 
 TEST_F(WindowIconTest, TopLevelWindowsCarryTheirIconsBesideClassAndPid)
 {
-    const std::vector<unsigned long> expected = {2, 2, 0xffff3333ul, 0ul, 0xff000000ul, 0x80fffffful, 1, 1, 0xff00ff00ul};
-    const struct {
+    const std::vector<unsigned long> expected
+        = {2, 2, 0xffff3333ul, 0ul, 0xff000000ul, 0x80fffffful, 1, 1, 0xff00ff00ul};
+    const struct
+    {
         const char* title;
         WindowKind kind;
     } windows[] = {{"Icon test main", WindowKind::Normal}, {"Icon test alert", WindowKind::Modal}};
     for (const auto& w : windows) {
         SCOPED_TRACE(w.title);
-        const Window window = ShowWindow(w.title, w.kind, std::make_shared<const std::vector<uint32>>(kIcons));
+        const Window window
+            = ShowWindow(w.title, w.kind, std::make_shared<const std::vector<uint32>>(kIcons));
         ASSERT_NE(window, 0u);
         EXPECT_EQ(Property(window, "_NET_WM_ICON", XA_CARDINAL), expected);
-        EXPECT_EQ(Property(window, "_NET_WM_PID", XA_CARDINAL), std::vector<unsigned long>{(unsigned long)getpid()});
-        XClassHint hint{};
+        EXPECT_EQ(Property(window, "_NET_WM_PID", XA_CARDINAL),
+            std::vector<unsigned long> {(unsigned long)getpid()});
+        XClassHint hint {};
         ASSERT_NE(XGetClassHint(fDisplay, window, &hint), 0);
         std::string instance = program_invocation_short_name, className = instance;
         className[0] = char(toupper(className[0]));
@@ -111,10 +119,11 @@ TEST_F(WindowIconTest, OnlyWholeIconsAreShown)
     EXPECT_TRUE(Property(bare, "_NET_WM_ICON", XA_CARDINAL).empty());
 
     const std::vector<uint32> cut(kIcons.begin(), kIcons.end() - 1);
-    const Window window = ShowWindow("Icon test cut", WindowKind::Normal, std::make_shared<const std::vector<uint32>>(cut));
+    const Window window
+        = ShowWindow("Icon test cut", WindowKind::Normal, std::make_shared<const std::vector<uint32>>(cut));
     ASSERT_NE(window, 0u);
     EXPECT_EQ(Property(window, "_NET_WM_ICON", XA_CARDINAL),
-        (std::vector<unsigned long>{2, 2, 0xffff3333ul, 0ul, 0xff000000ul, 0x80fffffful}));
+        (std::vector<unsigned long> {2, 2, 0xffff3333ul, 0ul, 0xff000000ul, 0x80fffffful}));
 }
 
 } // namespace

@@ -1,0 +1,142 @@
+#include "WindowSurface.h"
+
+#include <Check.h>
+#include <DisplayServer.h>
+#include <InterfaceDefs.h>
+#include <Looper.h>
+
+#include "ViewRoot.h"
+#include "raster/Painter.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+    // The largest back buffer side in device pixels; a window beyond it shows nothing rather
+    // than asking for an absurd amount of memory.
+    constexpr int32 kMaxSide = 16384;
+
+    // Outward: every pixel the rectangle touches.
+    raster::IntRect TouchedPixels(BRect rect)
+    {
+        if (!rect.IsValid())
+            return raster::IntRect {};
+        auto clamp = [](double v) { return int32(std::clamp(v, -1e9, 1e9)); };
+        return raster::IntRect {clamp(std::floor(rect.left)), clamp(std::floor(rect.top)),
+            clamp(std::ceil(rect.right)), clamp(std::ceil(rect.bottom))};
+    }
+
+} // namespace
+
+WindowSurface::WindowSurface(const BLooper& window, int32 scale, std::function<void()> wake)
+    : fWindow(window)
+    , fScale(scale)
+    , fWake(std::move(wake))
+{
+}
+
+WindowSurface::~WindowSurface() = default;
+
+void WindowSurface::Resize(int32 width, int32 height)
+{
+    const int64 deviceWidth = int64(width) * fScale;
+    const int64 deviceHeight = int64(height) * fScale;
+    if (width < 1 || height < 1 || deviceWidth > kMaxSide || deviceHeight > kMaxSide) {
+        fBits.reset();
+        fWidth = fHeight = 0;
+        return;
+    }
+    if (deviceWidth == fWidth && deviceHeight == fHeight && fBits)
+        return;
+    fBits.reset(new (std::nothrow) uint8[size_t(deviceWidth) * size_t(deviceHeight) * 4]);
+    if (!fBits) {
+        fWidth = fHeight = 0;
+        return;
+    }
+    fWidth = int32(deviceWidth);
+    fHeight = int32(deviceHeight);
+    raster::Surface surface = raster::Surface::Wrap(fBits.get(), fWidth, fHeight, fWidth * 4);
+    rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
+    raster::Painter(surface).FillRect(
+        surface.Bounds(), raster::PackColor(panel.red, panel.green, panel.blue, 255));
+}
+
+void WindowSurface::PaintInvalid(ViewRoot& root)
+{
+    if (!fBits)
+        return;
+    // A Draw() may invalidate again; a few rounds settle any sane view, and a
+    // view that invalidates itself on every Draw() waits for the next message.
+    for (int round = 0; round < 3 && !fInvalid.IsEmpty(); round++) {
+        std::vector<raster::IntRect> rects = fInvalid.Rects();
+        fInvalid.Clear();
+        for (const raster::IntRect& rect : rects) {
+            fInUpdate = true;
+            fUpdateClip = DevicePixels(rect, fScale);
+            root.Paint(BRect(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)));
+            fInUpdate = false;
+            fChanged.Include(fUpdateClip);
+        }
+    }
+}
+
+void WindowSurface::Present(uint32 serverId)
+{
+    if (fChanged.IsEmpty() || serverId == 0 || !fBits)
+        return;
+    std::vector<ServerRect> rects;
+    for (const raster::IntRect& r : fChanged.Rects())
+        rects.push_back(ServerRect {r.left, r.top, r.right, r.bottom});
+    fChanged.Clear();
+    DisplayServer::Default().Present(
+        serverId, fBits.get(), fWidth, fHeight, fWidth * 4, rects.data(), int32(rects.size()));
+}
+
+raster::Surface WindowSurface::Surface() const
+{
+    if (!fBits)
+        return raster::Surface {};
+    raster::Surface surface = raster::Surface::Wrap(fBits.get(), fWidth, fHeight, fWidth * 4);
+    if (fInUpdate)
+        surface.clip = fUpdateClip;
+    return surface;
+}
+
+bool WindowSurface::IsLockedByCaller() const
+{
+    return fWindow.IsLocked();
+}
+
+std::string WindowSurface::LockName() const
+{
+    return std::string("the window \"") + CheckName(fWindow.Name()) + "\"";
+}
+
+void WindowSurface::PixelsChanged(const raster::IntRect& pixels)
+{
+    // What an update paints is presented whole once it ends.
+    if (fInUpdate)
+        return;
+    raster::IntRect changed = pixels.Intersect(raster::IntRect {0, 0, fWidth - 1, fHeight - 1});
+    if (!changed.IsValid())
+        return;
+    fChanged.Include(changed);
+    fWake();
+}
+
+void WindowSurface::Invalidate(BRect rect)
+{
+    raster::IntRect pixels
+        = TouchedPixels(rect).Intersect(raster::IntRect {0, 0, fWidth / fScale - 1, fHeight / fScale - 1});
+    if (!pixels.IsValid())
+        return;
+    fInvalid.Include(pixels);
+    fWake();
+}
+
+} // namespace kit
