@@ -10,33 +10,33 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Whether the manager frames a new window. A manager names its check window on the root before
-// it serves new windows: openbox, while it starts, may read a map request and then wait for more
-// without handling it, so that a program started at once is never shown. Mapping the probe again
-// at every poll sends the manager a new request until it frames the window.
-bool FramesNewWindows(const XSession& session)
-{
-    Display* display = XOpenDisplay(session.Display().c_str());
-    if (display == nullptr)
-        return false;
-    const Window root = DefaultRootWindow(display);
-    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
-    const bool framed = WaitUntil(
-        [&] {
-            XMapWindow(display, probe);
-            Window rootOfTree = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            XQueryTree(display, probe, &rootOfTree, &parent, &children, &count);
-            if (children != nullptr)
-                XFree(children);
-            return parent != root;
-        },
-        30s);
-    XDestroyWindow(display, probe);
-    XCloseDisplay(display);
-    return framed;
-}
+    // Whether the manager frames a new window. A manager names its check window on the root before
+    // it serves new windows: openbox, while it starts, may read a map request and then wait for more
+    // without handling it, so that a program started at once is never shown. Mapping the probe again
+    // at every poll sends the manager a new request until it frames the window.
+    bool FramesNewWindows(const XSession& session)
+    {
+        Display* display = XOpenDisplay(session.Display().c_str());
+        if (display == nullptr)
+            return false;
+        const Window root = DefaultRootWindow(display);
+        const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+        const bool framed = WaitUntil(
+            [&] {
+                XMapWindow(display, probe);
+                Window rootOfTree = 0, parent = 0;
+                Window* children = nullptr;
+                unsigned int count = 0;
+                XQueryTree(display, probe, &rootOfTree, &parent, &children, &count);
+                if (children != nullptr)
+                    XFree(children);
+                return parent != root;
+            },
+            30s);
+        XDestroyWindow(display, probe);
+        XCloseDisplay(display);
+        return framed;
+    }
 
 } // namespace
 
