@@ -33,6 +33,9 @@ class MemoryPressure : public testing::TestWithParam<int>
 
 TEST_P(MemoryPressure, EitherWorksOrEndsWithOneLineAndAFailureStatus)
 {
+#ifdef GYRELLE_SANITIZED
+    GTEST_SKIP() << "a sanitizer build cannot load within these limits";
+#endif
     e2e::XSession x;
     ASSERT_TRUE(x.IsUp());
     const std::string trace = x.Folder() + "/trace.txt";
