@@ -165,11 +165,14 @@ void clsMainWindow::_StartDrawing()
     delete fSession;
     fSession = new DrawingSession(this);
     threadID = spawn_thread(DrawImage, "Drawer", B_REAL_TIME_DISPLAY_PRIORITY, this);
-    if (threadID > 0) {
-        resume_thread(threadID);
-    } else {
+    // The thread itself is made when it is resumed, which fails when memory is short.
+    if (threadID > 0 && resume_thread(threadID) != B_OK)
+        threadID = 0;
+    if (threadID <= 0) {
         delete fSession;
         fSession = nullptr;
+        threadID = 0;
+        _SetButtonCommand("Draw!", new BMessage(DRAW_BUTTON));
         RunInfoAlert("Can't draw the curve!", "Ok", "cantDraw");
     }
 }
