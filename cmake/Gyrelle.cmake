@@ -59,6 +59,7 @@ function(gy_bench name)
   endif()
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   set_property(GLOBAL APPEND PROPERTY GY_BENCHES ${name})
 endfunction()
 

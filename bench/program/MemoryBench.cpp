@@ -3,41 +3,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "Benchmarks.h"
 #include "DrawView.h"
+#include "ProcessMemory.h"
 #include "RunningProgram.h"
 
 namespace {
 
-// A "Vm..." line of /proc/self/status in megabytes (10^6 bytes); 0 when missing.
-double StatusMegabytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0)
-            return std::stod(line.substr(key.size() + 1)) * 1024 / 1e6;
-    }
-    return 0;
-}
-
-// Makes VmHWM the present resident size; false where the kernel does not allow it.
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
-
 void BM_PeakMemory(benchmark::State& state)
 {
     for (auto _ : state) {
-        const bool reset = ResetPeak();
-        const double before = StatusMegabytes("VmRSS");
+        const bool reset = bench::ResetPeak();
+        const double before = bench::StatusMegabytes("VmRSS");
         const auto start = std::chrono::steady_clock::now();
         double layerBytes = 0;
         {
@@ -48,7 +27,7 @@ void BM_PeakMemory(benchmark::State& state)
             }
             state.SetIterationTime(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            state.counters["peak_MB"] = StatusMegabytes("VmHWM");
+            state.counters["peak_MB"] = bench::StatusMegabytes("VmHWM");
             program.Locked([&] {
                 for (BBitmap* layer : program.Window()->Drawing->layers)
                     layerBytes += layer->BitsLength();

@@ -13,35 +13,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "LargeFiles.h"
+#include "ProcessMemory.h"
 
 namespace {
-
-// A "Vm..." line of /proc/self/status in megabytes (10^6 bytes); 0 when missing.
-double StatusMegabytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0)
-            return std::stod(line.substr(key.size() + 1)) * 1024 / 1e6;
-    }
-    return 0;
-}
-
-// Makes VmHWM the present resident size; false where the kernel does not allow it.
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
 
 std::string BenchFile(std::string name)
 {
@@ -62,8 +41,8 @@ void Load(benchmark::State& state, const std::string& name,
     }
     double fileMB = double(std::filesystem::file_size(path)) / 1e6;
     for (auto _ : state) {
-        bool reset = ResetPeak();
-        double before = StatusMegabytes("VmRSS");
+        bool reset = bench::ResetPeak();
+        double before = bench::StatusMegabytes("VmRSS");
         auto start = std::chrono::steady_clock::now();
         std::unique_ptr<BBitmap> picture(BTranslationUtils::GetBitmapFile(path.c_str(), 501, 502));
         state.SetIterationTime(
@@ -72,8 +51,8 @@ void Load(benchmark::State& state, const std::string& name,
             state.SkipWithError(expectPicture ? "the picture did not load" : "the picture was not refused");
             break;
         }
-        state.counters["peak_MB"] = StatusMegabytes("VmHWM");
-        state.counters["above_MB"] = StatusMegabytes("VmHWM") - before;
+        state.counters["peak_MB"] = bench::StatusMegabytes("VmHWM");
+        state.counters["above_MB"] = bench::StatusMegabytes("VmHWM") - before;
         state.counters["peak_reset"] = reset ? 1 : 0;
     }
     state.counters["file_MB"] = fileMB;
