@@ -155,8 +155,8 @@ void DrawView::Draw()
     delete drawer;
 
     thread_id merger = spawn_thread(Rewrite_image, "rewriter", B_REAL_TIME_DISPLAY_PRIORITY, this);
-    if (merger > 0) {
-        resume_thread(merger);
+    // The thread itself is made when it is resumed, which fails when memory is short.
+    if (merger > 0 && resume_thread(merger) == B_OK) {
         status_t ignored;
         wait_for_thread(merger, &ignored);
     } else {

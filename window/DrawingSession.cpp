@@ -125,6 +125,9 @@ bool DrawingSession::_ReadConfiguration()
 
 bool DrawingSession::_MakeLayer()
 {
+    // A command handled since the press (moving the top layer forward) may have left a gap
+    // that only the next command would close; the new layer's place is counted without it.
+    fWindow->compact_layers();
     if (overall_number > MAX_LAYERS) {
         RunInfoAlert("Maximum number of layers exceeded, delete some first!", "Ok, I'll do it!");
         return false;

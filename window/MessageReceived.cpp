@@ -60,7 +60,8 @@ void clsMainWindow::MessageReceived(BMessage* Message)
         _StartDrawing();
         break;
     case STOP_DRAWING:
-        _StopDrawing();
+        if (!_PausesAnEndedDrawing(Message))
+            _StopDrawing();
         break;
     case DRAWING_COMPLETE:
         _DrawingComplete();
@@ -146,10 +147,10 @@ void clsMainWindow::_SetBackgroundColour(uint32 code)
     }
 }
 
-void clsMainWindow::_SetButtonCommand(const char* label, uint32 command)
+void clsMainWindow::_SetButtonCommand(const char* label, BMessage* message)
 {
     drawB->SetLabel(label);
-    drawB->SetMessage(new BMessage(command));
+    drawB->SetMessage(message);
 }
 
 void clsMainWindow::_StartDrawing()
@@ -157,17 +158,23 @@ void clsMainWindow::_StartDrawing()
     // Two presses queued before the first is handled must not start two drawings at once.
     if (fSession != nullptr && threadID > 0)
         return;
-    _SetButtonCommand("Pause", STOP_DRAWING);
+    fDrawingNumber++;
+    BMessage* pause = new BMessage(STOP_DRAWING);
+    pause->AddInt32("drawing", fDrawingNumber);
+    _SetButtonCommand("Pause", pause);
     Sync();
 
     delete fSession;
     fSession = new DrawingSession(this);
     threadID = spawn_thread(DrawImage, "Drawer", B_REAL_TIME_DISPLAY_PRIORITY, this);
-    if (threadID > 0) {
-        resume_thread(threadID);
-    } else {
+    // The thread itself is made when it is resumed, which fails when memory is short.
+    if (threadID > 0 && resume_thread(threadID) != B_OK)
+        threadID = 0;
+    if (threadID <= 0) {
         delete fSession;
         fSession = nullptr;
+        threadID = 0;
+        _SetButtonCommand("Draw!", new BMessage(DRAW_BUTTON));
         RunInfoAlert("Can't draw the curve!", "Ok", "cantDraw");
     }
 }
@@ -188,7 +195,17 @@ void clsMainWindow::_StopDrawing()
         threadID = 0;
         RunInfoAlert("Can't stop drawing the curve, since nothing draws it!", "Ok", "cantStop");
     }
-    _SetButtonCommand("Draw!", DRAW_BUTTON);
+    _SetButtonCommand("Draw!", new BMessage(DRAW_BUTTON));
+}
+
+bool clsMainWindow::_PausesAnEndedDrawing(const BMessage* message) const
+{
+    // "Pause" pressed just as its drawing ends is queued behind the drawing's completion; the
+    // person asked to stop a drawing that has stopped by itself, which needs no alert.
+    int32 named = 0;
+    if (message->FindInt32("drawing", &named) != B_OK)
+        return false;
+    return threadID <= 0 || named != fDrawingNumber;
 }
 
 void clsMainWindow::_DrawingComplete()
@@ -204,7 +221,7 @@ void clsMainWindow::_DrawingComplete()
         fSession = nullptr;
     }
     threadID = 0;
-    _SetButtonCommand("Draw!", DRAW_BUTTON);
+    _SetButtonCommand("Draw!", new BMessage(DRAW_BUTTON));
     Rebuild_Layers();
 }
 

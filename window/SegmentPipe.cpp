@@ -42,12 +42,24 @@ SegmentPipe::SegmentPipe(const gear::GearCurve& curve, int threads)
             break;
         }
     }
-    // The batches are shared out by the number of threads, so they start once all exist.
+    // The batches are shared out by the number of threads, so they start once all exist. The
+    // threads themselves are made when they are resumed, which fails when memory is short; if
+    // one cannot be made, its share would never come, and the points are computed here instead.
+    bool allRunning = true;
     for (const std::unique_ptr<Worker>& worker : fWorkers)
-        resume_thread(worker->thread);
+        allRunning = resume_thread(worker->thread) == B_OK && allRunning;
+    if (!allRunning) {
+        _StopWorkers();
+        fWorkers.clear();
+    }
 }
 
 SegmentPipe::~SegmentPipe()
+{
+    _StopWorkers();
+}
+
+void SegmentPipe::_StopWorkers()
 {
     {
         std::lock_guard<std::mutex> lock(fMutex);

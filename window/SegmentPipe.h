@@ -47,6 +47,7 @@ private:
 
     static int32 _Produce(void* data);
     void _Run(Worker& worker);
+    void _StopWorkers();
 
     // The generator of the stroking thread itself, when no computing thread could be made.
     gear::SegmentGenerator fLocal;

@@ -21,8 +21,10 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& ra
         batch.colours.resize(SegmentPipe::kBatch);
     }
     fThread = spawn_thread(_Feed, "Drawer feed", B_REAL_TIME_DISPLAY_PRIORITY, this);
-    if (fThread > 0)
-        resume_thread(fThread);
+    // The thread itself is made when it is resumed, which fails when memory is short; the
+    // feed then works on the drawing thread.
+    if (fThread > 0 && resume_thread(fThread) != B_OK)
+        fThread = -1;
 }
 
 StrokeFeed::~StrokeFeed()

@@ -98,6 +98,7 @@ clsMainWindow::clsMainWindow()
     , threadID(0)
     , fRandomPen(false)
     , fSession(nullptr)
+    , fDrawingNumber(0)
 {
     BView* MainView = new (std::nothrow) BView(Bounds(), nullptr, kFollowTopLeft, 0);
     if (MainView == nullptr) {

@@ -83,6 +83,7 @@ public:
 private:
     void _StartDrawing();
     void _StopDrawing();
+    bool _PausesAnEndedDrawing(const BMessage* message) const;
     void _DrawingComplete();
     void _Clear();
     void _SetBackgroundColour(uint32 code);
@@ -92,11 +93,13 @@ private:
     void _HandleDeleteLayer(BMessage* message);
     void _RemoveBackgroundPicture();
     void _ShowPanelWindow(BWindow* panelWindow);
-    void _SetButtonCommand(const char* label, uint32 command);
+    void _SetButtonCommand(const char* label, BMessage* message);
 
     friend class DrawingSession;
     std::atomic<bool> fRandomPen;
     DrawingSession* fSession;
+    // Counts the drawings started, so that a press of "Pause" names the one it meant.
+    int32 fDrawingNumber;
 };
 
 // The count of live layer entries, the Background entry included.

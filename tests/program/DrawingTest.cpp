@@ -176,6 +176,42 @@ TEST_F(ProgramTest, StopWithNothingDrawingSaysSoAndRestoresTheButton)
     EXPECT_STREQ(Locked([&] { return std::string(window->drawB->Label()); }).c_str(), "Draw!");
 }
 
+TEST_F(ProgramTest, PauseThatArrivesAfterItsDrawingEndedSaysNothing)
+{
+    StartLongDrawing();
+    // What "Pause" sends, kept as a press queued just as the drawing ends would be.
+    BMessage pause = Locked([&] { return *window->drawB->Message(); });
+    Post(STOP_DRAWING);
+    ASSERT_FALSE(Drawing());
+    Post(&pause);
+    EXPECT_TRUE(harness::AlertDriver().OpenAlerts().empty());
+    EXPECT_EQ(EntryLabel(1), "Red");
+    ExpectConsistentStack();
+}
+
+TEST_F(ProgramTest, DrawingStartedBeforeAForwardMoveOfTheTopFindsItsPlaceFree)
+{
+    SetFields("30", "20", "10");
+    DrawAndWait();
+    DrawAndWait();
+    // Both are queued together, so the move of the top layer is handled before the drawing
+    // thread takes its place and leaves a gap that no later command closes first.
+    Locked([&] {
+        window->PostMessage(DRAW_BUTTON);
+        BMessage forward(BRING_FORWARD);
+        forward.AddPointer("sender", window->layers[2]);
+        window->PostMessage(&forward);
+    });
+    harness::AlertDriver alerts;
+    ASSERT_TRUE(SettleOrAlert());
+    ASSERT_TRUE(harness::Idle::WaitFor([&] { return !Drawing() || !alerts.OpenAlerts().empty(); }, 60000000));
+    ASSERT_TRUE(SettleOrAlert());
+    EXPECT_TRUE(alerts.OpenAlerts().empty());
+    Post(MENU_FILE_PRINT);
+    EXPECT_EQ(Locked([&] { return overall_number; }), 4);
+    ExpectConsistentStack();
+}
+
 TEST_F(ProgramTest, TheTwentyFirstLayerIsRefused)
 {
     SetFields("30", "20", "10");

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <vector>
 
 #include "SegmentPipe.h"
@@ -65,6 +70,38 @@ TEST(SegmentPipe, StopsInTheMiddleOfACurve)
         for (int i = 0; i < round; i++)
             ASSERT_GT(pipe.Next(&batch), 0u);
     }
+}
+
+// With too little address space for a thread's stack the threads cannot be made, and the
+// points are computed by the caller: all of them, rather than waiting for the threads' shares.
+TEST(SegmentPipe, ComputesEveryPointWhenNoThreadCanBeMade)
+{
+    const gear::GearCurve curve = gear::GearCurve::Of(250, 200, 100, true, false);
+    gear::SegmentGenerator generator(curve);
+    std::vector<gear::Segment> scratch(SegmentPipe::kBatch);
+    size_t expected = 0;
+    while (size_t n = generator.NextBatch(scratch.data(), scratch.size()))
+        expected += n;
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (4 << 20);
+        const rlimit limit {room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        SegmentPipe pipe(curve, 3);
+        const gear::Segment* batch = nullptr;
+        size_t got = 0;
+        while (size_t n = pipe.Next(&batch))
+            got += n;
+        _exit(got == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 } // namespace
