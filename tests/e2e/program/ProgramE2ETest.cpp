@@ -8,17 +8,13 @@
 #include <sstream>
 #include <thread>
 
+#include "ProgramBinary.h"
 #include "SelectionPeer.h"
 #include "XSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Binary()
-{
-    return std::string(GYRELLE_BINARY_DIR) + "/gyrelle";
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -31,9 +27,9 @@ TEST(ProgramUnderX, DrawsTheDefaultCurveAndQuitsWithCtrlQ)
     e2e::XSession x;
     ASSERT_TRUE(x.IsUp());
     const std::string trace = x.Folder() + "/trace.txt";
-    e2e::Child* program = x.Start({Binary()}, trace);
+    e2e::Child* program = x.Start({e2e::ProgramBinary()}, trace);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
-        << "stderr: " << x.ErrorsOf(Binary()) << "\nwindows: " << x.X("xwininfo -root -tree");
+        << "stderr: " << x.ErrorsOf(e2e::ProgramBinary()) << "\nwindows: " << x.X("xwininfo -root -tree");
     std::string window = x.FindWindow("^Gyrelle v1.5$");
 
     // Without a window manager the window's content sits where the program asked: at 100, 100.
@@ -74,9 +70,9 @@ TEST(ProgramUnderX, NumberFieldsShareThePrimarySelectionWithOtherPrograms)
 {
     e2e::XSession x;
     ASSERT_TRUE(x.IsUp());
-    x.Start({Binary()});
+    x.Start({e2e::ProgramBinary()});
     ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
-        << "stderr: " << x.ErrorsOf(Binary());
+        << "stderr: " << x.ErrorsOf(e2e::ProgramBinary());
     e2e::SelectionPeer peer(x.Display());
     ASSERT_TRUE(peer.IsUp());
     auto primary = [&] { return peer.Convert("UTF8_STRING").bytes; };
@@ -99,9 +95,9 @@ TEST(ProgramUnderX, TheWheelOverThePenWidthSliderMovesIt)
 {
     e2e::XSession x;
     ASSERT_TRUE(x.IsUp());
-    x.Start({Binary()});
+    x.Start({e2e::ProgramBinary()});
     ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
-        << "stderr: " << x.ErrorsOf(Binary());
+        << "stderr: " << x.ErrorsOf(e2e::ProgramBinary());
     // The slider's frame in the window is 6, 178 to 98 (its box at 3, 30 holds it at 3, 148);
     // the window's content is at 100, 100.
     auto slider = [&](const std::string& name) {

@@ -6,17 +6,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "ProgramBinary.h"
 #include "XSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string Binary()
-{
-    return std::string(GYRELLE_BINARY_DIR) + "/gyrelle";
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -32,9 +28,9 @@ TEST(SaveUnderX, CtrlSTypedNameAndEnterWriteThePngIntoTheHomeFolder)
     const std::string home = x.Folder() + "/home";
     fs::create_directories(home);
     const std::string trace = x.Folder() + "/trace.txt";
-    e2e::Child* program = x.Start({Binary()}, trace, {"HOME=" + home});
+    e2e::Child* program = x.Start({e2e::ProgramBinary()}, trace, {"HOME=" + home});
     ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^Gyrelle v1.5$").empty(); }, 60s))
-        << "stderr: " << x.ErrorsOf(Binary());
+        << "stderr: " << x.ErrorsOf(e2e::ProgramBinary());
 
     // "Draw!" is at 20..80, 330 of the window, whose content sits at 100, 100.
     x.X("xdotool mousemove 150 440 click 1");

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "ProgramBinary.h"
 #include "WindowFacts.h"
 #include "WindowManager.h"
 #include "XSession.h"
@@ -23,11 +24,6 @@ namespace fs = std::filesystem;
 const char* const kMain = "^Gyrelle v1.5$";
 const char* const kSave = "^Save Image$";
 const char* const kOpen = "^Open$";
-
-std::string Binary()
-{
-    return std::string(GYRELLE_BINARY_DIR) + "/gyrelle";
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -63,9 +59,9 @@ protected:
         fs::create_directories(home);
         std::ofstream(home + "/notes.txt") << "no picture in here";
         trace = x.Folder() + "/trace.txt";
-        program = x.Start({Binary()}, trace, {"HOME=" + home});
+        program = x.Start({e2e::ProgramBinary()}, trace, {"HOME=" + home});
         ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow(kMain).empty(); }, 60s))
-            << x.ErrorsOf(Binary());
+            << x.ErrorsOf(e2e::ProgramBinary());
         main = x.FindWindow(kMain);
         ASSERT_TRUE(facts.IsOpen());
         // Under a manager the window is where it placed it, once it stays there.

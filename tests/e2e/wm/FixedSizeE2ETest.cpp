@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "ProgramBinary.h"
 #include "WindowFacts.h"
 #include "WindowManager.h"
 #include "XSession.h"
@@ -15,11 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* const kMain = "^Gyrelle v1.5$";
-
-std::string Binary()
-{
-    return std::string(GYRELLE_BINARY_DIR) + "/gyrelle";
-}
 
 class FixedSizeUnderX : public testing::TestWithParam<std::string>
 {
@@ -31,9 +27,9 @@ protected:
         ASSERT_TRUE(x.IsUp());
         manager = std::make_unique<e2e::WindowManager>(x, GetParam());
         ASSERT_TRUE(manager->IsUp()) << GetParam() << " did not take the screen";
-        program = x.Start({Binary()});
+        program = x.Start({e2e::ProgramBinary()});
         ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow(kMain).empty(); }, 60s))
-            << x.ErrorsOf(Binary());
+            << x.ErrorsOf(e2e::ProgramBinary());
         window = x.FindWindow(kMain);
         // Managers map the window and then frame and place it.
         std::this_thread::sleep_for(1s);
@@ -98,8 +94,9 @@ TEST(FixedSizeUnderOpenbox, OffersNeitherMaximizeNorResize)
     ASSERT_TRUE(x.IsUp());
     e2e::WindowManager manager(x, "openbox");
     ASSERT_TRUE(manager.IsUp());
-    e2e::Child* program = x.Start({Binary()});
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow(kMain).empty(); }, 60s)) << x.ErrorsOf(Binary());
+    e2e::Child* program = x.Start({e2e::ProgramBinary()});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow(kMain).empty(); }, 60s))
+        << x.ErrorsOf(e2e::ProgramBinary());
     const std::string window = x.FindWindow(kMain);
     e2e::WindowFacts facts(x);
     std::vector<std::string> actions;

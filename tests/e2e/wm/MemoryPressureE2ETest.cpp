@@ -10,16 +10,12 @@
 #include <sstream>
 #include <thread>
 
+#include "ProgramBinary.h"
 #include "XSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Binary()
-{
-    return std::string(GYRELLE_BINARY_DIR) + "/gyrelle";
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -41,8 +37,8 @@ TEST_P(MemoryPressure, EitherWorksOrEndsWithOneLineAndAFailureStatus)
     const std::string trace = x.Folder() + "/trace.txt";
     const std::string errors = x.Folder() + "/errors.txt";
     const std::string limit = std::to_string(GetParam());
-    e2e::Child program(
-        {"sh", "-c", "ulimit -v " + limit + " && exec \"$0\"", Binary()}, {x.Environment()}, trace, errors);
+    e2e::Child program({"sh", "-c", "ulimit -v " + limit + " && exec \"$0\"", e2e::ProgramBinary()},
+        {x.Environment()}, trace, errors);
 
     int status = -1;
     bool exited = false;
