@@ -101,6 +101,17 @@ protected:
 
     void Key(const std::string& keys) { x.X("xdotool key --delay 60 " + keys); }
 
+    // Clicks at a place given in the window's own coordinates; `clicks` takes xdotool's click
+    // options and button.
+    void ClickIn(const std::string& window, int atX, int atY, const std::string& clicks = "1")
+    {
+        int left = 0;
+        int top = 0;
+        ReadOrigin(window, &left, &top);
+        x.X("xdotool mousemove " + std::to_string(left + atX) + " " + std::to_string(top + atY) + " click "
+            + clicks);
+    }
+
     void ClickMain(int windowX, int windowY)
     {
         x.X("xdotool mousemove " + std::to_string(mainLeft + windowX) + " "
@@ -187,11 +198,8 @@ TEST_P(DialogsUnderX, SettingsWindowBelongsToThePanelAndGivesItTheKeyboardBack)
     Key("ctrl+s");
     ASSERT_TRUE(e2e::WaitUntil([&] { return Shown(kSave); }));
     const std::string panel = x.FindWindow(kSave);
-    int left = 0;
-    int top = 0;
-    ReadOrigin(panel, &left, &top);
     // "Settings..." sits at 338, 342 of the panel.
-    x.X("xdotool mousemove " + std::to_string(left + 338) + " " + std::to_string(top + 342) + " click 1");
+    ClickIn(panel, 338, 342);
     ASSERT_TRUE(e2e::WaitUntil([&] { return Shown("^Translator Settings$"); }));
     const unsigned long settings = Id(x.FindWindow("^Translator Settings$"));
     EXPECT_EQ(facts.TransientFor(settings), Id(panel));
@@ -210,12 +218,8 @@ TEST_P(DialogsUnderX, EscapeWithTheFormatMenuOpenClosesOnlyTheMenu)
 {
     Key("ctrl+s");
     ASSERT_TRUE(e2e::WaitUntil([&] { return Shown(kSave); }));
-    const std::string panel = x.FindWindow(kSave);
-    int left = 0;
-    int top = 0;
-    ReadOrigin(panel, &left, &top);
     // The "Format:" pop-up sits at 155, 333 of the panel.
-    x.X("xdotool mousemove " + std::to_string(left + 155) + " " + std::to_string(top + 333) + " click 1");
+    ClickIn(x.FindWindow(kSave), 155, 333);
     ASSERT_TRUE(e2e::WaitUntil([&] { return !x.FindWindow("^FormatPopUpMenu$").empty(); }, 10s));
     Key("Escape");
     EXPECT_TRUE(e2e::WaitUntil([&] { return x.FindWindow("^FormatPopUpMenu$").empty(); }, 10s));
@@ -232,12 +236,8 @@ TEST_P(DialogsUnderX, TwoQuickSavesOverAnExistingNameAskOnceAndSaveOnce)
     ASSERT_TRUE(e2e::WaitUntil([&] { return Shown(kSave); }));
     std::this_thread::sleep_for(300ms);
     x.X("xdotool type --delay 60 taken.png");
-    int left = 0;
-    int top = 0;
-    ReadOrigin(x.FindWindow(kSave), &left, &top);
     // "Save" sits at 512, 342 of the panel.
-    x.X("xdotool mousemove " + std::to_string(left + 512) + " " + std::to_string(top + 342)
-        + " click --repeat 2 --delay 80 1");
+    ClickIn(x.FindWindow(kSave), 512, 342, "--repeat 2 --delay 80 1");
     ASSERT_TRUE(e2e::WaitUntil([&] { return facts.Alerts().size() == 1; }));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(facts.Alerts().size(), 1u);
