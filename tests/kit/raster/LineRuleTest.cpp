@@ -1,5 +1,6 @@
 // The line rule of Painter: exact pixel sets, the rule against a direct
 // evaluation on random segments, and batched strokes against single ones.
+#include <LineRasterizer.h>
 #include <Painter.h>
 #include <gtest/gtest.h>
 
@@ -305,6 +306,29 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
                 ASSERT_EQ(multi.pixels(), coloured.pixels());
                 ASSERT_EQ(meanwhile, 2);
             }
+        }
+    }
+}
+
+// The vector roads of eight and four lanes and the road of one row at a time
+// give the same pixels, whichever the processor would take.
+TEST(LineRuleRandom, EveryVectorRoadGivesThePixelsOfTheOthers)
+{
+    std::mt19937 random(31);
+    const std::vector<std::vector<Segment>> sets = {RandomSegments(random, 2000, -20, 220, 3),
+        RandomSegments(random, 2000, -300, 500, 60), CrawlingSegments(random, 2000, {100, 70}, 50)};
+    for (float pen : kPens) {
+        for (const std::vector<Segment>& segments : sets) {
+            SCOPED_TRACE(testing::Message() << "pen " << pen);
+            std::vector<TestCanvas> canvases;
+            for (int lanes : {8, 4, 0}) {
+                raster::LimitVectorLanes(lanes);
+                canvases.emplace_back(200, 150);
+                Painter(canvases.back().surface()).StrokeLines(segments.data(), segments.size(), pen, kInk);
+            }
+            raster::LimitVectorLanes(8);
+            ASSERT_EQ(canvases[0].pixels(), canvases[1].pixels());
+            ASSERT_EQ(canvases[0].pixels(), canvases[2].pixels());
         }
     }
 }
