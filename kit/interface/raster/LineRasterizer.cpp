@@ -167,6 +167,20 @@ void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1)
     }
     const int64_t step = 2 * dMinor;
 
+    if (std::min(Y0, Y1) >= minorLow && std::max(Y0, Y1) <= minorHigh) {
+        // The whole line lies within the area's rows (or columns): every pixel is put, and the
+        // minor coordinate is stepped without a branch, which the processor could not guess.
+        for (int64_t major = first; major <= last; ++major) {
+            const int64_t x = xMajor ? major : minor;
+            const int64_t y = xMajor ? minor : major;
+            Put(static_cast<int32_t>(x), static_cast<int32_t>(y));
+            rest += step;
+            const int64_t carry = int64_t(rest >= twoMajor) - int64_t(rest < 0);
+            minor += carry;
+            rest -= carry * twoMajor;
+        }
+        return;
+    }
     for (int64_t major = first; major <= last; ++major) {
         if (minor >= minorLow && minor <= minorHigh) {
             const int64_t x = xMajor ? major : minor;
