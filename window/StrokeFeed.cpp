@@ -14,6 +14,7 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& ra
     , fColour(colour)
     , fSecond(std::time(nullptr))
     , fDrift(gear::RandomPen::SeedOf(fSecond))
+    , fPublished(pen.load())
 {
     fRecorder.Second(0, fSecond);
     for (Batch& batch : fBatches) {
@@ -89,6 +90,7 @@ bool StrokeFeed::_Add(Batch& batch)
     size_t pending = 0;
     BPoint* ends = batch.ends.data() + 2 * batch.count;
     rgb_color* colours = batch.colours.data() + batch.count;
+    bool drifted = false;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
         // The pen's colour is read before whether the pen is random: a fixed pen command turns
@@ -97,7 +99,12 @@ bool StrokeFeed::_Add(Batch& batch)
         rgb_color from = fPen.load(std::memory_order_acquire);
         if (fRandomPen.load(std::memory_order_relaxed)) {
             // Every point moves the random pen's colour, the skipped ones included. The colour
-            // is the pen's, which a pen command may have changed meanwhile.
+            // is the pen's where a pen command has set it since the feed last published its
+            // own, and else the one the feed has drifted to.
+            if (from == fPublished)
+                from = fColour;
+            else
+                fPublished = from;
             rgb_color drifting = from;
             fRecorder.Pen(segment.point, true, drifting, fColour);
             for (; fNextPoint <= segment.point; fNextPoint++) {
@@ -112,11 +119,9 @@ bool StrokeFeed::_Add(Batch& batch)
                 drifting.green = drifted.green;
                 drifting.blue = drifted.blue;
             }
-            // The drift replaces only the colour it began from: a pen command that set the
-            // colour meanwhile keeps it, and the drift goes on from there at the next point.
-            fPen.compare_exchange_strong(from, drifting, std::memory_order_relaxed);
             fColour = drifting;
             batch.uniform = false;
+            drifted = true;
         } else {
             fNextPoint = segment.point + 1;
             fRecorder.Pen(segment.point, false, fColour, fColour);
@@ -126,6 +131,14 @@ bool StrokeFeed::_Add(Batch& batch)
         colours[pending] = fColour;
     }
     batch.count += pending;
+    // The pen takes the colour drifted to once a batch, which a locked exchange at every point
+    // made cost half the drift. It replaces only the colour last published: a pen command that
+    // set the colour meanwhile keeps it, and the drift goes on from there at the next point.
+    if (drifted) {
+        rgb_color published = fPublished;
+        if (fPen.compare_exchange_strong(published, fColour, std::memory_order_relaxed))
+            fPublished = fColour;
+    }
     return count > 0 && pending == count;
 }
 

@@ -71,6 +71,8 @@ private:
     uint64 fNextPoint = 0;
     std::time_t fSecond;
     gear::RandomPen::Drifter fDrift;
+    // The pen's colour as the feed last read or set it.
+    rgb_color fPublished;
     Batch fBatches[kDepth];
     uint64 fMade = 0; // batches made ready
     uint64 fTaken = 0; // batches handed out
