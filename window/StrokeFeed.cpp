@@ -16,7 +16,7 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& ra
     , fDrift(gear::RandomPen::SeedOf(fSecond))
 {
     fRecorder.Second(0, fSecond);
-    for (Batch& batch : fBatches) {
+    for (Batch& batch : fBuffers->batches) {
         batch.ends.resize(2 * SegmentPipe::kBatch);
         batch.colours.resize(SegmentPipe::kBatch);
     }
@@ -49,7 +49,7 @@ int32 StrokeFeed::_Feed(void* data)
 void StrokeFeed::_Run()
 {
     for (uint64 made = 0;; made++) {
-        Batch& batch = fBatches[made % kDepth];
+        Batch& batch = fBuffers->batches[made % kDepth];
         {
             std::unique_lock<std::mutex> lock(fMutex);
             // The batch handed out last is still being stroked, so its slot is not reused.
@@ -122,7 +122,7 @@ const StrokeFeed::Batch* StrokeFeed::Next()
 {
     if (fThread <= 0) {
         // Without a thread of its own the feed works here, a batch at a time.
-        Batch& batch = fBatches[0];
+        Batch& batch = fBuffers->batches[0];
         if (fEnded)
             return nullptr;
         fEnded = !_Fill(batch);
@@ -132,7 +132,7 @@ const StrokeFeed::Batch* StrokeFeed::Next()
     fChanged.wait(lock, [&] { return fTaken < fMade || fEnded; });
     if (fTaken == fMade)
         return nullptr;
-    const Batch* batch = &fBatches[fTaken % kDepth];
+    const Batch* batch = &fBuffers->batches[fTaken % kDepth];
     fTaken++;
     lock.unlock();
     fChanged.notify_all();
