@@ -17,8 +17,8 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& ra
 {
     fRecorder.Second(0, fSecond);
     for (Batch& batch : fBuffers->batches) {
-        batch.ends.resize(2 * SegmentPipe::kBatch);
-        batch.colours.resize(SegmentPipe::kBatch);
+        batch.ends.resize(2 * kBatchSegments);
+        batch.colours.resize(kBatchSegments);
     }
     fThread = spawn_thread(_Feed, "Drawer feed", B_REAL_TIME_DISPLAY_PRIORITY, this);
     // The thread itself is made when it is resumed, which fails when memory is short; the
@@ -72,10 +72,23 @@ void StrokeFeed::_Run()
 
 bool StrokeFeed::_Fill(Batch& batch)
 {
+    batch.count = 0;
+    batch.uniform = true;
+    bool more = true;
+    while (more && batch.count + SegmentPipe::kBatch <= kBatchSegments)
+        more = _Add(batch);
+    batch.last = fColour;
+    fRecorder.BatchTold();
+    return more;
+}
+
+bool StrokeFeed::_Add(Batch& batch)
+{
     const gear::Segment* segments = nullptr;
     const size_t count = fStop.load() ? 0 : fPipe.Next(&segments);
     size_t pending = 0;
-    batch.uniform = true;
+    BPoint* ends = batch.ends.data() + 2 * batch.count;
+    rgb_color* colours = batch.colours.data() + batch.count;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
         // The pen's colour is read before whether the pen is random: a fixed pen command turns
@@ -108,13 +121,11 @@ bool StrokeFeed::_Fill(Batch& batch)
             fNextPoint = segment.point + 1;
             fRecorder.Pen(segment.point, false, fColour, fColour);
         }
-        batch.ends[2 * pending] = BPoint(segment.x0, segment.y0);
-        batch.ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-        batch.colours[pending] = fColour;
+        ends[2 * pending] = BPoint(segment.x0, segment.y0);
+        ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
+        colours[pending] = fColour;
     }
-    batch.count = pending;
-    batch.last = fColour;
-    fRecorder.BatchTold();
+    batch.count += pending;
     return count > 0 && pending == count;
 }
 

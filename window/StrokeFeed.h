@@ -44,6 +44,11 @@ public:
     // The next batch, valid until the next call; null once the curve or the feed has ended.
     const Batch* Next();
 
+    // The most segments a batch holds: several of the pipe's, since every batch costs the
+    // stroking thread a wake-up of the painter's threads and a hand-over of the layer, which
+    // with the pipe's batches took as long as stroking a thin curve's segments.
+    static const size_t kBatchSegments = 4 * SegmentPipe::kBatch;
+
 private:
     // Batches got ready ahead of the stroking thread.
     static const int kDepth = 3;
@@ -58,6 +63,8 @@ private:
     void _Run();
     // Fills `batch` with the next segments; false once no batch follows.
     bool _Fill(Batch& batch);
+    // Adds the pipe's next batch to `batch`; false once no batch follows.
+    bool _Add(Batch& batch);
 
     SegmentPipe fPipe;
     const std::atomic<bool>& fRandomPen;
