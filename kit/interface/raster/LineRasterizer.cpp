@@ -129,20 +129,19 @@ void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1)
         if (!CutToBox(x0, y0, x1, y1, fArea, 2))
             return;
     }
-    int64_t X0 = FloorToInt(x0 + 0.5), Y0 = FloorToInt(y0 + 0.5);
-    int64_t X1 = FloorToInt(x1 + 0.5), Y1 = FloorToInt(y1 + 0.5);
+    const int64_t XA = FloorToInt(x0 + 0.5), YA = FloorToInt(y0 + 0.5);
+    const int64_t XB = FloorToInt(x1 + 0.5), YB = FloorToInt(y1 + 0.5);
 
-    // Step along the major axis; `major` and `minor` name the two coordinates
-    // so that one loop serves both orientations.
-    const bool xMajor = std::llabs(X1 - X0) >= std::llabs(Y1 - Y0);
-    if (!xMajor) {
-        std::swap(X0, Y0);
-        std::swap(X1, Y1);
-    }
-    if (X1 < X0) {
-        std::swap(X0, X1);
-        std::swap(Y0, Y1);
-    }
+    // Step along the major axis, from the end with the smaller major
+    // coordinate; `major` and `minor` name the two coordinates so that one loop
+    // serves both orientations. A curve turns every way, so the choices are
+    // selections rather than branches the processor would have to guess.
+    const bool xMajor = std::llabs(XB - XA) >= std::llabs(YB - YA);
+    const int64_t majorA = xMajor ? XA : YA, minorA = xMajor ? YA : XA;
+    const int64_t majorB = xMajor ? XB : YB, minorB = xMajor ? YB : XB;
+    const bool backwards = majorB < majorA;
+    const int64_t X0 = backwards ? majorB : majorA, Y0 = backwards ? minorB : minorA;
+    const int64_t X1 = backwards ? majorA : majorB, Y1 = backwards ? minorA : minorB;
     const int64_t majorLow = xMajor ? fArea.left : fArea.top;
     const int64_t majorHigh = xMajor ? fArea.right : fArea.bottom;
     const int64_t minorLow = xMajor ? fArea.top : fArea.left;
