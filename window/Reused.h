@@ -6,8 +6,8 @@
 #pragma once
 
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
