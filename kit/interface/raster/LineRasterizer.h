@@ -41,6 +41,9 @@ private:
         double dx, dy, length2;
     };
 
+    void StrokeEach(const float* coordinates, const uint32_t* colors, size_t count);
+    void StrokeWide(const float* coordinates, const uint32_t* colors, size_t count);
+    void StrokeVector(const float* coordinates, const uint32_t* colors, size_t count);
     void StrokeThin(double x0, double y0, double x1, double y1);
     void StrokeThick(double x0, double y0, double x1, double y1);
     // Work out and fill the spans of `rows` rows from firstRow.
