@@ -17,7 +17,7 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& ra
     , fPublished(pen.load())
 {
     fRecorder.Second(0, fSecond);
-    for (Batch& batch : fBatches) {
+    for (Batch& batch : fBuffers->batches) {
         batch.ends.resize(2 * kBatchSegments);
         batch.colours.resize(kBatchSegments);
     }
@@ -50,7 +50,7 @@ int32 StrokeFeed::_Feed(void* data)
 void StrokeFeed::_Run()
 {
     for (uint64 made = 0;; made++) {
-        Batch& batch = fBatches[made % kDepth];
+        Batch& batch = fBuffers->batches[made % kDepth];
         {
             std::unique_lock<std::mutex> lock(fMutex);
             // The batch handed out last is still being stroked, so its slot is not reused.
@@ -146,7 +146,7 @@ const StrokeFeed::Batch* StrokeFeed::Next()
 {
     if (fThread <= 0) {
         // Without a thread of its own the feed works here, a batch at a time.
-        Batch& batch = fBatches[0];
+        Batch& batch = fBuffers->batches[0];
         if (fEnded)
             return nullptr;
         fEnded = !_Fill(batch);
@@ -156,7 +156,7 @@ const StrokeFeed::Batch* StrokeFeed::Next()
     fChanged.wait(lock, [&] { return fTaken < fMade || fEnded; });
     if (fTaken == fMade)
         return nullptr;
-    const Batch* batch = &fBatches[fTaken % kDepth];
+    const Batch* batch = &fBuffers->batches[fTaken % kDepth];
     fTaken++;
     lock.unlock();
     fChanged.notify_all();

@@ -15,6 +15,7 @@
 
 #include "RandomPen.h"
 #include "RecipeRecorder.h"
+#include "Reused.h"
 #include "SegmentPipe.h"
 
 class StrokeFeed
@@ -52,6 +53,12 @@ private:
     // Batches got ready ahead of the stroking thread.
     static const int kDepth = 3;
 
+    // The batches' memory, kept from one feed to the next.
+    struct Buffers
+    {
+        Batch batches[kDepth];
+    };
+
     static int32 _Feed(void* data);
     void _Run();
     // Fills `batch` with the next segments; false once no batch follows.
@@ -73,7 +80,7 @@ private:
     gear::RandomPen::Drifter fDrift;
     // The pen's colour as the feed last read or set it.
     rgb_color fPublished;
-    Batch fBatches[kDepth];
+    Reused<Buffers> fBuffers;
     uint64 fMade = 0; // batches made ready
     uint64 fTaken = 0; // batches handed out
     bool fEnded = false; // no batch follows the ones made
