@@ -186,6 +186,14 @@ void PeerTarget::SelectionReceived(const XSelectionEvent& event)
     }
     if (event.target == fDelete) {
         deleteAnswered = event.property != None;
+        if (event.property != None) {
+            Atom type = None;
+            ReadAll(event.property, &type);
+            char* name = type != None ? XGetAtomName(fDisplay, type) : nullptr;
+            deleteReplyType = name != nullptr ? name : "";
+            if (name != nullptr)
+                XFree(name);
+        }
         EndDrop(true);
         return;
     }

@@ -62,6 +62,7 @@ public:
     std::optional<std::string> earlyList; // the list asked for on entering; "" when refused
     std::optional<bool> secondSaveRefused;
     std::optional<bool> deleteAnswered;
+    std::optional<std::string> deleteReplyType; // the type of the DELETE reply's property
     std::optional<std::string> reply; // the answer to the drop's conversion
     bool replyRefused = false;
     bool usedIncr = false;

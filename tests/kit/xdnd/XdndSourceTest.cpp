@@ -293,6 +293,8 @@ TEST_F(XdndSourceTest, ADeleteRequestAfterTheListHasTheFileRemoved)
     DragOnto(peer, 200, 150);
     EXPECT_EQ(peer.reply, std::optional<std::string>("file:///run/user/0/drag/a.tga\r\n"));
     EXPECT_EQ(peer.deleteAnswered, std::optional<bool>(true));
+    // The reply to DELETE is an empty property of type NULL.
+    EXPECT_EQ(peer.deleteReplyType, std::optional<std::string>("NULL"));
     EXPECT_EQ(fCallbacks.deletes, 1);
 }
 

@@ -22,7 +22,7 @@ XdndAtoms::XdndAtoms(Display* display)
         const_cast<char*>("TARGETS"),
         const_cast<char*>("INCR"),
         const_cast<char*>("DELETE"),
-        const_cast<char*>("nullptr"),
+        const_cast<char*>("NULL"),
         const_cast<char*>("_GYRELLE_XDND_DROP"),
     };
     constexpr int kCount = sizeof(names) / sizeof(names[0]);
