@@ -13,6 +13,7 @@
 #include "ViewRoot.h"
 #include "WindowPort.h"
 #include "WindowSurface.h"
+#include "raster/BandPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -104,6 +108,21 @@ struct BWindow::Port final : kit::WindowPort
     BWindow& fWindow;
 };
 
+// Making the painter's threads takes most of a millisecond; made on a thread of its own while
+// the first window builds its views, they are ready when it first paints. Whichever comes
+// first makes them, the other waits for them.
+static void MakePainterThreadsAhead()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            std::thread([] { raster::BandPool::Shared(); }).detach();
+        } catch (const std::system_error&) {
+            // The first paint makes them then.
+        }
+    });
+}
+
 static uint32 ShortcutKey(uint32 key)
 {
     return key < 128 ? uint32(tolower(int(key))) : key;
@@ -151,6 +170,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
         fprintf(stderr, "%s\n", server.InitError());
         exit(1);
     }
+    MakePainterThreadsAhead();
     fTitle = title != nullptr ? title : "";
     fFrame = frame;
     fType = type;
