@@ -4,6 +4,7 @@
 #include <Application.h>
 #include <Button.h>
 #include <DisplayServer.h>
+#include <Font.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <Messenger.h>
@@ -108,15 +109,20 @@ struct BWindow::Port final : kit::WindowPort
     BWindow& fWindow;
 };
 
-// Making the painter's threads takes most of a millisecond; made on a thread of its own while
-// the first window builds its views, they are ready when it first paints. Whichever comes
-// first makes them, the other waits for them.
-static void MakePainterThreadsAhead()
+// What the first paint needs and takes most of a millisecond each to make: the painter's
+// threads, and the bold font's face with FreeType's hinting tables of it, which measuring a
+// letter builds. Made on a thread of their own while the first window builds its views (with
+// the plain font), they are ready when it first paints; whichever comes first makes them, the
+// other waits for them.
+static void PreparePaintingAhead()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         try {
-            std::thread([] { raster::BandPool::Shared(); }).detach();
+            std::thread([] {
+                be_bold_font->StringWidth("a");
+                raster::BandPool::Shared();
+            }).detach();
         } catch (const std::system_error&) {
             // The first paint makes them then.
         }
@@ -170,7 +176,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
         fprintf(stderr, "%s\n", server.InitError());
         exit(1);
     }
-    MakePainterThreadsAhead();
+    PreparePaintingAhead();
     fTitle = title != nullptr ? title : "";
     fFrame = frame;
     fType = type;
