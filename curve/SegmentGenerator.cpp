@@ -54,8 +54,9 @@ void SegmentGenerator::Skip(std::uint64_t points)
 // on the vector road, and any of them it cannot settle on the scalar road. A point that is
 // not finite comes only from a rolling gear of radius 0, and then every point is, so the test
 // per point is perfectly predicted.
-template<bool kThirdGear>
-std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint64_t limit)
+template<bool kThirdGear, bool kVector>
+[[gnu::always_inline]] inline std::size_t SegmentGenerator::WalkOn(
+    Segment* out, std::size_t capacity, std::uint64_t limit)
 {
     double deg = fDeg;
     double thirdDeg = fThirdDeg;
@@ -90,7 +91,7 @@ std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint
     };
 
     while (count < capacity && points < lastPoint && deg <= endAngle) {
-        if (fVector && capacity - count >= 4 && lastPoint - points >= 4) {
+        if (kVector && capacity - count >= 4 && lastPoint - points >= 4) {
             double degs[4] = {deg};
             double thirds[4] = {thirdDeg};
             for (int k = 1; k < 4; k++) {
@@ -125,6 +126,26 @@ std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint
     fPrevFinite = prevFinite;
     fPoints = points;
     return count;
+}
+
+template<bool kThirdGear>
+std::size_t SegmentGenerator::WalkScalar(Segment* out, std::size_t capacity, std::uint64_t limit)
+{
+    return WalkOn<kThirdGear, false>(out, capacity, limit);
+}
+
+template<bool kThirdGear>
+__attribute__((target("avx2"))) std::size_t SegmentGenerator::WalkVector(
+    Segment* out, std::size_t capacity, std::uint64_t limit)
+{
+    return WalkOn<kThirdGear, true>(out, capacity, limit);
+}
+
+template<bool kThirdGear>
+std::size_t SegmentGenerator::Walk(Segment* out, std::size_t capacity, std::uint64_t limit)
+{
+    return fVector ? WalkVector<kThirdGear>(out, capacity, limit)
+                   : WalkScalar<kThirdGear>(out, capacity, limit);
 }
 
 } // namespace gear

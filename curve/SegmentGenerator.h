@@ -55,7 +55,15 @@ public:
     int EndAngle() const { return fEndAngleInt; }
 
 private:
+    // The walk on the road the processor allows.
     template<bool kThirdGear> std::size_t Walk(Segment* out, std::size_t capacity, std::uint64_t limit);
+    // The walk itself, compiled once for any processor and once with AVX2 for the vector road:
+    // with the whole loop in AVX2, and not only the four points' arithmetic, the road measured
+    // half as fast again.
+    template<bool kThirdGear, bool kVector>
+    std::size_t WalkOn(Segment* out, std::size_t capacity, std::uint64_t limit);
+    template<bool kThirdGear> std::size_t WalkScalar(Segment* out, std::size_t capacity, std::uint64_t limit);
+    template<bool kThirdGear> std::size_t WalkVector(Segment* out, std::size_t capacity, std::uint64_t limit);
 
     PointFormula fFormula;
     int fEndAngleInt;

@@ -5,18 +5,18 @@
 
 struct SegmentPipe::Worker
 {
-    Worker(SegmentPipe* owner, const gear::GearCurve& curve, int index)
+    Worker(SegmentPipe* owner, const gear::GearCurve& curve, int index, gear::Segment* buffer)
         : pipe(owner)
         , generator(curve)
-        , scratch(kBatch)
+        , scratch(buffer)
         , first(uint64(index))
     {
     }
 
     SegmentPipe* pipe;
     gear::SegmentGenerator generator;
-    // The computing thread's own buffer, which the other threads never read.
-    std::vector<gear::Segment> scratch;
+    // The computing thread's own buffer of kBatch segments, which the other threads never read.
+    gear::Segment* scratch;
     uint64 first;
     thread_id thread = -1;
 };
@@ -30,11 +30,17 @@ int SegmentPipe::ComputingThreads()
 SegmentPipe::SegmentPipe(const gear::GearCurve& curve, int threads)
     : fLocal(curve)
 {
-    for (Slot& slot : fSlots)
-        slot.segments.resize(kBatch);
+    for (int i = 0; i < kDepth; i++) {
+        fBuffers->slots[i].resize(kBatch);
+        fSlots[i].segments = fBuffers->slots[i].data();
+    }
     threads = std::max(threads, 1);
+    if (fBuffers->scratch.size() < size_t(threads))
+        fBuffers->scratch.resize(size_t(threads));
     for (int i = 0; i < threads; i++) {
-        fWorkers.push_back(std::make_unique<Worker>(this, curve, i));
+        std::vector<gear::Segment>& scratch = fBuffers->scratch[size_t(i)];
+        scratch.resize(kBatch);
+        fWorkers.push_back(std::make_unique<Worker>(this, curve, i, scratch.data()));
         Worker& worker = *fWorkers.back();
         worker.thread = spawn_thread(_Produce, "Drawer points", B_REAL_TIME_DISPLAY_PRIORITY, &worker);
         if (worker.thread <= 0) {
@@ -95,10 +101,9 @@ void SegmentPipe::_Run(Worker& worker)
         // scratch buffer and then copied in one go: written one by one while they are
         // computed, every cache line the stroking thread read last time would have to be taken
         // back from that core in the middle of the arithmetic, which halves its speed.
-        const size_t count = worker.generator.NextPoints(worker.scratch.data(), kBatch);
+        const size_t count = worker.generator.NextPoints(worker.scratch, kBatch);
         const bool last = worker.generator.Done();
-        std::copy(
-            worker.scratch.begin(), worker.scratch.begin() + std::ptrdiff_t(count), slot.segments.begin());
+        std::copy_n(worker.scratch, count, slot.segments);
         {
             std::lock_guard<std::mutex> lock(fMutex);
             slot.count = count;
@@ -116,8 +121,8 @@ size_t SegmentPipe::Next(const gear::Segment** batch)
 {
     if (fWorkers.empty()) {
         // Without a computing thread the points are computed here.
-        *batch = fSlots[0].segments.data();
-        return fLocal.NextBatch(fSlots[0].segments.data(), kBatch);
+        *batch = fSlots[0].segments;
+        return fLocal.NextBatch(fSlots[0].segments, kBatch);
     }
     std::unique_lock<std::mutex> lock(fMutex);
     for (;;) {
@@ -138,7 +143,7 @@ size_t SegmentPipe::Next(const gear::Segment** batch)
         fFinished = slot.last;
         // A batch of points that are all not finite has no segment; it is passed over.
         if (slot.count > 0 || slot.last) {
-            *batch = slot.segments.data();
+            *batch = slot.segments;
             return slot.count;
         }
     }

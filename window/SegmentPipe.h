@@ -12,6 +12,7 @@
 
 #include <OS.h>
 
+#include "Reused.h"
 #include "SegmentGenerator.h"
 
 class SegmentPipe
@@ -39,16 +40,24 @@ private:
     struct Worker;
     struct Slot
     {
-        std::vector<gear::Segment> segments;
+        gear::Segment* segments = nullptr; // kBatch of them, in fBuffers
         size_t count = 0;
         bool last = false; // no batch follows this one
         uint64 holds = 0; // the number of the batch it holds, plus one; 0 while empty
+    };
+
+    // The batches' segments and each computing thread's own, kept from one pipe to the next.
+    struct Buffers
+    {
+        std::vector<gear::Segment> slots[kDepth];
+        std::vector<std::vector<gear::Segment>> scratch;
     };
 
     static int32 _Produce(void* data);
     void _Run(Worker& worker);
     void _StopWorkers();
 
+    Reused<Buffers> fBuffers;
     // The generator of the stroking thread itself, when no computing thread could be made.
     gear::SegmentGenerator fLocal;
     std::vector<std::unique_ptr<Worker>> fWorkers;

@@ -14,11 +14,12 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& ra
     , fColour(colour)
     , fSecond(std::time(nullptr))
     , fDrift(gear::RandomPen::SeedOf(fSecond))
+    , fPublished(pen.load())
 {
     fRecorder.Second(0, fSecond);
-    for (Batch& batch : fBatches) {
-        batch.ends.resize(2 * SegmentPipe::kBatch);
-        batch.colours.resize(SegmentPipe::kBatch);
+    for (Batch& batch : fBuffers->batches) {
+        batch.ends.resize(2 * kBatchSegments);
+        batch.colours.resize(kBatchSegments);
     }
     fThread = spawn_thread(_Feed, "Drawer feed", B_REAL_TIME_DISPLAY_PRIORITY, this);
     // The thread itself is made when it is resumed, which fails when memory is short; the
@@ -49,7 +50,7 @@ int32 StrokeFeed::_Feed(void* data)
 void StrokeFeed::_Run()
 {
     for (uint64 made = 0;; made++) {
-        Batch& batch = fBatches[made % kDepth];
+        Batch& batch = fBuffers->batches[made % kDepth];
         {
             std::unique_lock<std::mutex> lock(fMutex);
             // The batch handed out last is still being stroked, so its slot is not reused.
@@ -72,10 +73,24 @@ void StrokeFeed::_Run()
 
 bool StrokeFeed::_Fill(Batch& batch)
 {
+    batch.count = 0;
+    batch.uniform = true;
+    bool more = true;
+    while (more && batch.count + SegmentPipe::kBatch <= kBatchSegments)
+        more = _Add(batch);
+    batch.last = fColour;
+    fRecorder.BatchTold();
+    return more;
+}
+
+bool StrokeFeed::_Add(Batch& batch)
+{
     const gear::Segment* segments = nullptr;
     const size_t count = fStop.load() ? 0 : fPipe.Next(&segments);
     size_t pending = 0;
-    batch.uniform = true;
+    BPoint* ends = batch.ends.data() + 2 * batch.count;
+    rgb_color* colours = batch.colours.data() + batch.count;
+    bool drifted = false;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
         // The pen's colour is read before whether the pen is random: a fixed pen command turns
@@ -84,7 +99,12 @@ bool StrokeFeed::_Fill(Batch& batch)
         rgb_color from = fPen.load(std::memory_order_acquire);
         if (fRandomPen.load(std::memory_order_relaxed)) {
             // Every point moves the random pen's colour, the skipped ones included. The colour
-            // is the pen's, which a pen command may have changed meanwhile.
+            // is the pen's where a pen command has set it since the feed last published its
+            // own, and else the one the feed has drifted to.
+            if (from == fPublished)
+                from = fColour;
+            else
+                fPublished = from;
             rgb_color drifting = from;
             fRecorder.Pen(segment.point, true, drifting, fColour);
             for (; fNextPoint <= segment.point; fNextPoint++) {
@@ -99,22 +119,26 @@ bool StrokeFeed::_Fill(Batch& batch)
                 drifting.green = drifted.green;
                 drifting.blue = drifted.blue;
             }
-            // The drift replaces only the colour it began from: a pen command that set the
-            // colour meanwhile keeps it, and the drift goes on from there at the next point.
-            fPen.compare_exchange_strong(from, drifting, std::memory_order_relaxed);
             fColour = drifting;
             batch.uniform = false;
+            drifted = true;
         } else {
             fNextPoint = segment.point + 1;
             fRecorder.Pen(segment.point, false, fColour, fColour);
         }
-        batch.ends[2 * pending] = BPoint(segment.x0, segment.y0);
-        batch.ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-        batch.colours[pending] = fColour;
+        ends[2 * pending] = BPoint(segment.x0, segment.y0);
+        ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
+        colours[pending] = fColour;
     }
-    batch.count = pending;
-    batch.last = fColour;
-    fRecorder.BatchTold();
+    batch.count += pending;
+    // The pen takes the colour drifted to once a batch, which a locked exchange at every point
+    // made cost half the drift. It replaces only the colour last published: a pen command that
+    // set the colour meanwhile keeps it, and the drift goes on from there at the next point.
+    if (drifted) {
+        rgb_color published = fPublished;
+        if (fPen.compare_exchange_strong(published, fColour, std::memory_order_relaxed))
+            fPublished = fColour;
+    }
     return count > 0 && pending == count;
 }
 
@@ -122,7 +146,7 @@ const StrokeFeed::Batch* StrokeFeed::Next()
 {
     if (fThread <= 0) {
         // Without a thread of its own the feed works here, a batch at a time.
-        Batch& batch = fBatches[0];
+        Batch& batch = fBuffers->batches[0];
         if (fEnded)
             return nullptr;
         fEnded = !_Fill(batch);
@@ -132,7 +156,7 @@ const StrokeFeed::Batch* StrokeFeed::Next()
     fChanged.wait(lock, [&] { return fTaken < fMade || fEnded; });
     if (fTaken == fMade)
         return nullptr;
-    const Batch* batch = &fBatches[fTaken % kDepth];
+    const Batch* batch = &fBuffers->batches[fTaken % kDepth];
     fTaken++;
     lock.unlock();
     fChanged.notify_all();

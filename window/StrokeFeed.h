@@ -15,6 +15,7 @@
 
 #include "RandomPen.h"
 #include "RecipeRecorder.h"
+#include "Reused.h"
 #include "SegmentPipe.h"
 
 class StrokeFeed
@@ -43,14 +44,27 @@ public:
     // The next batch, valid until the next call; null once the curve or the feed has ended.
     const Batch* Next();
 
+    // The most segments a batch holds: several of the pipe's, since every batch costs the
+    // stroking thread a wake-up of the painter's threads and a hand-over of the layer, which
+    // with the pipe's batches took as long as stroking a thin curve's segments.
+    static const size_t kBatchSegments = 4 * SegmentPipe::kBatch;
+
 private:
     // Batches got ready ahead of the stroking thread.
     static const int kDepth = 3;
+
+    // The batches' memory, kept from one feed to the next.
+    struct Buffers
+    {
+        Batch batches[kDepth];
+    };
 
     static int32 _Feed(void* data);
     void _Run();
     // Fills `batch` with the next segments; false once no batch follows.
     bool _Fill(Batch& batch);
+    // Adds the pipe's next batch to `batch`; false once no batch follows.
+    bool _Add(Batch& batch);
 
     SegmentPipe fPipe;
     const std::atomic<bool>& fRandomPen;
@@ -64,7 +78,9 @@ private:
     uint64 fNextPoint = 0;
     std::time_t fSecond;
     gear::RandomPen::Drifter fDrift;
-    Batch fBatches[kDepth];
+    // The pen's colour as the feed last read or set it.
+    rgb_color fPublished;
+    Reused<Buffers> fBuffers;
     uint64 fMade = 0; // batches made ready
     uint64 fTaken = 0; // batches handed out
     bool fEnded = false; // no batch follows the ones made

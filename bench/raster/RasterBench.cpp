@@ -1,6 +1,7 @@
 // The painter's hot paths: stroking the longest gear curve (against Cairo
 // stroking the same segments aliased), laying one layer over another
 // (against memcpy of the same bytes) and shrinking a large picture.
+#include <LineRasterizer.h>
 #include <Painter.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -60,10 +61,12 @@ struct Layer
 
 // The curve in batches of the program's size, each batch one call, through
 // a pool of `bands` bands (1: the calling thread alone), in one colour or
-// with a colour per segment (the random pen).
+// with a colour per segment (the random pen), with thick lines on vector roads
+// of up to `lanes` doubles.
 void BM_StrokeCurve(benchmark::State& state)
 {
-    constexpr size_t kBatch = 16384;
+    constexpr size_t kBatch = 65536;
+    raster::LimitVectorLanes(int(state.range(3)));
     const std::vector<Segment>& curve = LongestCurve();
     const float pen = static_cast<float>(state.range(0));
     raster::BandPool pool(static_cast<int>(state.range(1)));
@@ -84,12 +87,13 @@ void BM_StrokeCurve(benchmark::State& state)
         }
         benchmark::DoNotOptimize(layer.pixels.data());
     }
+    raster::LimitVectorLanes(8);
     state.counters["segments/s"]
         = benchmark::Counter(double(curve.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StrokeCurve)
-    ->ArgNames({"pen", "bands", "coloured"})
-    ->ArgsProduct({{1, 10}, {1, 4, raster::BandPool::kMaxBands}, {0, 1}})
+    ->ArgNames({"pen", "bands", "coloured", "lanes"})
+    ->ArgsProduct({{1, 10}, {1, 4, raster::BandPool::kMaxBands}, {0, 1}, {4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -123,23 +123,24 @@ std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRec
     return blocks;
 }
 
-// Segments are handed to the painter this many at a time: enough for its bands to share out,
-// few enough that a chunk stays in the caches.
-constexpr int32 kSegmentChunk = 16384;
+// Segments are handed to the painter at most this many at a time: enough that waking its bands
+// costs little beside stroking them, few enough that a chunk stays in the caches.
+constexpr int32 kSegmentChunk = 65536;
 
-// The segments and colours of one chunk in the painter's form.
+// The segments and colours of one chunk in the painter's form, as many as the longest chunk
+// its thread has stroked.
 struct SegmentChunk
 {
-    raster::Segment segments[kSegmentChunk];
-    uint32 colors[kSegmentChunk];
+    std::vector<raster::Segment> segments;
+    std::vector<uint32> colors;
 };
 
-// Each stroking thread's two chunks, made on its first stroke: one is stroked while the next
-// is filled. On the stack they would be cleared at every call.
+// Each stroking thread's two chunks: one is stroked while the next is filled. They grow to the
+// chunks the thread strokes, so that a thread that strokes a few segments keeps a few.
 SegmentChunk* ThreadChunks()
 {
-    thread_local std::unique_ptr<SegmentChunk[]> chunks(new SegmentChunk[2]);
-    return chunks.get();
+    thread_local SegmentChunk chunks[2];
+    return chunks;
 }
 
 } // namespace
@@ -863,6 +864,10 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
     auto prepare = [&](SegmentChunk& into, int32 first) {
         const int32 n = std::min(kSegmentChunk, count - first);
         const float* v = values + 4 * size_t(first);
+        if (into.segments.size() < size_t(n)) {
+            into.segments.resize(size_t(n));
+            into.colors.resize(size_t(n));
+        }
         if (!inPlace) {
             for (int32 i = 0; i < n; i++) {
                 into.segments[i] = raster::Segment {{setup.X(v[4 * i]), setup.Y(v[4 * i + 1])},
@@ -896,8 +901,8 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
         };
         const SegmentChunk& chunk = chunks[current];
         const float* coordinates = inPlace ? values + 4 * size_t(first) : &chunk.segments[0].from.x;
-        painter.StrokeLines(coordinates, colors != nullptr ? chunk.colors : nullptr, color, size_t(n), pen,
-            &raster::BandPool::Shared(), prepareNext);
+        painter.StrokeLines(coordinates, colors != nullptr ? chunk.colors.data() : nullptr, color, size_t(n),
+            pen, &raster::BandPool::Shared(), prepareNext);
         first = following;
         n = next;
     }

@@ -26,27 +26,64 @@ class SegmentPipeTest : public testing::TestWithParam<PipeCase>
 {
 };
 
+std::vector<gear::Segment> GeneratorSegments(const gear::GearCurve& curve)
+{
+    gear::SegmentGenerator generator(curve);
+    std::vector<gear::Segment> batch(SegmentPipe::kBatch);
+    std::vector<gear::Segment> all;
+    while (size_t n = generator.NextBatch(batch.data(), batch.size()))
+        all.insert(all.end(), batch.begin(), batch.begin() + std::ptrdiff_t(n));
+    return all;
+}
+
+// Checks the pipe's next batch against `all` from `at` on; false once the pipe is done.
+bool NextBatchMatches(SegmentPipe& pipe, const std::vector<gear::Segment>& all, size_t& at)
+{
+    const gear::Segment* batch = nullptr;
+    const size_t n = pipe.Next(&batch);
+    EXPECT_LE(at + n, all.size());
+    for (size_t i = 0; i < n && at < all.size(); i++, at++) {
+        EXPECT_EQ(batch[i].point, all[at].point) << at;
+        EXPECT_EQ(batch[i].x0, all[at].x0) << at;
+        EXPECT_EQ(batch[i].y1, all[at].y1) << at;
+        if (testing::Test::HasFailure())
+            return false;
+    }
+    return n > 0;
+}
+
 TEST_P(SegmentPipeTest, HandsOutTheGeneratorsSegmentsInOrder)
 {
-    gear::SegmentGenerator generator(GetParam().curve);
-    std::vector<gear::Segment> expected(SegmentPipe::kBatch);
-    std::vector<gear::Segment> all;
-    while (size_t n = generator.NextBatch(expected.data(), expected.size()))
-        all.insert(all.end(), expected.begin(), expected.begin() + std::ptrdiff_t(n));
-
+    const std::vector<gear::Segment> all = GeneratorSegments(GetParam().curve);
     SegmentPipe pipe(GetParam().curve, GetParam().threads);
-    const gear::Segment* batch = nullptr;
     size_t at = 0;
-    while (size_t n = pipe.Next(&batch)) {
-        ASSERT_LE(at + n, all.size());
-        for (size_t i = 0; i < n; i++, at++) {
-            ASSERT_EQ(batch[i].point, all[at].point) << at;
-            ASSERT_EQ(batch[i].x0, all[at].x0) << at;
-            ASSERT_EQ(batch[i].y1, all[at].y1) << at;
-        }
-    }
+    while (NextBatchMatches(pipe, all, at)) { }
     EXPECT_EQ(at, all.size());
+    const gear::Segment* batch = nullptr;
     EXPECT_EQ(pipe.Next(&batch), 0u) << "a finished pipe stays finished";
+}
+
+// Pipes keep their buffers for the pipes after them; two at once must still each have their own.
+TEST(SegmentPipe, TwoPipesAtOnceHandOutEachTheirOwnCurve)
+{
+    const gear::GearCurve first = gear::GearCurve::Of(250, 240, 230, false, false);
+    const gear::GearCurve second = gear::GearCurve::Of(250, 200, 100, false, false);
+    const std::vector<gear::Segment> firstAll = GeneratorSegments(first);
+    const std::vector<gear::Segment> secondAll = GeneratorSegments(second);
+    SegmentPipe firstPipe(first, 2);
+    SegmentPipe secondPipe(second, 2);
+    size_t firstAt = 0;
+    size_t secondAt = 0;
+    bool firstMore = true;
+    bool secondMore = true;
+    while ((firstMore || secondMore) && !HasFailure()) {
+        if (firstMore)
+            firstMore = NextBatchMatches(firstPipe, firstAll, firstAt);
+        if (secondMore)
+            secondMore = NextBatchMatches(secondPipe, secondAll, secondAt);
+    }
+    EXPECT_EQ(firstAt, firstAll.size());
+    EXPECT_EQ(secondAt, secondAll.size());
 }
 
 // The defaults (50,001 points) with one thread and with three; third gear; 900,001 points in

@@ -96,6 +96,58 @@ TEST(StrokeFeed, TheRandomPenDriftsOncePerPoint)
     FAIL() << "every feed straddled a clock second";
 }
 
+// A pen command that sets the colour while the random pen drifts: from some segment on the
+// drift goes on from the colour set, the segments before it keep their own, and the pen ends
+// in the last segment's colour.
+TEST(StrokeFeed, TheRandomPenDriftsOnFromAColourSetMeanwhile)
+{
+    const gear::GearCurve curve = gear::GearCurve::Of(250, 28, 10, false);
+    const std::vector<gear::Segment> all = AllSegments(curve);
+    const std::atomic<bool> random(true), stop(false);
+    const rgb_color set = {1, 2, 3, 255};
+    for (int attempt = 0; attempt < 3; attempt++) {
+        const std::time_t second = std::time(nullptr);
+        const unsigned seed = gear::RandomPen::SeedOf(second);
+        const gear::RandomPen::Channels first = gear::RandomPen::FirstColour(seed);
+        const rgb_color start = {first.red, first.green, first.blue, 255};
+        std::atomic<rgb_color> pen(start);
+        std::vector<rgb_color> colours;
+        {
+            RecipeRecorder recorder;
+            StrokeFeed feed(curve, random, pen, start, stop, recorder);
+            while (const StrokeFeed::Batch* batch = feed.Next()) {
+                if (colours.empty())
+                    pen.store(set);
+                colours.insert(colours.end(), batch->colours.begin(),
+                    batch->colours.begin() + std::ptrdiff_t(batch->count));
+            }
+        }
+        if (std::time(nullptr) != second)
+            continue;
+        ASSERT_EQ(colours.size(), all.size());
+        const gear::RandomPen::Drifter drift(seed);
+        auto drifted = [&](rgb_color from, uint64 steps) {
+            gear::RandomPen::Channels c {from.red, from.green, from.blue};
+            for (uint64 k = 0; k < steps; k++)
+                c = drift(c);
+            return rgb_color {c.red, c.green, c.blue, 255};
+        };
+        size_t taken = 0;
+        for (size_t i = 1; i < all.size(); i++) {
+            const uint64 steps = all[i].point - all[i - 1].point;
+            if (SameColour(colours[i], drifted(colours[i - 1], steps)))
+                continue;
+            ASSERT_EQ(taken, 0u) << "the drift broke off twice, at " << taken << " and " << i;
+            ASSERT_TRUE(SameColour(colours[i], drifted(set, steps))) << i;
+            taken = i;
+        }
+        EXPECT_GT(taken, 0u) << "the colour set was never taken";
+        EXPECT_TRUE(SameColour(pen.load(), colours.back()));
+        return;
+    }
+    FAIL() << "every feed straddled a clock second";
+}
+
 // A stop raised while the feed runs ends it within a batch, wherever its threads are.
 TEST(StrokeFeed, EndsSoonAfterAStop)
 {

@@ -135,15 +135,18 @@ TEST_F(RecipeReplayTest, AStoppedRandomLayerReplaysItsSecondsAndItsSegments)
         [&] {
             const std::time_t started = std::time(nullptr);
             const bool passed = harness::Idle::WaitFor([&] { return std::time(nullptr) > started; }, 2000000);
-            // Time for the pen to reach points of the new second, on a busy machine too.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // The second batch the feed begins after that holds points of the new second.
+            const std::uint64_t fed = BatchesFed();
+            harness::Idle::WaitFor([&] { return !Drawing() || BatchesFed() >= fed + 2; }, 60000000);
             return passed;
         },
         [] {
+            // Started close before the clock passes into the next second: the drawing takes
+            // little more than a quarter of a second.
             using namespace std::chrono;
             const auto now = system_clock::now().time_since_epoch();
             std::this_thread::sleep_for(
-                milliseconds(800) - duration_cast<milliseconds>(now % seconds(1)) % seconds(1));
+                milliseconds(900) - duration_cast<milliseconds>(now % seconds(1)) % seconds(1));
         });
     ASSERT_GT(slot, 0);
     const LayerRecipe recipe = ExpectReplayed(slot);

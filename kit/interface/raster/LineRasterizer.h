@@ -1,6 +1,7 @@
 // LineRasterizer: the line rule of Painter, for one pen, colour and area.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,11 @@
 #include "Surface.h"
 
 namespace raster {
+
+// Thick lines take the widest vector road the processor offers, up to
+// `lanes` doubles at a time (8, 4, or 0 for none); tests lower it to check the
+// narrower roads on processors that have the wider ones.
+void LimitVectorLanes(int lanes);
 
 // Painter's line engine (see Painter.h for the rule). It is made once per
 // batch with the pen's constants worked out, then fed segments; it writes
@@ -35,11 +41,27 @@ private:
         double dx, dy, length2;
     };
 
+    void StrokeEach(const float* coordinates, const uint32_t* colors, size_t count);
+    void StrokeWide(const float* coordinates, const uint32_t* colors, size_t count);
+    void StrokeVector(const float* coordinates, const uint32_t* colors, size_t count);
     void StrokeThin(double x0, double y0, double x1, double y1);
     void StrokeThick(double x0, double y0, double x1, double y1);
     // Work out and fill the spans of `rows` rows from firstRow.
     void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
+    void SpansInWideVector(const Capsule& c, int64_t firstRow, size_t rows);
     void SpansInDouble(const Capsule& c, int64_t firstRow, size_t rows);
+    // The capsule's long sides, each running from row top to row bottom at x
+    // there, moving by slope a row; none (top above bottom) when the segment is
+    // a point or flat. The segment's ends are given in the caller's coordinates.
+    struct Tangents
+    {
+        double top[2] = {HUGE_VAL, HUGE_VAL}, bottom[2] = {-HUGE_VAL, -HUGE_VAL};
+        double x[2] = {0, 0};
+        double slope = 0;
+    };
+    Tangents TangentsOf(const Capsule& c, double x0, double y0, double x1, double y1) const;
+    void FillLanes(const Capsule& c, int64_t row, size_t lanes, const int32_t* left, const int32_t* right,
+        int32_t offset, unsigned nearMask);
     // Whether the centre of pixel (i, j) lies within the pen's radius of the
     // segment; exact whenever the products involved are (few-bit coordinates).
     bool Covers(const Capsule& c, double i, double j) const;
@@ -58,6 +80,7 @@ private:
     double fRadius;
     double fRadius2;
     bool fVectorRoad;
+    bool fWideVectorRoad;
 };
 
 } // namespace raster

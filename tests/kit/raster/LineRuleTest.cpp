@@ -1,5 +1,6 @@
 // The line rule of Painter: exact pixel sets, the rule against a direct
 // evaluation on random segments, and batched strokes against single ones.
+#include <LineRasterizer.h>
 #include <Painter.h>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,27 @@ std::vector<Segment> RandomSegments(std::mt19937& random, size_t count, float lo
     return segments;
 }
 
+// A gear curve's way: a point going round a circle while it wobbles on a
+// small one, in steps of a few thousandths of a pixel, so that hundreds of
+// segments in a row lie within a fraction of a pixel of each other.
+std::vector<Segment> CrawlingSegments(std::mt19937& random, size_t count, PointF centre, float radius)
+{
+    std::uniform_real_distribution<double> step(0, 4.0e-5);
+    std::vector<Segment> segments;
+    double angle = 0;
+    auto at = [&] {
+        return PointF {float(centre.x + radius * std::cos(angle) + std::cos(97 * angle)),
+            float(centre.y + radius * std::sin(angle) - std::sin(97 * angle))};
+    };
+    for (PointF from = at(); segments.size() < count;) {
+        angle += step(random);
+        const PointF to = at();
+        segments.push_back(Segment {from, to});
+        from = to;
+    }
+    return segments;
+}
+
 constexpr float kPens[] = {0.5f, 1, 1.5f, 2, 2.5f, 3, 4.5f, 10, 17};
 
 TEST(LineRuleRandom, MatchesTheRuleEvaluatedPerPixelWithinTheClip)
@@ -236,16 +258,18 @@ TEST(LineRuleRandom, QuarterPixelSegmentsFollowTheRuleExactly)
 // stroking the segments one by one in order, where later segments cover
 // earlier ones. The segment sets spread over the canvas, crowd a few rows (so
 // that the rows are shared out very unevenly), wander far outside the clip or
-// creep in steps of a twentieth of a pixel, as a curve's do.
+// creep in steps of a twentieth of a pixel, or crawl in thousandths of one
+// along a wobbling circle that runs off the clip, as a curve's do.
 TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
 {
     struct SegmentSet
     {
         const char* name;
         float low, high, longest;
+        bool crawling;
     };
-    const SegmentSet kSets[] = {{"spread", -20, 220, 3}, {"crowded", 60, 64, 2}, {"far", -400, 600, 40},
-        {"creeping", 40, 120, 0.05f}};
+    const SegmentSet kSets[] = {{"spread", -20, 220, 3, false}, {"crowded", 60, 64, 2, false},
+        {"far", -400, 600, 40, false}, {"creeping", 40, 120, 0.05f, false}, {"crawling", 0, 0, 0, true}};
     raster::BandPool pools[] = {raster::BandPool(1), raster::BandPool(2), raster::BandPool(3),
         raster::BandPool(raster::BandPool::kMaxBands)};
     std::mt19937 random(77);
@@ -254,8 +278,9 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
     for (const SegmentSet& set : kSets) {
         for (float pen : kPens) {
             SCOPED_TRACE(testing::Message() << set.name << ", pen " << pen);
-            const std::vector<Segment> segments
-                = RandomSegments(random, 3000, set.low, set.high, set.longest);
+            const std::vector<Segment> segments = set.crawling
+                ? CrawlingSegments(random, 3000, {150, 20}, 40)
+                : RandomSegments(random, 3000, set.low, set.high, set.longest);
             std::vector<uint32_t> colours(segments.size());
             for (uint32_t& colour : colours)
                 colour = anyColour(random);
@@ -281,6 +306,29 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
                 ASSERT_EQ(multi.pixels(), coloured.pixels());
                 ASSERT_EQ(meanwhile, 2);
             }
+        }
+    }
+}
+
+// The vector roads of eight and four lanes and the road of one row at a time
+// give the same pixels, whichever the processor would take.
+TEST(LineRuleRandom, EveryVectorRoadGivesThePixelsOfTheOthers)
+{
+    std::mt19937 random(31);
+    const std::vector<std::vector<Segment>> sets = {RandomSegments(random, 2000, -20, 220, 3),
+        RandomSegments(random, 2000, -300, 500, 60), CrawlingSegments(random, 2000, {100, 70}, 50)};
+    for (float pen : kPens) {
+        for (const std::vector<Segment>& segments : sets) {
+            SCOPED_TRACE(testing::Message() << "pen " << pen);
+            std::vector<TestCanvas> canvases;
+            for (int lanes : {8, 4, 0}) {
+                raster::LimitVectorLanes(lanes);
+                canvases.emplace_back(200, 150);
+                Painter(canvases.back().surface()).StrokeLines(segments.data(), segments.size(), pen, kInk);
+            }
+            raster::LimitVectorLanes(8);
+            ASSERT_EQ(canvases[0].pixels(), canvases[1].pixels());
+            ASSERT_EQ(canvases[0].pixels(), canvases[2].pixels());
         }
     }
 }
