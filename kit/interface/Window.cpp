@@ -4,7 +4,6 @@
 #include <Application.h>
 #include <Button.h>
 #include <DisplayServer.h>
-#include <Font.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <Messenger.h>
@@ -14,7 +13,6 @@
 #include "ViewRoot.h"
 #include "WindowPort.h"
 #include "WindowSurface.h"
-#include "raster/BandPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,9 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -109,26 +104,6 @@ struct BWindow::Port final : kit::WindowPort
     BWindow& fWindow;
 };
 
-// What the first paint needs and takes most of a millisecond each to make: the painter's
-// threads, and the bold font's face with FreeType's hinting tables of it, which measuring a
-// letter builds. Made on a thread of their own while the first window builds its views (with
-// the plain font), they are ready when it first paints; whichever comes first makes them, the
-// other waits for them.
-static void PreparePaintingAhead()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        try {
-            std::thread([] {
-                be_bold_font->StringWidth("a");
-                raster::BandPool::Shared();
-            }).detach();
-        } catch (const std::system_error&) {
-            // The first paint makes them then.
-        }
-    });
-}
-
 static uint32 ShortcutKey(uint32 key)
 {
     return key < 128 ? uint32(tolower(int(key))) : key;
@@ -176,7 +151,6 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
         fprintf(stderr, "%s\n", server.InitError());
         exit(1);
     }
-    PreparePaintingAhead();
     fTitle = title != nullptr ? title : "";
     fFrame = frame;
     fType = type;
