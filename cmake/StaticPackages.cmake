@@ -4,13 +4,14 @@
 # maps, relocates and initialises every shared library before main; the image codecs, the
 # font libraries and what they pull in are about twenty of them, which cost a start a few
 # milliseconds, more than the bare X window the program is measured against takes to show.
-# Libraries without an archive, and the C library's own (libm, libpthread), stay shared.
+# Libraries without an archive, and the C library's own (libm, libpthread), stay shared, and so
+# does JBIG-KIT, which the TIFF library needs: it is under the GPL, which the program is not.
 function(gy_static_package target)
   string(MAKE_C_IDENTIFIER ${target} prefix)
   pkg_check_modules(${prefix} REQUIRED QUIET ${ARGN})
   set(libraries "")
   foreach(name IN LISTS ${prefix}_STATIC_LIBRARIES)
-    if(name MATCHES "^(c|m|pthread|dl|rt)$")
+    if(name MATCHES "^(c|m|pthread|dl|rt|jbig)$")
       list(APPEND libraries ${name})
       continue()
     endif()
