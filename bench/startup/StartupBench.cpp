@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -53,13 +55,20 @@ public:
     bool IsOpen() const { return fDisplay != nullptr; }
 
     // Waits for the next top-level window to be mapped and then for its first frame; the
-    // moment it showed, or nothing at the time-out.
+    // moment it showed, or nothing at the time-out. The wait for the map sleeps on the
+    // connection: a watcher spinning there holds a processor that the program just started
+    // may be given, which made a start take about 4 ms (a scheduler tick) longer now and then,
+    // more than a bare window takes to start.
     std::optional<Clock::time_point> NextFirstFrame(Clock::time_point started)
     {
         Window mapped = 0;
         while (mapped == 0) {
             if (Clock::now() - started > kTimeout)
                 return std::nullopt;
+            if (XPending(fDisplay) == 0) {
+                pollfd connection {ConnectionNumber(fDisplay), POLLIN, 0};
+                poll(&connection, 1, 100);
+            }
             while (XPending(fDisplay) > 0) {
                 XEvent event;
                 XNextEvent(fDisplay, &event);

@@ -6,6 +6,7 @@
 #include <Looper.h>
 
 #include "ViewRoot.h"
+#include "raster/BandPool.h"
 #include "raster/Painter.h"
 
 #include <cmath>
@@ -51,25 +52,39 @@ void WindowSurface::Resize(int32 width, int32 height)
         fWidth = fHeight = 0;
         return;
     }
-    if (deviceWidth == fWidth && deviceHeight == fHeight && fBits)
+    if (deviceWidth == fWidth && deviceHeight == fHeight)
         return;
-    fBits.reset(new (std::nothrow) uint8[size_t(deviceWidth) * size_t(deviceHeight) * 4]);
-    if (!fBits) {
-        fWidth = fHeight = 0;
-        return;
-    }
+    fBits.reset();
     fWidth = int32(deviceWidth);
     fHeight = int32(deviceHeight);
+}
+
+bool WindowSurface::HasBits() const
+{
+    if (fBits || fWidth == 0)
+        return bool(fBits);
+    // Made when first drawn into: a window built but not shown, such as a panel waiting to be
+    // opened, costs a start neither the memory nor the time to fill it.
+    fBits.reset(new (std::nothrow) uint8[size_t(fWidth) * size_t(fHeight) * 4]);
+    if (!fBits) {
+        fWidth = fHeight = 0;
+        return false;
+    }
+    // The memory is mapped page by page as it is first written; the painter's threads share
+    // that out as they share the filling.
     raster::Surface surface = raster::Surface::Wrap(fBits.get(), fWidth, fHeight, fWidth * 4);
     rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
-    raster::Painter(surface).FillRect(
-        surface.Bounds(), raster::PackColor(panel.red, panel.green, panel.blue, 255));
+    raster::Painter(surface).FillRect(surface.Bounds(),
+        raster::PackColor(panel.red, panel.green, panel.blue, 255), &raster::BandPool::Shared());
+    return true;
 }
 
 void WindowSurface::PaintInvalid(ViewRoot& root)
 {
-    if (!fBits)
+    if (!HasBits()) {
+        fInvalid.Clear();
         return;
+    }
     // A Draw() may invalidate again; a few rounds settle any sane view, and a
     // view that invalidates itself on every Draw() waits for the next message.
     for (int round = 0; round < 3 && !fInvalid.IsEmpty(); round++) {
@@ -99,7 +114,7 @@ void WindowSurface::Present(uint32 serverId)
 
 raster::Surface WindowSurface::Surface() const
 {
-    if (!fBits)
+    if (!HasBits())
         return raster::Surface {};
     raster::Surface surface = raster::Surface::Wrap(fBits.get(), fWidth, fHeight, fWidth * 4);
     if (fInUpdate)

@@ -26,8 +26,9 @@ public:
     WindowSurface(const BLooper& window, int32 scale, std::function<void()> wake);
     ~WindowSurface();
 
-    // Makes the back buffer width x height view units, filled with the panel colour; a
-    // size that is empty or too large for a back buffer leaves it without pixels.
+    // Makes the back buffer width x height view units, filled with the panel colour once it
+    // is first drawn into; a size that is empty or too large for a back buffer, or memory that
+    // cannot be had then, leaves it without pixels.
     void Resize(int32 width, int32 height);
     // Paints every part that waits to be painted by walking `root`, and keeps it to present.
     void PaintInvalid(ViewRoot& root);
@@ -46,11 +47,14 @@ public:
     void Invalidate(BRect rect) override;
 
 private:
+    // Whether the back buffer has pixels, making them if they are still to be made.
+    bool HasBits() const;
+
     const BLooper& fWindow;
     const int32 fScale;
     std::function<void()> fWake;
-    std::unique_ptr<uint8[]> fBits;
-    int32 fWidth = 0, fHeight = 0; // device pixels
+    mutable std::unique_ptr<uint8[]> fBits;
+    mutable int32 fWidth = 0, fHeight = 0; // device pixels
     bool fInUpdate = false;
     raster::IntRect fUpdateClip; // during an update: the device pixels being painted
     DirtyRegion fInvalid; // view units, to paint

@@ -21,9 +21,9 @@ namespace {
 
 DragExport::DragExport(ReplyRelay::Post post, std::string folderRoot)
     : fRelay(std::move(post))
+    , fFolderRoot(folderRoot)
     , fFolder(folderRoot)
 {
-    DragFolder::SweepStale(folderRoot);
 }
 
 bool DragExport::IsCopyTargetDrag(const BMessage& message)
@@ -43,6 +43,10 @@ std::string DragExport::FileNameFor(const std::string& clipName)
 
 void DragExport::BeginDrag(const BMessenger& replyTo, const std::string& clipName)
 {
+    if (!fSwept) {
+        DragFolder::SweepStale(fFolderRoot);
+        fSwept = true;
+    }
     fDrag++;
     fFolder.Clear();
     fReplyTo = replyTo;

@@ -29,7 +29,8 @@ class DragExport
 public:
     using FileAnswer = std::function<void(const std::optional<std::string>& path)>;
 
-    // Sweeps the folders that processes no longer running left in `folderRoot`.
+    // The folders that processes no longer running left in `folderRoot` are swept as the first
+    // drag begins, not as the program starts, which has a window to show first.
     DragExport(ReplyRelay::Post post, std::string folderRoot = DragFolder::DefaultRoot());
 
     // Whether a drag's message offers B_COPY_TARGET in "be:actions".
@@ -62,6 +63,8 @@ private:
     void Ask(const std::string& folder, const std::string& name, std::function<void()> done);
 
     ReplyRelay fRelay;
+    std::string fFolderRoot;
+    bool fSwept = false;
     DragFolder fFolder;
     BMessenger fReplyTo;
     std::string fName;

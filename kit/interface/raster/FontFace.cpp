@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "GlyphCache.h"
@@ -20,6 +21,10 @@ namespace {
     using Glyph = GlyphCache::Glyph;
 
     constexpr float kLargestSize = 2048;
+    // The widths of labels are kept, of at most so many bytes; beyond this many strings they
+    // are forgotten and measured afresh.
+    constexpr size_t kLongestKeptText = 128;
+    constexpr size_t kMaxWidths = 4096;
 
     // A pixel size in FreeType's 26.6 units, or 0 for sizes that draw nothing.
     int32_t SizeUnits(float pixelSize)
@@ -77,6 +82,9 @@ struct FontFace::Impl
     std::string style;
     std::string path;
     GlyphCache cache;
+    // Advances of strings measured, keyed by size and text: a menu measures all its items
+    // again as each is added, a control its label at every layout.
+    std::unordered_map<std::string, int32_t> widths;
 
     ~Impl()
     {
@@ -119,6 +127,22 @@ struct FontFace::Impl
         }
         cache.Insert(index, size, glyph);
         return glyph;
+    }
+
+    // The total advance of `text`. Call with `lock` held.
+    int32_t Width(std::string_view text, int32_t size)
+    {
+        if (text.size() > kLongestKeptText)
+            return Layout(text, size, nullptr);
+        std::string key(reinterpret_cast<const char*>(&size), sizeof(size));
+        key.append(text);
+        if (const auto found = widths.find(key); found != widths.end())
+            return found->second;
+        const int32_t width = Layout(text, size, nullptr);
+        if (widths.size() >= kMaxWidths)
+            widths.clear();
+        widths.emplace(std::move(key), width);
+        return width;
     }
 
     // Places the glyphs of `text`; returns the total advance. Call with `lock` held.
@@ -178,47 +202,49 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& path, std::string* e
     return std::unique_ptr<FontFace>(new FontFace(std::move(impl)));
 }
 
-FontFace* FontFace::Default(FontStyle style)
-{
-    static std::once_flag once;
-    static FontFace* faces[2] = {nullptr, nullptr}; // live until the process ends
-    std::call_once(once, [] {
-        // Where the system keeps DejaVu Sans, its files are opened directly:
-        // reading fontconfig's configuration and caches takes several
-        // milliseconds, a good part of a start.
-        const char* const kKnownFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-        for (int slot = 0; slot < 2; ++slot) {
-            std::unique_ptr<FontFace> face = Open(kKnownFiles[slot]);
-            if (face != nullptr && face->FamilyName() == "DejaVu Sans")
-                faces[slot] = face.release();
-        }
-        if (faces[0] != nullptr && faces[1] != nullptr)
-            return;
-        // Otherwise a configuration of our own, dropped once both files are
-        // found, so that fontconfig keeps no global state behind.
+namespace {
+
+    // The face of a style, as FontFace::Default describes it.
+    FontFace* OpenDefault(FontStyle style)
+    {
+        // Where the system keeps DejaVu Sans, its file is opened directly: reading
+        // fontconfig's configuration and caches takes several milliseconds, a good part
+        // of a start.
+        const char* const known = style == FontStyle::kBold
+            ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+            : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::unique_ptr<FontFace> face = FontFace::Open(known);
+        if (face != nullptr && face->FamilyName() == "DejaVu Sans")
+            return face.release();
+        // Otherwise a configuration of our own, dropped once the file is found, so
+        // that fontconfig keeps no global state behind.
         FcConfig* config = FcConfigCreate();
         if (config == nullptr)
-            return;
+            return nullptr;
+        face.reset();
         if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) {
-            for (int slot = 0; slot < 2; ++slot) {
-                if (faces[slot] != nullptr)
-                    continue;
-                const int weight = slot == 1 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-                for (const char* family : {"DejaVu Sans", "sans-serif"}) {
-                    std::string path;
-                    if (!MatchFont(config, family, weight, &path))
-                        continue;
-                    if (std::unique_ptr<FontFace> face = Open(path)) {
-                        faces[slot] = face.release();
-                        break;
-                    }
-                }
+            const int weight = style == FontStyle::kBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+            for (const char* family : {"DejaVu Sans", "sans-serif"}) {
+                std::string path;
+                if (MatchFont(config, family, weight, &path) && (face = FontFace::Open(path)) != nullptr)
+                    break;
             }
         }
         FcConfigDestroy(config);
-    });
-    return faces[style == FontStyle::kBold ? 1 : 0];
+        return face.release();
+    }
+
+} // namespace
+
+FontFace* FontFace::Default(FontStyle style)
+{
+    // Each style is opened when first asked for: the first text measured waits for one
+    // font file, and another thread may open the other meanwhile.
+    static std::once_flag once[2];
+    static FontFace* faces[2] = {nullptr, nullptr}; // live until the process ends
+    const int slot = style == FontStyle::kBold ? 1 : 0;
+    std::call_once(once[slot], [style, slot] { faces[slot] = OpenDefault(style); });
+    return faces[slot];
 }
 
 const std::string& FontFace::FamilyName() const
@@ -255,7 +281,7 @@ float FontFace::StringWidth(std::string_view utf8, float pixelSize) const
     if (size == 0)
         return 0;
     std::lock_guard<std::mutex> hold(fImpl->lock);
-    return static_cast<float>(fImpl->Layout(utf8, size, nullptr));
+    return static_cast<float>(fImpl->Width(utf8, size));
 }
 
 void FontFace::DrawString(const Surface& target, float x, float baseline, std::string_view utf8,

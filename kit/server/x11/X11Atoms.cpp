@@ -1,7 +1,10 @@
 #include "X11Atoms.h"
 
-void X11Atoms::Intern(Display* display)
+#include <string>
+
+void X11Atoms::Intern(Display* display, int screen)
 {
+    const std::string compositor = "_NET_WM_CM_S" + std::to_string(screen);
     struct Name
     {
         Atom* atom;
@@ -40,6 +43,7 @@ void X11Atoms::Intern(Display* display)
         {&timestamp, "TIMESTAMP"},
         {&gyrelleClipboard, "GYRELLE_CLIPBOARD"},
         {&gyrelleTimestamp, "GYRELLE_TIMESTAMP"},
+        {&compositorSelection, compositor.c_str()},
     };
     constexpr int count = sizeof(names) / sizeof(names[0]);
     char* strings[count];

@@ -12,6 +12,8 @@ struct X11Atoms
     Atom netActiveWindow, netSupportingWmCheck, motifWmHints;
     Atom utf8String, clipboard, targets, text, incr, atomPair, multiple, timestamp;
     Atom gyrelleClipboard, gyrelleTimestamp;
+    Atom compositorSelection; // _NET_WM_CM_S<screen>, owned while a compositing manager runs
 
-    void Intern(Display* display);
+    // All in one round trip.
+    void Intern(Display* display, int screen);
 };

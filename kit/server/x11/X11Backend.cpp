@@ -15,10 +15,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/shape.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +30,9 @@
 namespace server {
 
 namespace {
+
+    // Room in the connection's socket for a frame of 1024 x 1024 pixels.
+    constexpr int kFrameBufferBytes = 4 << 20;
 
     bool TakesFocus(WindowKind kind)
     {
@@ -137,6 +140,11 @@ status_t X11Backend::Open(std::string& error)
         return B_ERROR;
     }
     fConnection.display = display;
+    // A frame put without shared memory is larger than a socket's usual buffer, and written in
+    // turns with the X server's reads, each turn waiting for the other process to be scheduled;
+    // with room for a whole frame it is written at once. The system may grant less.
+    int bufferBytes = kFrameBufferBytes;
+    setsockopt(ConnectionNumber(display), SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof(bufferBytes));
     fConnection.screen = DefaultScreen(display);
     fConnection.root = RootWindow(display, fConnection.screen);
     fWidth = DisplayWidth(display, fConnection.screen);
@@ -169,16 +177,8 @@ status_t X11Backend::Open(std::string& error)
         fConnection.argbColormap = XCreateColormap(display, fConnection.root, argb.visual, AllocNone);
     }
 
-    const std::string compositor = "_NET_WM_CM_S" + std::to_string(fConnection.screen);
-    fConnection.compositorSelection = XInternAtom(display, compositor.c_str(), False);
-
-    fConnection.shm = fAllowShm && XShmQueryExtension(display);
-    if (fConnection.shm)
-        fConnection.shmCompletion = XShmGetEventBase(display) + ShmCompletion;
-    int shapeEvent = 0, shapeError = 0, shapeMajor = 0, shapeMinor = 0;
-    fConnection.shape = XShapeQueryExtension(display, &shapeEvent, &shapeError)
-        && XShapeQueryVersion(display, &shapeMajor, &shapeMinor) && (shapeMajor > 1 || shapeMinor >= 1);
-    fConnection.atoms.Intern(display);
+    fConnection.shmAllowed = fAllowShm;
+    fConnection.atoms.Intern(display, fConnection.screen);
 
     fConnection.leader = XCreateSimpleWindow(display, fConnection.root, -10, -10, 1, 1, 0, 0, 0);
     XChangeProperty(display, fConnection.leader, fConnection.atoms.wmClientLeader, XA_WINDOW, 32,
@@ -251,7 +251,7 @@ void X11Backend::CreateWindow(uint32 id, const WindowParams& params)
         return;
     if (params.kind == WindowKind::DragImage)
         fConnection.compositing
-            = XGetSelectionOwner(fConnection.display, fConnection.compositorSelection) != None;
+            = XGetSelectionOwner(fConnection.display, fConnection.atoms.compositorSelection) != None;
     const X11Window* parent = Find(params.parent);
     auto window
         = std::make_unique<X11Window>(fConnection, id, params, parent != nullptr ? parent->XWindow() : 0);
@@ -408,17 +408,21 @@ void X11Backend::Present(uint32 id, const uint8* bits, int32 width, int32 height
 {
     if (X11Window* window = Find(id))
         window->Present(bits, width, height, stride, dirty, dirtyCount);
+}
+
+void X11Backend::StartKeyboard()
+{
     // The first frame goes out first; the windows made so far then get their input contexts.
     XFlush(fConnection.display);
-    if (fKeyboard->OpenInputMethod()) {
-        for (const auto& [windowId, window] : fWindows) {
-            if (window->Kind() == WindowKind::DragImage)
-                continue;
-            XIC context = fKeyboard->CreateContext(window->XWindow());
-            window->SetInputContext(context, fKeyboard->FilterMask(context));
-            if (context != nullptr && windowId == fActive)
-                XSetICFocus(context);
-        }
+    if (!fKeyboard->Start())
+        return;
+    for (const auto& [windowId, window] : fWindows) {
+        if (window->Kind() == WindowKind::DragImage)
+            continue;
+        XIC context = fKeyboard->CreateContext(window->XWindow());
+        window->SetInputContext(context, fKeyboard->FilterMask(context));
+        if (context != nullptr && windowId == fActive)
+            XSetICFocus(context);
     }
 }
 
@@ -646,7 +650,7 @@ void X11Backend::HandleEvent(XEvent& event)
     }
     if (fDragAndDrop->HandleEvent(event) || fClipboard->HandleEvent(event) || fPrimary->HandleEvent(event))
         return;
-    if (fConnection.shm && event.type == fConnection.shmCompletion) {
+    if (fConnection.shmCompletion >= 0 && event.type == fConnection.shmCompletion) {
         if (X11Window* window = FindByXWindow(reinterpret_cast<XShmCompletionEvent&>(event).drawable))
             window->ShmCompleted();
         return;
@@ -662,6 +666,9 @@ void X11Backend::HandleEvent(XEvent& event)
     switch (event.type) {
     case Expose:
         window->Repaint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        // A window's first frame is on the screen once the window is exposed; it may have been
+        // presented before the window was even mapped.
+        StartKeyboard();
         break;
     case MapNotify:
         window->SetMapped(true);

@@ -54,14 +54,17 @@ public:
     void Pump(bigtime_t timeout) override;
     void Wake() override;
 
-    // Whether frames go through shared memory (after the first Present, which tries it).
-    bool UsesShm() const { return fConnection.shm; }
+    // Whether frames go through shared memory (after the first frame a window keeps a copy of,
+    // which tries it).
+    bool UsesShm() const { return fConnection.ShmInUse(); }
 
 private:
     X11Window* Find(uint32 id) const;
     X11Window* FindByXWindow(Window window) const;
     bool Dispatch();
     void HandleEvent(XEvent& event);
+    // Sets the keyboard up the first time it is called, and gives every window its input context.
+    void StartKeyboard();
     void HandleConfigure(X11Window& window, const XConfigureEvent& event);
     void HandleFocus(X11Window& window, const XFocusChangeEvent& event);
     void HandleKey(X11Window& window, XKeyEvent& event);

@@ -17,11 +17,24 @@ struct X11Connection
     Colormap colormap = 0;
     Visual* argbVisual = nullptr; // depth 32 with alpha, for drag images; may be null
     Colormap argbColormap = 0;
-    Atom compositorSelection = 0; // owned while a compositing manager runs
     bool compositing = false; // as last seen, when a drag image window was made
-    bool shm = false; // MIT-SHM usable
-    int shmCompletion = -1; // event type of ShmCompletion
-    bool shape = false; // SHAPE with input shapes
+    bool shmAllowed = true; // whether MIT-SHM may be used at all
+    int shmCompletion = -1; // event type of ShmCompletion, once MIT-SHM is in use
     Window leader = 0; // the client leader every window points to
     X11Atoms atoms {};
+
+    // The extensions are asked about when first needed: every question is a round trip to
+    // the X server, and a window's first frame needs neither.
+    // MIT-SHM usable, until a segment could not be attached.
+    bool Shm();
+    void ShmFailed() { fShm = Answer::No; }
+    // Whether MIT-SHM was found usable, without asking.
+    bool ShmInUse() const { return fShm == Answer::Yes; }
+    // SHAPE with input shapes.
+    bool Shape();
+
+private:
+    enum class Answer { Unasked, Yes, No };
+    Answer fShm = Answer::Unasked;
+    Answer fShape = Answer::Unasked;
 };

@@ -118,16 +118,15 @@ void AppendUtf8(std::string& text, uint32 code)
 X11Keyboard::X11Keyboard(Display* display)
     : fDisplay(display)
 {
-    // Held keys then repeat as presses alone, which is how the kit counts repeats.
-    Bool supported = False;
-    XkbSetDetectableAutoRepeat(display, True, &supported);
 }
 
-bool X11Keyboard::OpenInputMethod()
+bool X11Keyboard::Start()
 {
     if (fInputMethodTried)
         return false;
     fInputMethodTried = true;
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(fDisplay, True, &supported);
     // Without a running input method the built-in one still composes text.
     XSetLocaleModifiers("");
     fInputMethod = XOpenIM(fDisplay, nullptr, nullptr, nullptr);

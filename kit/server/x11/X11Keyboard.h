@@ -27,10 +27,12 @@ public:
     X11Keyboard(const X11Keyboard&) = delete;
     X11Keyboard& operator=(const X11Keyboard&) = delete;
 
-    // Opens the input method, the first time it is called; true then when it opened. Reading
-    // the locale's compose table takes about ten milliseconds, so the backend waits with it
-    // until its first frame is on the screen.
-    bool OpenInputMethod();
+    // Asks the X server to report held keys as repeated presses alone, which is how the kit
+    // counts repeats, and opens the input method, the first time it is called; true then when
+    // the input method opened. Both take round trips and reading the locale's compose table
+    // takes about ten milliseconds, so the backend waits with them until its first frame is on
+    // the screen.
+    bool Start();
 
     // The input context of a new window (null without an input method); the window owns it.
     XIC CreateContext(Window window);

@@ -94,7 +94,7 @@ X11Window::X11Window(X11Connection& connection, uint32 id, const WindowParams& p
         &attributes);
     fGC = XCreateGC(fDisplay, fWindow, 0, nullptr);
     SetHints(params);
-    if (fKind == WindowKind::DragImage && connection.shape) {
+    if (fKind == WindowKind::DragImage && connection.Shape()) {
         // An empty input shape lets the pointer fall through to the window under the image.
         XShapeCombineRectangles(fDisplay, fWindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     }
@@ -278,6 +278,7 @@ bool X11Window::NoteSize(int32 width, int32 height)
 
 void X11Window::Show()
 {
+    fShown = true;
     XMapRaised(fDisplay, fWindow);
 }
 
@@ -334,7 +335,7 @@ bool X11Window::AllocateImage(int32 width, int32 height)
     Visual* visual = fArgb ? fConnection.argbVisual : fConnection.visual;
     const int depth = fArgb ? 32 : fConnection.depth;
 
-    if (fConnection.shm) {
+    if (fConnection.Shm()) {
         fImage = XShmCreateImage(fDisplay, visual, unsigned(depth), ZPixmap, nullptr, &fShmInfo,
             unsigned(width), unsigned(height));
         if (fImage != nullptr) {
@@ -363,7 +364,7 @@ bool X11Window::AllocateImage(int32 width, int32 height)
             fImage = nullptr;
         }
         // A remote display, or no segments left: every window uses plain puts from now on.
-        fConnection.shm = false;
+        fConnection.ShmFailed();
     }
 
     char* data = static_cast<char*>(std::calloc(size_t(width) * size_t(height), 4));
@@ -426,13 +427,46 @@ void X11Window::Put(int32 x, int32 y, int32 width, int32 height, bool notify)
     }
 }
 
+void X11Window::ShowAsBackground(const uint8* bits, int32 width, int32 height, int32 stride)
+{
+    XImage* frame = XCreateImage(fDisplay, fConnection.visual, unsigned(fConnection.depth), ZPixmap, 0,
+        const_cast<char*>(reinterpret_cast<const char*>(bits)), unsigned(width), unsigned(height), 32,
+        stride);
+    if (frame == nullptr)
+        return;
+    frame->byte_order = LSBFirst;
+    const Pixmap pixmap
+        = XCreatePixmap(fDisplay, fWindow, unsigned(width), unsigned(height), unsigned(fConnection.depth));
+    XPutImage(fDisplay, pixmap, fGC, frame, 0, 0, 0, 0, unsigned(width), unsigned(height));
+    frame->data = nullptr; // the caller's
+    XDestroyImage(frame);
+    // The window keeps the pixmap as long as it is its background.
+    XSetWindowBackgroundPixmap(fDisplay, fWindow, pixmap);
+    XFreePixmap(fDisplay, pixmap);
+    fBackgroundWidth = width;
+    fBackgroundHeight = height;
+}
+
 void X11Window::Present(
     const uint8* bits, int32 width, int32 height, int32 stride, const ServerRect* dirty, int32 dirtyCount)
 {
+    // The first frame of a window not yet shown becomes its background, which the X server
+    // paints as it maps the window, as it does a plain window's background colour: the frame
+    // is on the screen with the window, without waiting for its Expose, and without a copy of
+    // its own to be made first.
+    if (!fShown && fImage == nullptr && fBackgroundWidth == 0 && !fArgb) {
+        ShowAsBackground(bits, width, height, stride);
+        return;
+    }
     if (fImage == nullptr || fImage->width != width || fImage->height != height) {
         if (!AllocateImage(width, height))
             return;
         dirty = nullptr;
+        if (fBackgroundWidth != 0) {
+            // From now on the window's own copy is what is shown.
+            XSetWindowBackgroundPixmap(fDisplay, fWindow, None);
+            fBackgroundWidth = fBackgroundHeight = 0;
+        }
     }
     std::vector<ServerRect> rects = server::ClipDirtyRects(dirty, dirtyCount, width, height);
     if (rects.empty())
@@ -472,14 +506,15 @@ void X11Window::Present(
 
 void X11Window::Repaint(int32 x, int32 y, int32 width, int32 height)
 {
-    const int32 imageWidth = fImage != nullptr ? fImage->width : 0;
-    const int32 imageHeight = fImage != nullptr ? fImage->height : 0;
+    // Where the first frame is the background, the X server has painted it already.
+    const int32 imageWidth = fImage != nullptr ? fImage->width : fBackgroundWidth;
+    const int32 imageHeight = fImage != nullptr ? fImage->height : fBackgroundHeight;
     const int32 right = x + width;
     const int32 bottom = y + height;
 
     const int32 copyRight = std::min(right, imageWidth);
     const int32 copyBottom = std::min(bottom, imageHeight);
-    if (copyRight > x && copyBottom > y)
+    if (fImage != nullptr && copyRight > x && copyBottom > y)
         Put(x, y, copyRight - x, copyBottom - y, true);
 
     XSetForeground(fDisplay, fGC, kPanelPixel);

@@ -1,6 +1,7 @@
 // X11Window: one of the program's windows on the X server, with the server's copy of its last
 // frame. The copy lives in an XImage (in shared memory when MIT-SHM works), so presenting and
-// repainting an exposed area push pixels straight from it.
+// repainting an exposed area push pixels straight from it. A frame presented before the window
+// is first shown is its background instead, until the next one.
 #pragma once
 
 #include "DisplayServer.h"
@@ -67,6 +68,8 @@ private:
     void SetTypeHints();
     void SetSizeHints();
     void SetIcons(const std::vector<uint32>& icons);
+    // Makes the frame the window's background, for the X server to paint as it maps it.
+    void ShowAsBackground(const uint8* bits, int32 width, int32 height, int32 stride);
     bool AllocateImage(int32 width, int32 height);
     void FreeImage();
     void WaitForShm();
@@ -82,6 +85,7 @@ private:
     long fEventMask = 0;
     bool fArgb = false;
     bool fMapped = false;
+    bool fShown = false; // asked to be mapped at least once
     Window fOwner = 0;
 
     int32 fLeft, fTop, fWidth, fHeight;
@@ -89,6 +93,8 @@ private:
     float fMinWidth, fMaxWidth, fMinHeight, fMaxHeight;
 
     XImage* fImage = nullptr;
+    // The size of the frame that is the window's background until it has a copy of its own.
+    int32 fBackgroundWidth = 0, fBackgroundHeight = 0;
     XShmSegmentInfo fShmInfo {};
     bool fUsesShm = false;
     bool fShmPending = false;

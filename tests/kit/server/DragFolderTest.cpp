@@ -1,6 +1,6 @@
 // The private folder of the files that drags offer: made when first asked for, private,
 // reused, removed when cleared, when it goes and at the exit of the process; folders that
-// processes no longer running left behind are swept when the next program starts.
+// processes no longer running left behind are swept when the next program's first drag begins.
 #include <DragExport.h>
 #include <DragFolder.h>
 
@@ -100,7 +100,7 @@ TEST_F(DragFolderTest, IsRemovedAtTheExitOfTheProcess)
     EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(DragFolderTest, StartingSweepsTheFoldersOfProcessesThatNoLongerRun)
+TEST_F(DragFolderTest, TheFirstDragSweepsTheFoldersOfProcessesThatNoLongerRun)
 {
     const std::string dead = server::DragFolder::NameFor(EndedProcess());
     const std::string running = "gyrelle-drag-1-0";
@@ -112,7 +112,8 @@ TEST_F(DragFolderTest, StartingSweepsTheFoldersOfProcessesThatNoLongerRun)
     }
     std::ofstream(fRoot / "gyrelle-drag-999999999-0") << "a file, not a folder";
 
-    server::DragExport starting([](std::function<void()>) {}, fRoot.string());
+    server::DragExport exporting([](std::function<void()>) {}, fRoot.string());
+    exporting.BeginDrag(BMessenger(), "picture");
     EXPECT_EQ(Entries(),
         (std::set<std::string> {running, ours, "gyrelle-drag-x-0", "other", "gyrelle-drag-999999999-0"}));
 }

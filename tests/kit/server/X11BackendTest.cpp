@@ -28,6 +28,28 @@ uint32 PatternPixel(int32 x, int32 y)
     return 0xff000000u | uint32(x & 0xff) << 16 | uint32(y & 0xff) << 8 | 0x40u;
 }
 
+// The pattern with one part changed to blue.
+constexpr ServerRect kChangedPart {10, 10, 59, 39};
+
+uint32 ChangedPatternPixel(int32 x, int32 y)
+{
+    const bool changed = x >= kChangedPart.left && x <= kChangedPart.right && y >= kChangedPart.top
+        && y <= kChangedPart.bottom;
+    return changed ? 0xff0000ffu : PatternPixel(x, y);
+}
+
+using PixelFunction = uint32 (*)(int32 x, int32 y);
+
+std::vector<uint32> Frame(PixelFunction pixel)
+{
+    std::vector<uint32> frame(size_t(kWidth) * kHeight);
+    for (int32 y = 0; y < kHeight; y++) {
+        for (int32 x = 0; x < kWidth; x++)
+            frame[size_t(y) * kWidth + size_t(x)] = pixel(x, y);
+    }
+    return frame;
+}
+
 class X11BackendTest : public ::testing::Test
 {
 protected:
@@ -76,21 +98,42 @@ protected:
         const uint32 id = MakeWindow(*fServer, params, log);
         if (idOut != nullptr)
             *idOut = id;
-        std::vector<uint32> pattern(size_t(kWidth) * kHeight);
-        for (int32 y = 0; y < kHeight; y++) {
-            for (int32 x = 0; x < kWidth; x++)
-                pattern[size_t(y) * kWidth + size_t(x)] = PatternPixel(x, y);
-        }
-        fServer->Present(
-            id, reinterpret_cast<const uint8*>(pattern.data()), kWidth, kHeight, kWidth * 4, nullptr, 0);
+        Present(id, Frame(PatternPixel));
+        return FindWindow(title);
+    }
+
+    // A window at kLeft, kTop with the test pattern presented before it is shown, as a program
+    // shows its first window; returns its id.
+    uint32 ShowWithFirstFrame(const std::string& title, MessageLog** log)
+    {
+        *log = MessageLog::Start(title.c_str());
+        fLogs.push_back(*log);
+        WindowParams params;
+        params.frame = BRect(kLeft, kTop, kLeft + kWidth - 1, kTop + kHeight - 1);
+        params.title = title;
+        params.target = (*log)->Messenger();
+        const uint32 id = fServer->CreateWindow(params);
+        Present(id, Frame(PatternPixel));
+        fServer->ShowWindow(id);
+        return id;
+    }
+
+    void Present(uint32 id, const std::vector<uint32>& frame, const ServerRect* dirty = nullptr)
+    {
+        fServer->Present(id, reinterpret_cast<const uint8*>(frame.data()), kWidth, kHeight, kWidth * 4, dirty,
+            dirty != nullptr ? 1 : 0);
         fServer->Sync();
+    }
+
+    Window FindWindow(const std::string& title)
+    {
         std::string found;
         e2e::WaitUntil([&] { return !(found = fSession.FindWindow(title)).empty(); });
         return found.empty() ? 0 : Window(std::stoul(found));
     }
 
-    // Counts the pixels of the window that differ from the pattern.
-    int CountWrongPixels(Window window)
+    // Counts the pixels of the window that differ from `expected`.
+    int CountWrongPixels(Window window, PixelFunction expected = PatternPixel)
     {
         XImage* image = XGetImage(fDisplay, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
         if (image == nullptr)
@@ -98,7 +141,7 @@ protected:
         int wrong = 0;
         for (int32 y = 0; y < kHeight; y++) {
             for (int32 x = 0; x < kWidth; x++) {
-                if ((XGetPixel(image, x, y) & 0xffffff) != (PatternPixel(x, y) & 0xffffff))
+                if ((XGetPixel(image, x, y) & 0xffffff) != (expected(x, y) & 0xffffff))
                     wrong++;
             }
         }
@@ -106,9 +149,28 @@ protected:
         return wrong;
     }
 
-    bool PatternShown(Window window)
+    bool PatternShown(Window window, PixelFunction expected = PatternPixel)
     {
-        return e2e::WaitUntil([&] { return CountWrongPixels(window) == 0; }, std::chrono::seconds(10));
+        return e2e::WaitUntil(
+            [&] { return CountWrongPixels(window, expected) == 0; }, std::chrono::seconds(10));
+    }
+
+    // Another client's window covers part of ours and goes away again, and nobody presents;
+    // false when the cover never showed.
+    bool CoverAndUncover(Window window, PixelFunction shown)
+    {
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0x00ff00;
+        const Window cover
+            = XCreateWindow(fDisplay, DefaultRootWindow(fDisplay), kLeft + 50, kTop + 40, 300, 300, 0,
+                CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(fDisplay, cover);
+        XSync(fDisplay, False);
+        const bool covered = e2e::WaitUntil([&] { return CountWrongPixels(window, shown) > 0; });
+        XDestroyWindow(fDisplay, cover);
+        XSync(fDisplay, False);
+        return covered;
     }
 
     std::string Xdotool(const std::string& arguments) { return fSession.X("xdotool " + arguments); }
@@ -149,6 +211,28 @@ TEST_P(X11PresentTest, FrameReachesTheScreenAndOtherClientsSeeTitlePositionAndFi
     EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << props;
 }
 
+// A frame presented before the window is first shown is there as the window maps; the next
+// frame replaces it whole, though only a part of it changed; what another window uncovers
+// shows the latest frame either way.
+TEST_P(X11PresentTest, AFramePresentedBeforeShowingIsThereAsTheWindowMapsAndTheNextReplacesIt)
+{
+    fServer = StartServer(GetParam());
+    ASSERT_EQ(fServer->InitCheck(), B_OK);
+    const std::string title = "Gyrelle first frame " + std::to_string(getpid());
+    MessageLog* log = nullptr;
+    const uint32 id = ShowWithFirstFrame(title, &log);
+    const Window window = FindWindow(title);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(PatternShown(window));
+    ASSERT_TRUE(CoverAndUncover(window, PatternPixel));
+    EXPECT_TRUE(PatternShown(window));
+
+    Present(id, Frame(ChangedPatternPixel), &kChangedPart);
+    EXPECT_TRUE(PatternShown(window, ChangedPatternPixel));
+    ASSERT_TRUE(CoverAndUncover(window, ChangedPatternPixel));
+    EXPECT_TRUE(PatternShown(window, ChangedPatternPixel));
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainPuts, X11PresentTest, ::testing::Values(true, false),
     [](const auto& info) { return info.param ? "Shm" : "PutImage"; });
 
@@ -157,18 +241,7 @@ TEST_F(X11BackendTest, ExposedAreasAreRepaintedFromTheServersCopy)
     MessageLog* log = nullptr;
     const Window window = ShowPatternWindow("Gyrelle expose test", true, &log);
     ASSERT_TRUE(PatternShown(window));
-
-    // Another client's window covers part of ours and goes away again; nobody presents.
-    XSetWindowAttributes attributes {};
-    attributes.override_redirect = True;
-    attributes.background_pixel = 0x00ff00;
-    const Window cover = XCreateWindow(fDisplay, DefaultRootWindow(fDisplay), kLeft + 50, kTop + 40, 300, 300,
-        0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(fDisplay, cover);
-    XSync(fDisplay, False);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return CountWrongPixels(window) > 0; }));
-    XDestroyWindow(fDisplay, cover);
-    XSync(fDisplay, False);
+    ASSERT_TRUE(CoverAndUncover(window, PatternPixel));
     EXPECT_TRUE(PatternShown(window));
 }
 
@@ -231,6 +304,20 @@ TEST_F(X11BackendTest, KeysTypedWithXdotoolArriveAsKeyDownsInTheKitsTerms)
     ASSERT_TRUE(function.has_value());
     EXPECT_EQ(StringOf(*function, "bytes"), std::string(1, char(B_FUNCTION_KEY)));
     EXPECT_EQ(Int32Of(*function, "key"), B_F3_KEY);
+}
+
+// The keyboard is set up once the first frame is on the screen; a window shown with its first
+// frame, as a program's first window is, composes through the input method from then on.
+TEST_F(X11BackendTest, AWindowShownWithItsFirstFrameComposesKeys)
+{
+    MessageLog* log = nullptr;
+    ShowWithFirstFrame("Gyrelle compose test", &log);
+    ASSERT_TRUE(log->WaitFor(B_WINDOW_ACTIVATED).has_value());
+
+    Xdotool("key dead_acute e");
+    std::optional<BMessage> down = log->WaitFor(B_KEY_DOWN);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(StringOf(*down, "bytes"), "é");
 }
 
 TEST_F(X11BackendTest, ClicksFromXdotoolArriveWithWindowPointsButtonsAndClickCounts)
