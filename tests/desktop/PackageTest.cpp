@@ -78,10 +78,10 @@ TEST_F(Package, ControlFieldsNameTheProgramAndItsLibraries)
     EXPECT_NE(Field(fDeb, "Maintainer").find('@'), std::string::npos);
     EXPECT_EQ(Field(fDeb, "Description").rfind("Draws spiral curves\n", 0), 0u);
 
-    // The shared libraries the binaries link, as dpkg-shlibdeps found their packages; the image
-    // and font libraries are linked into them whole.
+    // The libraries the binary links, as dpkg-shlibdeps found their packages.
     const std::string depends = ", " + Field(fDeb, "Depends") + ",";
-    for (const char* package : {"libc6", "libstdc++6", "libx11-6", "libxext6"})
+    for (const char* package : {"libc6", "libstdc++6", "libx11-6", "libxext6", "libpng16-16", "libfreetype6",
+             "libfontconfig1", "libjpeg62-turbo"})
         EXPECT_TRUE(depends.find(", " + std::string(package) + " ") != std::string::npos
             || depends.find(", " + std::string(package) + ",") != std::string::npos)
             << package << " in " << depends;
