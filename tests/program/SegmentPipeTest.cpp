@@ -1,7 +1,6 @@
 // The pipe that computes a drawing's points on threads of their own hands out exactly the
 // generator's segments, in order, however the batches are shared among its threads.
 #include <GearCurve.h>
-#include <SegmentGenerator.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "CurveSegments.h"
 #include "SegmentPipe.h"
 
 namespace {
@@ -25,16 +25,6 @@ struct PipeCase
 class SegmentPipeTest : public testing::TestWithParam<PipeCase>
 {
 };
-
-std::vector<gear::Segment> GeneratorSegments(const gear::GearCurve& curve)
-{
-    gear::SegmentGenerator generator(curve);
-    std::vector<gear::Segment> batch(SegmentPipe::kBatch);
-    std::vector<gear::Segment> all;
-    while (size_t n = generator.NextBatch(batch.data(), batch.size()))
-        all.insert(all.end(), batch.begin(), batch.begin() + std::ptrdiff_t(n));
-    return all;
-}
 
 // Checks the pipe's next batch against `all` from `at` on; false once the pipe is done.
 bool NextBatchMatches(SegmentPipe& pipe, const std::vector<gear::Segment>& all, size_t& at)
@@ -54,7 +44,7 @@ bool NextBatchMatches(SegmentPipe& pipe, const std::vector<gear::Segment>& all, 
 
 TEST_P(SegmentPipeTest, HandsOutTheGeneratorsSegmentsInOrder)
 {
-    const std::vector<gear::Segment> all = GeneratorSegments(GetParam().curve);
+    const std::vector<gear::Segment> all = AllSegments(GetParam().curve);
     SegmentPipe pipe(GetParam().curve, GetParam().threads);
     size_t at = 0;
     while (NextBatchMatches(pipe, all, at)) { }
@@ -68,8 +58,8 @@ TEST(SegmentPipe, TwoPipesAtOnceHandOutEachTheirOwnCurve)
 {
     const gear::GearCurve first = gear::GearCurve::Of(250, 240, 230, false, false);
     const gear::GearCurve second = gear::GearCurve::Of(250, 200, 100, false, false);
-    const std::vector<gear::Segment> firstAll = GeneratorSegments(first);
-    const std::vector<gear::Segment> secondAll = GeneratorSegments(second);
+    const std::vector<gear::Segment> firstAll = AllSegments(first);
+    const std::vector<gear::Segment> secondAll = AllSegments(second);
     SegmentPipe firstPipe(first, 2);
     SegmentPipe secondPipe(second, 2);
     size_t firstAt = 0;
@@ -114,11 +104,7 @@ TEST(SegmentPipe, StopsInTheMiddleOfACurve)
 TEST(SegmentPipe, ComputesEveryPointWhenNoThreadCanBeMade)
 {
     const gear::GearCurve curve = gear::GearCurve::Of(250, 200, 100, true, false);
-    gear::SegmentGenerator generator(curve);
-    std::vector<gear::Segment> scratch(SegmentPipe::kBatch);
-    size_t expected = 0;
-    while (size_t n = generator.NextBatch(scratch.data(), scratch.size()))
-        expected += n;
+    const size_t expected = AllSegments(curve).size();
 
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -111,7 +111,8 @@ void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, si
 }
 
 // The loop compiled as a whole for the instructions its thick lines' rows take, so that the
-// rows' arithmetic joins it: a third faster than calling it from a loop for any processor.
+// rows' arithmetic joins it: against calling them from a loop for any processor, pen 10 took
+// a third less time on the AVX-512 road and about a sixth less on AVX's.
 __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeWide(
     const float* coordinates, const uint32_t* colors, size_t count)
 {
