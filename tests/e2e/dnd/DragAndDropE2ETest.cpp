@@ -176,13 +176,16 @@ TEST_P(CanvasDraggedOutUnderX, CanvasDroppedOnAFolderWindowIsWrittenThereAsTga)
     std::unique_ptr<e2e::FileManager> manager = StartFileManager(folder);
     ASSERT_TRUE(manager->Place(kFileManagerFrame)) << FileManagerLog();
 
-    const e2e::Rgb belowDrop = PixelOf(x.Screenshot("before-drop.png"), kFolderViewX + 30, kFolderViewY + 10);
+    // The menu opens at the drop point; its first row, mostly as white as an empty folder
+    // view, is told from it by its text.
+    auto dropArea = [&](const std::string& png) {
+        return e2e::XSession::Pixels(png, kFolderViewX, kFolderViewY, 120, 40);
+    };
+    const std::vector<e2e::Rgb> belowDrop = dropArea(x.Screenshot("before-drop.png"));
     DragCanvasTo(kCanvasLeft + 250, kCanvasTop + 250, kFolderViewX, kFolderViewY);
     if (GetParam().dropMenuKey[0] != '\0') {
         // The menu shows at the drop point, above the folder window.
-        ASSERT_TRUE(e2e::WaitUntil([&] {
-            return PixelOf(x.Screenshot("drop-menu.png"), kFolderViewX + 30, kFolderViewY + 10) != belowDrop;
-        }));
+        ASSERT_TRUE(e2e::WaitUntil([&] { return dropArea(x.Screenshot("drop-menu.png")) != belowDrop; }));
         std::this_thread::sleep_for(500ms);
         x.X(std::string("xdotool key ") + GetParam().dropMenuKey);
     }
