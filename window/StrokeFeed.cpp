@@ -96,6 +96,7 @@ bool StrokeFeed::_Add(Batch& batch)
     rgb_color colour = fColour;
     rgb_color published = fPublished;
     uint64 nextPoint = fNextPoint;
+    unsigned untilClock = fUntilClock;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
         // The pen's colour is read before whether the pen is random: a fixed pen command turns
@@ -113,11 +114,14 @@ bool StrokeFeed::_Add(Batch& batch)
             rgb_color drifting = from;
             fRecorder.Pen(segment.point, true, drifting, colour);
             for (; nextPoint <= segment.point; nextPoint++) {
-                const std::time_t now = std::time(nullptr);
-                if (now != fSecond) [[unlikely]] {
-                    fSecond = now;
-                    fRecorder.Second(nextPoint, now);
-                    fDrift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
+                if (--untilClock == 0) [[unlikely]] {
+                    untilClock = kPointsPerClockRead;
+                    const std::time_t now = std::time(nullptr);
+                    if (now != fSecond) {
+                        fSecond = now;
+                        fRecorder.Second(nextPoint, now);
+                        fDrift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
+                    }
                 }
                 gear::RandomPen::Channels drifted = fDrift({drifting.red, drifting.green, drifting.blue});
                 drifting.red = drifted.red;
@@ -137,6 +141,7 @@ bool StrokeFeed::_Add(Batch& batch)
     }
     fColour = colour;
     fNextPoint = nextPoint;
+    fUntilClock = untilClock;
     batch.count += pending;
     // The pen takes the colour drifted to once a batch, which a locked exchange at every point
     // made cost half the drift. It replaces only the colour last published: a pen command that

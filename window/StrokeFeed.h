@@ -72,10 +72,14 @@ private:
     const std::atomic<bool>& fStop;
     RecipeRecorder& fRecorder;
     // The pen where the feed has got to: its colour, the next point it has not drifted over,
-    // and the clock second whose drift it uses. The clock is read at every point, but the
-    // second's drift is made again only when it changes.
+    // and the clock second whose drift it uses. The clock is read every kPointsPerClockRead
+    // points, the first included, which a feed goes through in well under a microsecond:
+    // read at every point, it took a sixth of the random pen's feed. The second's drift is
+    // made again only when the second changes.
+    static const unsigned kPointsPerClockRead = 64;
     rgb_color fColour;
     uint64 fNextPoint = 0;
+    unsigned fUntilClock = 1; // points until the clock is read
     std::time_t fSecond;
     gear::RandomPen::Drifter fDrift;
     // The pen's colour as the feed last read or set it.
