@@ -26,8 +26,8 @@ std::string TranslatorModuleFolder()
     const std::string executable = RealPath("/proc/self/exe");
     const std::string buildTree = RealPath(GYRELLE_BUILD_TREE);
     if (!buildTree.empty() && executable.compare(0, buildTree.size() + 1, buildTree + "/") == 0)
-        return buildTree + "/" GYRELLE_BUILT_TRANSLATORS;
-    return GYRELLE_INSTALLED_TRANSLATORS;
+        return GYRELLE_BUILT_TRANSLATORS;
+    return executable.substr(0, executable.rfind('/') + 1) + GYRELLE_INSTALLED_TRANSLATORS;
 }
 
 ModuleTranslator::ModuleTranslator(const ImageFormat& format, std::string path)
@@ -51,8 +51,8 @@ const translation_format* ModuleTranslator::OutputFormats(int32* outCount) const
     return fFormats.formats;
 }
 
-status_t ModuleTranslator::Identify(BPositionIO* source, const translation_format* hint, BMessage* ioExtension,
-    translator_info* outInfo, uint32 outType)
+status_t ModuleTranslator::Identify(BPositionIO* source, const translation_format* hint,
+    BMessage* ioExtension, translator_info* outInfo, uint32 outType)
 {
     BTranslator* translator = Loaded();
     if (translator == nullptr)
@@ -89,7 +89,8 @@ BTranslator* ModuleTranslator::Loaded()
         std::string error;
         fLoaded = Load(&error);
         if (fLoaded == nullptr) {
-            fLoadError = "cannot load the translator of " + std::string(fFormat.translatorName) + ": " + error;
+            fLoadError
+                = "cannot load the translator of " + std::string(fFormat.translatorName) + ": " + error;
             fprintf(stderr, "%s: %s\n", program_invocation_short_name, fLoadError.c_str());
         }
     });

@@ -25,10 +25,10 @@ using TranslatorModuleEntry = BTranslator* (*)(const char* build);
 inline constexpr char kTranslatorModuleEntry[] = "GyrelleTranslatorModule";
 inline constexpr char kTranslatorModuleBuild[] = GYRELLE_TRANSLATOR_BUILD;
 
-// The folder of the program's translator modules. It is fixed when the program is built:
-// the build's own folder for a program run from the build tree, the installed one for an
-// installed program; which of the two follows from where the executable lies, never from
-// the environment or the current folder.
+// The folder of the program's translator modules, found from where its executable lies,
+// never from the environment or the current folder: the build's folder for a program of
+// the build tree, and for an installed program the folder its installation put beside it
+// (lib/gyrelle/translators under the same prefix).
 std::string TranslatorModuleFolder();
 
 class ModuleTranslator : public BTranslator
