@@ -13,6 +13,7 @@
 
 #include "Benchmarks.h"
 #include "DrawView.h"
+#include "ProcessCpu.h"
 #include "RunningProgram.h"
 #include "Timings.h"
 
@@ -62,9 +63,9 @@ void BM_Floor(benchmark::State& state)
     const gear::GearCurve curve = Longest();
     std::uint64_t points = 0;
     for (auto _ : state) {
-        const double cpu = Timings::ProcessCpuSeconds();
+        const double cpu = bench::ProcessCpuSeconds();
         Timings::Record("floor", WalkFloor(curve, points));
-        Timings::Record("floor_cpu", Timings::ProcessCpuSeconds() - cpu);
+        Timings::Record("floor_cpu", bench::ProcessCpuSeconds() - cpu);
     }
     state.SetItemsProcessed(int64_t(points));
     state.counters["points"] = double(points) / double(state.iterations());
@@ -111,11 +112,11 @@ void BM_DrawLongest(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         std::uint64_t points = 0;
-        const double floorCpu = Timings::ProcessCpuSeconds();
+        const double floorCpu = bench::ProcessCpuSeconds();
         const double floor = WalkFloor(curve, points);
-        const double drawCpu = Timings::ProcessCpuSeconds();
+        const double drawCpu = bench::ProcessCpuSeconds();
         std::optional<double> seconds = program.DrawAndWait();
-        const double drawEnd = Timings::ProcessCpuSeconds();
+        const double drawEnd = bench::ProcessCpuSeconds();
         if (!seconds) {
             state.SkipWithError("the drawing did not end");
             return;

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "Benchmarks.h"
+#include "ProcessCpu.h"
 #include "StrokeFeed.h"
 #include "Timings.h"
 
@@ -23,7 +24,7 @@ void BM_FeedLongest(benchmark::State& state)
     std::atomic<rgb_color> pen(red);
     double wall = 0, cpu = 0;
     for (auto _ : state) {
-        const double cpuStart = Timings::ProcessCpuSeconds();
+        const double cpuStart = bench::ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         size_t segments = 0;
         {
@@ -33,7 +34,7 @@ void BM_FeedLongest(benchmark::State& state)
                 segments += batch->count;
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu += Timings::ProcessCpuSeconds() - cpuStart;
+        cpu += bench::ProcessCpuSeconds() - cpuStart;
         benchmark::DoNotOptimize(segments);
     }
     const double n = double(state.iterations());

@@ -1,7 +1,5 @@
 #include "Timings.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -18,13 +16,6 @@ std::map<std::string, std::vector<double>>& Runs()
 }
 
 } // namespace
-
-double Timings::ProcessCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 void Timings::Record(const std::string& name, double seconds)
 {

@@ -9,9 +9,6 @@
 class Timings
 {
 public:
-    // The user and system time of the whole process so far, every thread included.
-    static double ProcessCpuSeconds();
-
     // Records one run's mean seconds per iteration under `name`.
     static void Record(const std::string& name, double seconds);
 

@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+#include "ProcessCpu.h"
+
 namespace {
 
 using raster::BlitMode;
@@ -75,6 +77,7 @@ void BM_StrokeCurve(benchmark::State& state)
     for (size_t i = 0; i < kBatch; ++i)
         colours[i] = kRed + uint32_t(i);
     Layer layer;
+    const double cpuStart = bench::ProcessCpuSeconds();
     for (auto _ : state) {
         const Painter painter(layer.surface);
         for (size_t done = 0; done < curve.size(); done += kBatch) {
@@ -87,13 +90,14 @@ void BM_StrokeCurve(benchmark::State& state)
         }
         benchmark::DoNotOptimize(layer.pixels.data());
     }
+    state.counters["cpu_ms"] = (bench::ProcessCpuSeconds() - cpuStart) * 1e3 / double(state.iterations());
     raster::LimitVectorLanes(8);
     state.counters["segments/s"]
         = benchmark::Counter(double(curve.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StrokeCurve)
     ->ArgNames({"pen", "bands", "coloured", "lanes"})
-    ->ArgsProduct({{1, 10}, {1, 4, raster::BandPool::kMaxBands}, {0, 1}, {4, 8}})
+    ->ArgsProduct({{1, 10}, {1, 2, 4, raster::BandPool::kMaxBands}, {0, 1}, {4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

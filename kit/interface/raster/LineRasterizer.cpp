@@ -16,6 +16,8 @@ namespace {
     // Beyond this, thin-line coordinates are cut to the area first, which keeps
     // the exact integer stepping below far from 64-bit overflow.
     constexpr double kThinLimit = 268435456.0; // 2^28
+    // Thin lines of up to this many pixels are put in as many steps, whatever their length.
+    constexpr int64_t kShortLine = 4;
     // The widest pen taken literally; wider pens cover any surface all the same.
     constexpr double kMaxPen = 1.0e7;
     // A span end this close to a pixel centre is settled by the exact test.
@@ -73,6 +75,26 @@ namespace {
 
     std::atomic<int> gLaneLimit {8};
 
+    // Coordinate `which` (x0, y0, x1, y1) of eight lines, four floats each from `ends`, rounded
+    // to their pixels as StrokeThin rounds them.
+    __attribute__((target("avx512f,avx2"))) inline __m256i RoundedEnds(const float* ends, int which)
+    {
+        const __m256i lanes = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+        const __m512d v = _mm512_maskz_cvtps_pd(0xFF, _mm256_i32gather_ps(ends + which, lanes, 4));
+        // The masked forms, whose other lanes are zeros, keep the compiler from warning of the
+        // unmasked ones' undefined lanes.
+        return _mm512_maskz_cvtpd_epi32(0xFF,
+            _mm512_maskz_roundscale_pd(
+                0xFF, _mm512_add_pd(v, _mm512_set1_pd(0.5)), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    }
+
+    // All ones in the lanes of v outside from..to.
+    __attribute__((target("avx2"))) inline __m256i Outside(__m256i v, int32_t from, int32_t to)
+    {
+        return _mm256_or_si256(
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(from), v), _mm256_cmpgt_epi32(v, _mm256_set1_epi32(to)));
+    }
+
 } // namespace
 
 void LimitVectorLanes(int lanes)
@@ -116,7 +138,69 @@ void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, si
 __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeWide(
     const float* coordinates, const uint32_t* colors, size_t count)
 {
-    StrokeEach(coordinates, colors, count);
+    size_t done = 0;
+    if (fThin) {
+        for (; done + 8 <= count; done += 8)
+            StrokeThinEight(coordinates, colors, done);
+    }
+    StrokeEach(coordinates + 4 * done, colors != nullptr ? colors + done : nullptr, count - done);
+}
+
+// The pixels of eight thin lines are worked out side by side by StrokeThin's own steps: the
+// ends rounded to pixels in double precision, then the major axis, the direction and the
+// minor coordinate's exact integer stepping, in 32-bit lanes. A line that is longer than
+// kShortLine pixels, or has an end outside the area (a coordinate that is huge or not finite
+// among them), is left to StrokeEach in its turn, so the lines still take their pixels in
+// order. Working out a line's pixels cost more than putting them, and eight lines take
+// about the instructions one took.
+__attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeThinEight(
+    const float* coordinates, const uint32_t* colors, size_t first)
+{
+    const float* ends = coordinates + 4 * first;
+    const __m256i XA = RoundedEnds(ends, 0), YA = RoundedEnds(ends, 1);
+    const __m256i XB = RoundedEnds(ends, 2), YB = RoundedEnds(ends, 3);
+    const __m256i yMajor = _mm256_cmpgt_epi32(
+        _mm256_abs_epi32(_mm256_sub_epi32(YB, YA)), _mm256_abs_epi32(_mm256_sub_epi32(XB, XA)));
+    const __m256i majorA = _mm256_blendv_epi8(XA, YA, yMajor), minorA = _mm256_blendv_epi8(YA, XA, yMajor);
+    const __m256i majorB = _mm256_blendv_epi8(XB, YB, yMajor), minorB = _mm256_blendv_epi8(YB, XB, yMajor);
+    const __m256i backwards = _mm256_cmpgt_epi32(majorA, majorB);
+    const __m256i X0 = _mm256_blendv_epi8(majorA, majorB, backwards);
+    const __m256i Y0 = _mm256_blendv_epi8(minorA, minorB, backwards);
+    const __m256i dMajor = _mm256_sub_epi32(_mm256_blendv_epi8(majorB, majorA, backwards), X0);
+    const __m256i dMinor = _mm256_sub_epi32(_mm256_blendv_epi8(minorB, minorA, backwards), Y0);
+    __m256i passed = _mm256_cmpgt_epi32(dMajor, _mm256_set1_epi32(int32_t(kShortLine) - 1));
+    passed = _mm256_or_si256(passed, Outside(XA, fArea.left, fArea.right));
+    passed = _mm256_or_si256(passed, Outside(XB, fArea.left, fArea.right));
+    passed = _mm256_or_si256(passed, Outside(YA, fArea.top, fArea.bottom));
+    passed = _mm256_or_si256(passed, Outside(YB, fArea.top, fArea.bottom));
+    const unsigned alone = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(passed)));
+
+    alignas(32) int32_t xs[kShortLine][8], ys[kShortLine][8];
+    const __m256i twoMajor = _mm256_slli_epi32(_mm256_max_epi32(dMajor, _mm256_set1_epi32(1)), 1);
+    const __m256i step = _mm256_slli_epi32(dMinor, 1);
+    __m256i minor = Y0, rest = dMajor;
+    for (int k = 0; k < kShortLine; ++k) {
+        const __m256i major = _mm256_add_epi32(X0, _mm256_min_epi32(_mm256_set1_epi32(k), dMajor));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(xs[k]), _mm256_blendv_epi8(major, minor, yMajor));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(ys[k]), _mm256_blendv_epi8(minor, major, yMajor));
+        rest = _mm256_add_epi32(
+            rest, _mm256_and_si256(step, _mm256_cmpgt_epi32(dMajor, _mm256_set1_epi32(k))));
+        const __m256i up = _mm256_cmpgt_epi32(rest, _mm256_sub_epi32(twoMajor, _mm256_set1_epi32(1)));
+        const __m256i down = _mm256_cmpgt_epi32(_mm256_setzero_si256(), rest);
+        minor = _mm256_add_epi32(_mm256_sub_epi32(minor, up), down);
+        rest = _mm256_add_epi32(
+            _mm256_sub_epi32(rest, _mm256_and_si256(up, twoMajor)), _mm256_and_si256(down, twoMajor));
+    }
+    for (int lane = 0; lane < 8; ++lane) {
+        if ((alone >> lane & 1) != 0) [[unlikely]] {
+            StrokeEach(ends + 4 * lane, colors != nullptr ? colors + first + lane : nullptr, 1);
+            continue;
+        }
+        if (colors != nullptr)
+            fColor = colors[first + lane];
+        for (int k = 0; k < kShortLine; ++k)
+            Put(xs[k][lane], ys[k][lane]);
+    }
 }
 
 __attribute__((target("avx"))) void LineRasterizer::StrokeVector(
@@ -150,7 +234,7 @@ __attribute__((target("avx"))) void LineRasterizer::StrokeVector(
     }
 }
 
-void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1)
+[[gnu::always_inline]] inline void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1)
 {
     if (std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) > kThinLimit) {
         if (!CutToBox(x0, y0, x1, y1, fArea, 2))
@@ -196,6 +280,24 @@ void LineRasterizer::StrokeThin(double x0, double y0, double x1, double y1)
     if (std::min(Y0, Y1) >= minorLow && std::max(Y0, Y1) <= minorHigh) {
         // The whole line lies within the area's rows (or columns): every pixel is put, and the
         // minor coordinate is stepped without a branch, which the processor could not guess.
+        if (last - first < kShortLine) {
+            // A curve's lines are mostly this short, and a loop of two to four steps ends
+            // where the processor cannot guess. The steps past the last pixel stay on it, and
+            // putting a pixel again changes nothing, so the line takes its pixels all the same.
+            const int64_t steps = last - first;
+#pragma GCC unroll 4
+            for (int64_t k = 0; k < kShortLine; ++k) {
+                const int64_t major = first + std::min(k, steps);
+                const int64_t x = xMajor ? major : minor;
+                const int64_t y = xMajor ? minor : major;
+                Put(static_cast<int32_t>(x), static_cast<int32_t>(y));
+                rest += k < steps ? step : 0;
+                const int64_t carry = int64_t(rest >= twoMajor) - int64_t(rest < 0);
+                minor += carry;
+                rest -= carry * twoMajor;
+            }
+            return;
+        }
         for (int64_t major = first; major <= last; ++major) {
             const int64_t x = xMajor ? major : minor;
             const int64_t y = xMajor ? minor : major;

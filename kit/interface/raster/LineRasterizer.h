@@ -45,6 +45,9 @@ private:
     void StrokeWide(const float* coordinates, const uint32_t* colors, size_t count);
     void StrokeVector(const float* coordinates, const uint32_t* colors, size_t count);
     void StrokeThin(double x0, double y0, double x1, double y1);
+    // Strokes the eight segments from `first` as StrokeEach does, the short thin ones inside
+    // the area side by side.
+    void StrokeThinEight(const float* coordinates, const uint32_t* colors, size_t first);
     void StrokeThick(double x0, double y0, double x1, double y1);
     // Work out and fill the spans of `rows` rows from firstRow.
     void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
