@@ -1,6 +1,7 @@
 #include "ModuleTranslator.h"
 
 #include <Errors.h>
+#include <MemoryIO.h>
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -9,7 +10,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <typeinfo>
+
 namespace kit {
+
+// A module takes the kit's classes from the program that loads it, and a program links only
+// the parts of the kit it uses itself. The classes a module may use where its program does
+// not are named here, which keeps them in every program with the translation kit.
+extern const std::type_info* const kKeptForModules[];
+const std::type_info* const kKeptForModules[] = {&typeid(BMemoryIO)};
 
 namespace {
 
