@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -33,6 +36,20 @@ namespace {
             clamp(std::ceil(rect.right)), clamp(std::ceil(rect.bottom))};
     }
 
+    // Starting the painter's band threads takes about half a millisecond. The first surface
+    // has them started on a thread of its own while its window is built, which its first frame
+    // would otherwise wait for; where no thread can be had, the first painting starts them.
+    void StartBandsBeside()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            try {
+                std::thread([] { raster::BandPool::Shared(); }).detach();
+            } catch (const std::system_error&) {
+            }
+        });
+    }
+
 } // namespace
 
 WindowSurface::WindowSurface(const BLooper& window, std::function<int32()> scale, std::function<void()> wake)
@@ -40,6 +57,7 @@ WindowSurface::WindowSurface(const BLooper& window, std::function<int32()> scale
     , fScaleSource(std::move(scale))
     , fWake(std::move(wake))
 {
+    StartBandsBeside();
 }
 
 WindowSurface::~WindowSurface() = default;
