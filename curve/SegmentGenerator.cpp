@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "RepeatedSum.h"
+
 namespace gear {
 
 namespace {
@@ -37,11 +39,14 @@ std::size_t SegmentGenerator::NextPoints(Segment* out, std::size_t points)
 
 void SegmentGenerator::Skip(std::uint64_t points)
 {
-    for (; points > 1 && fDeg <= fEndAngle; --points) {
+    if (points > 1) {
+        // The angles are summed in long stretches at once: one by one, the threads that each
+        // make every third batch spent a tenth of their time summing the others' angles.
+        const std::uint64_t skipped = AddRepeatedly(fDeg, kAngleStep, points - 1, fEndAngle);
         if (fFormula.thirdGear)
-            fThirdDeg = fThirdDeg - kThirdGearStep;
-        ++fPoints;
-        fDeg = fDeg + kAngleStep;
+            AddRepeatedly(fThirdDeg, -kThirdGearStep, skipped, HUGE_VAL);
+        fPoints += skipped;
+        points -= skipped;
     }
     if (points == 1) {
         Segment last;

@@ -91,6 +91,11 @@ bool StrokeFeed::_Add(Batch& batch)
     BPoint* ends = batch.ends.data() + 2 * batch.count;
     rgb_color* colours = batch.colours.data() + batch.count;
     bool drifted = false;
+    // The pen's state is kept in locals while the loop runs: as members, every point's drift
+    // waited for the last point's colour to go through memory.
+    rgb_color colour = fColour;
+    rgb_color published = fPublished;
+    uint64 nextPoint = fNextPoint;
     for (; pending < count && !fStop.load(); pending++) {
         const gear::Segment& segment = segments[pending];
         // The pen's colour is read before whether the pen is random: a fixed pen command turns
@@ -101,17 +106,17 @@ bool StrokeFeed::_Add(Batch& batch)
             // Every point moves the random pen's colour, the skipped ones included. The colour
             // is the pen's where a pen command has set it since the feed last published its
             // own, and else the one the feed has drifted to.
-            if (from == fPublished)
-                from = fColour;
+            if (from == published)
+                from = colour;
             else
-                fPublished = from;
+                published = from;
             rgb_color drifting = from;
-            fRecorder.Pen(segment.point, true, drifting, fColour);
-            for (; fNextPoint <= segment.point; fNextPoint++) {
+            fRecorder.Pen(segment.point, true, drifting, colour);
+            for (; nextPoint <= segment.point; nextPoint++) {
                 const std::time_t now = std::time(nullptr);
-                if (now != fSecond) {
+                if (now != fSecond) [[unlikely]] {
                     fSecond = now;
-                    fRecorder.Second(fNextPoint, now);
+                    fRecorder.Second(nextPoint, now);
                     fDrift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
                 }
                 gear::RandomPen::Channels drifted = fDrift({drifting.red, drifting.green, drifting.blue});
@@ -119,26 +124,26 @@ bool StrokeFeed::_Add(Batch& batch)
                 drifting.green = drifted.green;
                 drifting.blue = drifted.blue;
             }
-            fColour = drifting;
+            colour = drifting;
             batch.uniform = false;
             drifted = true;
         } else {
-            fNextPoint = segment.point + 1;
-            fRecorder.Pen(segment.point, false, fColour, fColour);
+            nextPoint = segment.point + 1;
+            fRecorder.Pen(segment.point, false, colour, colour);
         }
         ends[2 * pending] = BPoint(segment.x0, segment.y0);
         ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-        colours[pending] = fColour;
+        colours[pending] = colour;
     }
+    fColour = colour;
+    fNextPoint = nextPoint;
     batch.count += pending;
     // The pen takes the colour drifted to once a batch, which a locked exchange at every point
     // made cost half the drift. It replaces only the colour last published: a pen command that
     // set the colour meanwhile keeps it, and the drift goes on from there at the next point.
-    if (drifted) {
-        rgb_color published = fPublished;
-        if (fPen.compare_exchange_strong(published, fColour, std::memory_order_relaxed))
-            fPublished = fColour;
-    }
+    fPublished = published;
+    if (drifted && fPen.compare_exchange_strong(published, colour, std::memory_order_relaxed))
+        fPublished = colour;
     return count > 0 && pending == count;
 }
 

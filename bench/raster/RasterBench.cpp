@@ -95,9 +95,18 @@ void BM_StrokeCurve(benchmark::State& state)
     state.counters["segments/s"]
         = benchmark::Counter(double(curve.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
+// Thin lines are stroked on the calling thread whatever the pool, so pen 1 is run with one band.
 BENCHMARK(BM_StrokeCurve)
     ->ArgNames({"pen", "bands", "coloured", "lanes"})
-    ->ArgsProduct({{1, 10}, {1, 2, 4, raster::BandPool::kMaxBands}, {0, 1}, {4, 8}})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const int coloured : {0, 1}) {
+            for (const int lanes : {4, 8}) {
+                b->Args({1, 1, coloured, lanes});
+                for (const int bands : {1, 2, 4, raster::BandPool::kMaxBands})
+                    b->Args({10, bands, coloured, lanes});
+            }
+        }
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -75,14 +75,12 @@ namespace {
 
     std::atomic<int> gLaneLimit {8};
 
-    // Coordinate `which` (x0, y0, x1, y1) of eight lines, four floats each from `ends`, rounded
-    // to their pixels as StrokeThin rounds them.
-    __attribute__((target("avx512f,avx2"))) inline __m256i RoundedEnds(const float* ends, int which)
+    // A coordinate of eight lines rounded to their pixels as StrokeThin rounds them.
+    __attribute__((target("avx512f,avx2"))) inline __m256i Rounded(__m256 coordinates)
     {
-        const __m256i lanes = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-        const __m512d v = _mm512_maskz_cvtps_pd(0xFF, _mm256_i32gather_ps(ends + which, lanes, 4));
         // The masked forms, whose other lanes are zeros, keep the compiler from warning of the
         // unmasked ones' undefined lanes.
+        const __m512d v = _mm512_maskz_cvtps_pd(0xFF, coordinates);
         return _mm512_maskz_cvtpd_epi32(0xFF,
             _mm512_maskz_roundscale_pd(
                 0xFF, _mm512_add_pd(v, _mm512_set1_pd(0.5)), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
@@ -157,8 +155,18 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeThinEight(
     const float* coordinates, const uint32_t* colors, size_t first)
 {
     const float* ends = coordinates + 4 * first;
-    const __m256i XA = RoundedEnds(ends, 0), YA = RoundedEnds(ends, 1);
-    const __m256i XB = RoundedEnds(ends, 2), YB = RoundedEnds(ends, 3);
+    // The coordinates of lines 0 and 1, 2 and 3, ... are unpacked into lanes of lines
+    // 0 2 4 6 1 3 5 7, the order in which they are taken from the registers.
+    const __m256 l01 = _mm256_loadu_ps(ends), l23 = _mm256_loadu_ps(ends + 8);
+    const __m256 l45 = _mm256_loadu_ps(ends + 16), l67 = _mm256_loadu_ps(ends + 24);
+    const __m256d startsOf0123 = _mm256_castps_pd(_mm256_unpacklo_ps(l01, l23));
+    const __m256d startsOf4567 = _mm256_castps_pd(_mm256_unpacklo_ps(l45, l67));
+    const __m256d stopsOf0123 = _mm256_castps_pd(_mm256_unpackhi_ps(l01, l23));
+    const __m256d stopsOf4567 = _mm256_castps_pd(_mm256_unpackhi_ps(l45, l67));
+    const __m256i XA = Rounded(_mm256_castpd_ps(_mm256_unpacklo_pd(startsOf0123, startsOf4567)));
+    const __m256i YA = Rounded(_mm256_castpd_ps(_mm256_unpackhi_pd(startsOf0123, startsOf4567)));
+    const __m256i XB = Rounded(_mm256_castpd_ps(_mm256_unpacklo_pd(stopsOf0123, stopsOf4567)));
+    const __m256i YB = Rounded(_mm256_castpd_ps(_mm256_unpackhi_pd(stopsOf0123, stopsOf4567)));
     const __m256i yMajor = _mm256_cmpgt_epi32(
         _mm256_abs_epi32(_mm256_sub_epi32(YB, YA)), _mm256_abs_epi32(_mm256_sub_epi32(XB, XA)));
     const __m256i majorA = _mm256_blendv_epi8(XA, YA, yMajor), minorA = _mm256_blendv_epi8(YA, XA, yMajor);
@@ -191,13 +199,14 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeThinEight(
         rest = _mm256_add_epi32(
             _mm256_sub_epi32(rest, _mm256_and_si256(up, twoMajor)), _mm256_and_si256(down, twoMajor));
     }
-    for (int lane = 0; lane < 8; ++lane) {
+    for (int line = 0; line < 8; ++line) {
+        const int lane = (line & 1) * 4 + line / 2;
         if ((alone >> lane & 1) != 0) [[unlikely]] {
-            StrokeEach(ends + 4 * lane, colors != nullptr ? colors + first + lane : nullptr, 1);
+            StrokeEach(ends + 4 * line, colors != nullptr ? colors + first + line : nullptr, 1);
             continue;
         }
         if (colors != nullptr)
-            fColor = colors[first + lane];
+            fColor = colors[first + line];
         for (int k = 0; k < kShortLine; ++k)
             Put(xs[k][lane], ys[k][lane]);
     }

@@ -323,7 +323,11 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
     float penSize, BandPool* bands, const std::function<void()>& meanwhile) const
 {
     const IntRect area = fTarget.DrawableRect();
-    if (area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
+    // Thin lines are stroked on the calling thread alone: it strokes the longest curve's as
+    // fast as a drawing's threads make them, and sharing them out cost more processor time
+    // than stroking them.
+    const bool thick = penSize > 1.0f;
+    if (thick && area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
         if (SplitStroke* split = SplitStroke::TryTake()) {
             const bool stroked
                 = split->Stroke(fTarget, area, coordinates, colors, color, count, penSize, *bands, meanwhile);

@@ -86,8 +86,8 @@ public:
     // exactly those of calling StrokeLine on each segment in turn; this is the
     // fast road for long polylines (the pen's constants are worked out once).
     //
-    // With a pool of bands and at least kBandedFrom segments, the threads of
-    // the pool share the work: the segments are cut into as many runs, in
+    // With a pool of bands and at least kBandedFrom segments of a pen wider
+    // than one pixel, the threads of the pool share the work: the segments are cut into as many runs, in
     // order, as the pool has threads; each thread strokes one run into a
     // coverage of its own, a bit a pixel (and, with a colour per segment, a
     // picture of its own), and then the rows are shared out to lay the runs over
