@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RepeatedSumTest,
         SumCase {0.015625, 0.01, 10, HUGE_VAL}, SumCase {-3.0, 0.01, 1000, HUGE_VAL},
         SumCase {1.0, 0.01, 0, HUGE_VAL}, SumCase {NAN, 0.01, 10, HUGE_VAL},
         SumCase {HUGE_VAL, 0.01, 10, HUGE_VAL}, SumCase {1.0, 0.01, 10, NAN},
-        SumCase {1e300, 1e290, 1000, HUGE_VAL}, SumCase {1.0 + std::ldexp(1.0, -52), 1.0 / 1024 + std::ldexp(1.0, -53), 500, HUGE_VAL}));
+        SumCase {1e300, 1e290, 1000, HUGE_VAL},
+        SumCase {1.0 + std::ldexp(1.0, -52), 1.0 / 1024 + std::ldexp(1.0, -53), 500, HUGE_VAL}));
 
 TEST(RepeatedSum, RandomStartsStepsAndLimitsEqualTheAdditionsOneByOne)
 {
