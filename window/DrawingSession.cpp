@@ -1,6 +1,8 @@
 // One drawing, from reading the fields to DRAWING_COMPLETE.
 #include "DrawingSession.h"
 
+#include "DrawingPace.h"
+
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -209,6 +211,7 @@ bool DrawingSession::_Stroke()
         // The layer's lock is handed over after every batch, so that a recomposition asked for
         // during a long curve shows the part stroked so far without waiting for all of it.
         pen->UnlockLooper();
+        DrawingPace::AfterBatch(fStop);
         pen->LockLooper();
     }
     fStopped = fStop.load();

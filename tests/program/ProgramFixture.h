@@ -12,6 +12,7 @@
 #include "AlertDriver.h"
 #include "AppRunner.h"
 #include "DrawView.h"
+#include "DrawingPace.h"
 #include "DrawingSession.h"
 #include "Idle.h"
 #include "LayerItem.h"
@@ -46,6 +47,7 @@ protected:
         for (int i = 0; i < 3 && SettleOrAlert() && !alerts.OpenAlerts().empty(); i++)
             alerts.Press(alerts.OpenAlerts().front().buttons.back().label);
         EXPECT_TRUE(runner->Stop());
+        DrawingPace::SetPauseAfterBatch(std::chrono::milliseconds(0));
     }
 
     // Runs `f` with the main window locked and returns its result. A window held by another
@@ -128,9 +130,11 @@ protected:
     }
 
     // Presses "Draw!" and waits until the drawing thread is stroking. The longest curve with the
-    // widest pen takes seconds, long enough for what a test does meanwhile.
+    // widest pen, paced at 20 ms a batch, takes some seconds, long enough for what a test does
+    // meanwhile.
     void StartLongDrawing()
     {
+        DrawingPace::SetPauseAfterBatch(std::chrono::milliseconds(20));
         Locked([&] {
             window->angle->SetValue(0);
             window->pen_width->SetValue(10);

@@ -1,46 +1,39 @@
-// Coverage: which pixels of an area a piece of a stroke covers, one bit a pixel.
+// Coverage: which pixels of an area a piece of a stroke covers, one byte a pixel.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "IntRect.h"
 
 namespace raster {
 
-// The bits of one row lie in whole 64-bit words, bit i of word w for column
-// area.left + 64 w + i.
+// A covered pixel's byte is 1, every other 0. A byte a pixel, not a bit, so that marking a
+// row's span is one store: with bits it was a load, a change and a store of a word that the
+// next row's could not pass, and marking took a third of a thick stroke's time.
 struct Coverage
 {
-    uint64_t* words = nullptr;
-    size_t wordsPerRow = 0;
+    uint8_t* bytes = nullptr;
+    size_t stride = 0; // bytes from one row to the next, whole 8-byte words
     IntRect area;
 
-    uint64_t* Row(int32_t y) const { return words + size_t(y - area.top) * wordsPerRow; }
+    static size_t StrideFor(const IntRect& area) { return (size_t(area.Width()) + 7) & ~size_t(7); }
+
+    // The byte of pixel (x, y), inside the area.
+    uint8_t* At(int32_t x, int32_t y) const
+    {
+        return bytes + size_t(y - area.top) * stride + size_t(x - area.left);
+    }
 
     // Marks the pixels left..right of row y, all inside the area.
     void Span(int32_t y, int32_t left, int32_t right)
     {
-        uint64_t* row = Row(y);
-        const int32_t from = left - area.left, to = right - area.left;
-        const int32_t first = from >> 6, last = to >> 6;
-        const uint64_t head = ~uint64_t(0) << (from & 63), tail = ~uint64_t(0) >> (63 - (to & 63));
-        if (first == last) {
-            row[first] |= head & tail;
-            return;
-        }
-        row[first] |= head;
-        std::fill(row + first + 1, row + last, ~uint64_t(0));
-        row[last] |= tail;
+        std::memset(At(left, y), 1, size_t(right - left) + 1);
     }
 
     // Marks pixel (x, y), inside the area.
-    void Point(int32_t x, int32_t y)
-    {
-        const int32_t at = x - area.left;
-        Row(y)[at >> 6] |= uint64_t(1) << (at & 63);
-    }
+    void Point(int32_t x, int32_t y) { *At(x, y) = 1; }
 };
 
 } // namespace raster

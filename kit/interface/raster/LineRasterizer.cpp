@@ -113,7 +113,8 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
     , fRadius2(fRadius * fRadius)
     , fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach && gLaneLimit.load() >= 4
           && __builtin_cpu_supports("avx"))
-    , fWideVectorRoad(fVectorRoad && gLaneLimit.load() >= 8 && __builtin_cpu_supports("avx512f"))
+    , fWideVectorRoad(fVectorRoad && gLaneLimit.load() >= 8 && __builtin_cpu_supports("avx512f")
+          && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
 {
 }
 
@@ -133,7 +134,7 @@ void LineRasterizer::Stroke(const float* coordinates, const uint32_t* colors, si
 // The loop compiled as a whole for the instructions its thick lines' rows take, so that the
 // rows' arithmetic joins it: against calling them from a loop for any processor, pen 10 took
 // a third less time on the AVX-512 road and about a sixth less on AVX's.
-__attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeWide(
+__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::StrokeWide(
     const float* coordinates, const uint32_t* colors, size_t count)
 {
     size_t done = 0;
@@ -528,7 +529,7 @@ __attribute__((target("avx"))) void LineRasterizer::SpansInVector(
 // uninitialised value.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-__attribute__((target("avx512f,avx2"))) void LineRasterizer::SpansInWideVector(
+__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::SpansInWideVector(
     const Capsule& c, int64_t firstRow, size_t rows)
 {
     const int64_t baseX = FloorToInt(c.x0), baseY = FloorToInt(c.y0);
@@ -551,6 +552,7 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::SpansInWideVector(
     const __m256i offset = _mm256_set1_epi32(static_cast<int32_t>(baseX));
     const __m256i areaLeft = _mm256_set1_epi32(fArea.left), areaRight = _mm256_set1_epi32(fArea.right);
     const __m512i color = _mm512_set1_epi32(static_cast<int32_t>(fColor));
+    const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     constexpr int kCeil = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
     constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
 
@@ -595,15 +597,51 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::SpansInWideVector(
             = _mm256_max_epi32(_mm256_add_epi32(_mm512_cvttpd_epi32(ceilLow), offset), areaLeft);
         const __m256i to
             = _mm256_min_epi32(_mm256_add_epi32(_mm512_cvttpd_epi32(floorHigh), offset), areaRight);
+        const __m256i spans = _mm256_sub_epi32(to, from);
+        const __m256i rowsHere = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(lanes)), laneNumbers);
+        if (_mm256_testz_si256(_mm256_cmpgt_epi32(spans, _mm256_set1_epi32(15)), rowsHere)) {
+            // Every row's span has at most 16 pixels: its mask and its place in the coverage
+            // and the target are worked out for all rows at once, and each row is one store
+            // (with an empty mask where the row misses the segment or lies past the last).
+            alignas(32) uint32_t masks[8];
+            alignas(32) int32_t places[8];
+            const __m256i filled = _mm256_and_si256(
+                _mm256_and_si256(rowsHere, _mm256_cmpgt_epi32(spans, _mm256_set1_epi32(-1))),
+                _mm256_sub_epi32(_mm256_sllv_epi32(_mm256_set1_epi32(2), spans), _mm256_set1_epi32(1)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(masks), filled);
+            if (fCoverage != nullptr) {
+                uint8_t* const start = fCoverage->At(fArea.left, int32_t(row));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(places),
+                    _mm256_add_epi32(
+                        _mm256_mullo_epi32(laneNumbers, _mm256_set1_epi32(int32_t(fCoverage->stride))),
+                        _mm256_sub_epi32(from, areaLeft)));
+                for (size_t lane = 0; lane < lanes; ++lane)
+                    _mm_mask_storeu_epi8(start + places[lane], __mmask16(masks[lane]), _mm_set1_epi8(1));
+            }
+            if (fPixels) {
+                uint8_t* const start = reinterpret_cast<uint8_t*>(fTarget.Row(int32_t(row)));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(places),
+                    _mm256_add_epi32(_mm256_mullo_epi32(laneNumbers, _mm256_set1_epi32(fTarget.stride)),
+                        _mm256_slli_epi32(from, 2)));
+                for (size_t lane = 0; lane < lanes; ++lane)
+                    _mm512_mask_storeu_epi32(start + places[lane], __mmask16(masks[lane]), color);
+            }
+            continue;
+        }
         _mm256_store_si256(reinterpret_cast<__m256i*>(left), from);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(right), _mm256_sub_epi32(to, from));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(right), spans);
         for (size_t lane = 0; lane < lanes; ++lane) {
             const int32_t y = static_cast<int32_t>(row + int64_t(lane));
             const int32_t x = left[lane], last = right[lane];
             if (last < 0)
                 continue;
-            if (fCoverage != nullptr)
-                fCoverage->Span(y, x, x + last);
+            if (fCoverage != nullptr) {
+                if (last < 16) {
+                    _mm_mask_storeu_epi8(fCoverage->At(x, y), __mmask16((2u << last) - 1), _mm_set1_epi8(1));
+                } else {
+                    fCoverage->Span(y, x, x + last);
+                }
+            }
             if (!fPixels)
                 continue;
             if (last < 16) {

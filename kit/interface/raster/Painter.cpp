@@ -127,8 +127,8 @@ namespace {
     //
     // The coverages and pictures are kept from one stroke to the next, the
     // coverages all clear between strokes (laying a run over the target clears
-    // its bits), for one stroke at a time. Every row of the area is laid: a row
-    // whose words are all clear costs a few loads, less than keeping count of the
+    // its bytes), for one stroke at a time. Every row of the area is laid: a row
+    // whose bytes are all clear costs a few loads, less than keeping count of the
     // rows each run touched, which costs at every pixel.
     class SplitStroke
     {
@@ -180,19 +180,19 @@ namespace {
 
         void _Prepare()
         {
-            const size_t wordsPerRow = size_t(fArea.Width() + 63) / 64;
-            const size_t words = wordsPerRow * size_t(fArea.Height());
-            if (fWords.size() < words * kMaxRuns || fWordsPerRow != wordsPerRow) {
-                fWords.assign(words * kMaxRuns, 0);
-                fWordsPerRow = wordsPerRow;
+            const size_t stride = Coverage::StrideFor(fArea);
+            const size_t bytes = stride * size_t(fArea.Height());
+            if (fBytes.size() < bytes * kMaxRuns || fStride != stride) {
+                fBytes.assign(bytes * kMaxRuns, 0);
+                fStride = stride;
             }
             const size_t pixels = size_t(fTarget.width) * size_t(fTarget.height);
             if (fColors != nullptr && fPictures.size() < pixels * size_t(fRuns))
                 fPictures.resize(pixels * size_t(fRuns));
             for (int run = 0; run < fRuns; ++run) {
                 Coverage& coverage = fCoverage[run];
-                coverage.words = fWords.data() + words * size_t(run);
-                coverage.wordsPerRow = wordsPerRow;
+                coverage.bytes = fBytes.data() + bytes * size_t(run);
+                coverage.stride = stride;
                 coverage.area = fArea;
                 if (fColors != nullptr) {
                     fPicture[run] = Surface::Wrap(fPictures.data() + pixels * size_t(run), fTarget.width,
@@ -222,46 +222,50 @@ namespace {
                 s._LayRow(y);
         }
 
+        // The coverages are read eight pixels at a time, as words whose set bits are those
+        // of the covered pixels' bytes.
         void _LayRow(int32_t y) const
         {
             uint32_t* const row = fTarget.Row(y);
-            for (size_t w = 0; w < fWordsPerRow; ++w) {
+            uint8_t* runRows[kMaxRuns];
+            for (int run = 0; run < fRuns; ++run)
+                runRows[run] = fCoverage[run].At(fArea.left, y);
+            const auto eight = [](const uint8_t* bytes) {
+                uint64_t word;
+                std::memcpy(&word, bytes, sizeof word);
+                return word;
+            };
+            for (size_t at = 0; at < fStride; at += 8) {
                 uint64_t covered = 0;
                 for (int run = 0; run < fRuns; ++run)
-                    covered |= fCoverage[run].Row(y)[w];
+                    covered |= eight(runRows[run] + at);
                 if (covered == 0)
                     continue;
-                const int32_t x0 = fArea.left + int32_t(64 * w);
+                const int32_t x0 = fArea.left + int32_t(at);
                 if (fColors == nullptr) {
-                    // Runs of covered pixels, each one fill.
-                    for (uint64_t left = covered; left != 0;) {
-                        const int start = __builtin_ctzll(left);
-                        const uint64_t from = left >> start;
-                        const int length = ~from == 0 ? 64 - start : __builtin_ctzll(~from);
-                        FillSpan(row + x0 + start, size_t(length), fColor);
-                        left &= length + start >= 64 ? 0 : ~uint64_t(0) << (start + length);
-                    }
+                    for (uint64_t left = covered; left != 0; left &= left - 1)
+                        row[x0 + (__builtin_ctzll(left) >> 3)] = fColor;
                 } else {
                     // The last run that covers a pixel gives its colour.
                     uint64_t left = covered;
                     for (int run = fRuns - 1; run >= 0 && left != 0; --run) {
-                        uint64_t mine = fCoverage[run].Row(y)[w] & left;
+                        uint64_t mine = eight(runRows[run] + at) & left;
                         left &= ~mine;
                         const uint32_t* picture = fPicture[run].Row(y);
                         for (; mine != 0; mine &= mine - 1) {
-                            const int32_t x = x0 + __builtin_ctzll(mine);
+                            const int32_t x = x0 + (__builtin_ctzll(mine) >> 3);
                             row[x] = picture[x];
                         }
                     }
                 }
                 for (int run = 0; run < fRuns; ++run)
-                    fCoverage[run].Row(y)[w] = 0;
+                    std::memset(runRows[run] + at, 0, 8);
             }
         }
 
         std::mutex fBusy;
-        std::vector<uint64_t> fWords;
-        size_t fWordsPerRow = 0;
+        std::vector<uint8_t> fBytes;
+        size_t fStride = 0;
         std::vector<uint32_t> fPictures;
         Coverage fCoverage[kMaxRuns];
         Surface fPicture[kMaxRuns];
