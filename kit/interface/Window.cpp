@@ -146,11 +146,8 @@ BWindow::BWindow(
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
     uint32 workspace, window_type type)
 {
+    // The server may still be connecting to the screen; the window is built meanwhile.
     DisplayServer& server = DisplayServer::Default();
-    if (server.InitCheck() != B_OK) {
-        fprintf(stderr, "%s\n", server.InitError());
-        exit(1);
-    }
     fTitle = title != nullptr ? title : "";
     fFrame = frame;
     fType = type;
@@ -158,7 +155,8 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     fFeel = feel;
     fFlags = flags;
     fWorkspaces = workspace;
-    fSurface = std::make_unique<kit::WindowSurface>(*this, server.Scale(), [this] { _RequestUpdate(); });
+    fSurface = std::make_unique<kit::WindowSurface>(
+        *this, [] { return DisplayServer::Default().Scale(); }, [this] { _RequestUpdate(); });
     fSurface->Resize(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
     fPort = std::make_unique<Port>(*this);
     fTopView = new kit::ViewRoot(Bounds(), *this, *fPort, *fSurface);
@@ -218,6 +216,12 @@ bool BWindow::QuitRequested()
 
 void BWindow::Show()
 {
+    // A program without a screen ends as its first window is to appear.
+    DisplayServer& server = DisplayServer::Default();
+    if (server.InitCheck() != B_OK) {
+        fprintf(stderr, "%s\n", server.InitError());
+        exit(1);
+    }
     bool locked = Lock();
     fShowLevel--;
     if (fShowLevel == 0) {

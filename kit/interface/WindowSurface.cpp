@@ -9,9 +9,13 @@
 #include "raster/BandPool.h"
 #include "raster/Painter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -32,44 +36,67 @@ namespace {
             clamp(std::ceil(rect.right)), clamp(std::ceil(rect.bottom))};
     }
 
+    // Starting the painter's band threads takes about half a millisecond. The first surface
+    // has them started on a thread of its own while its window is built, which its first frame
+    // would otherwise wait for; where no thread can be had, the first painting starts them.
+    void StartBandsBeside()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            try {
+                std::thread([] { raster::BandPool::Shared(); }).detach();
+            } catch (const std::system_error&) {
+            }
+        });
+    }
+
 } // namespace
 
-WindowSurface::WindowSurface(const BLooper& window, int32 scale, std::function<void()> wake)
+WindowSurface::WindowSurface(const BLooper& window, std::function<int32()> scale, std::function<void()> wake)
     : fWindow(window)
-    , fScale(scale)
+    , fScaleSource(std::move(scale))
     , fWake(std::move(wake))
 {
+    StartBandsBeside();
 }
 
 WindowSurface::~WindowSurface() = default;
 
+int32 WindowSurface::Scale() const
+{
+    if (fScale == 0)
+        fScale = std::max(fScaleSource(), 1);
+    return fScale;
+}
+
 void WindowSurface::Resize(int32 width, int32 height)
 {
-    const int64 deviceWidth = int64(width) * fScale;
-    const int64 deviceHeight = int64(height) * fScale;
-    if (width < 1 || height < 1 || deviceWidth > kMaxSide || deviceHeight > kMaxSide) {
-        fBits.reset();
-        fWidth = fHeight = 0;
-        return;
-    }
-    if (deviceWidth == fWidth && deviceHeight == fHeight)
+    if (width == fViewWidth && height == fViewHeight)
         return;
     fBits.reset();
-    fWidth = int32(deviceWidth);
-    fHeight = int32(deviceHeight);
+    fViewWidth = width < 1 || height < 1 ? 0 : width;
+    fViewHeight = width < 1 || height < 1 ? 0 : height;
+    fWidth = fHeight = 0;
 }
 
 bool WindowSurface::HasBits() const
 {
-    if (fBits || fWidth == 0)
+    if (fBits || fViewWidth == 0)
         return bool(fBits);
     // Made when first drawn into: a window built but not shown, such as a panel waiting to be
-    // opened, costs a start neither the memory nor the time to fill it.
-    fBits.reset(new (std::nothrow) uint8[size_t(fWidth) * size_t(fHeight) * 4]);
+    // opened, costs a start neither the memory nor the time to fill it. A size too large for
+    // a back buffer, or memory that cannot be had, leaves the window without pixels until its
+    // size changes.
+    const int64 deviceWidth = int64(fViewWidth) * Scale();
+    const int64 deviceHeight = int64(fViewHeight) * Scale();
+    if (deviceWidth <= kMaxSide && deviceHeight <= kMaxSide)
+        fBits.reset(new (std::nothrow) uint8[size_t(deviceWidth) * size_t(deviceHeight) * 4]);
     if (!fBits) {
-        fWidth = fHeight = 0;
+        fViewWidth = fViewHeight = 0;
         return false;
     }
+    fWidth = int32(deviceWidth);
+    fHeight = int32(deviceHeight);
     // The memory is mapped page by page as it is first written; the painter's threads share
     // that out as they share the filling.
     raster::Surface surface = raster::Surface::Wrap(fBits.get(), fWidth, fHeight, fWidth * 4);
@@ -92,7 +119,7 @@ void WindowSurface::PaintInvalid(ViewRoot& root)
         fInvalid.Clear();
         for (const raster::IntRect& rect : rects) {
             fInUpdate = true;
-            fUpdateClip = DevicePixels(rect, fScale);
+            fUpdateClip = DevicePixels(rect, Scale());
             root.Paint(BRect(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)));
             fInUpdate = false;
             fChanged.Include(fUpdateClip);
@@ -147,7 +174,7 @@ void WindowSurface::PixelsChanged(const raster::IntRect& pixels)
 void WindowSurface::Invalidate(BRect rect)
 {
     raster::IntRect pixels
-        = TouchedPixels(rect).Intersect(raster::IntRect {0, 0, fWidth / fScale - 1, fHeight / fScale - 1});
+        = TouchedPixels(rect).Intersect(raster::IntRect {0, 0, fViewWidth - 1, fViewHeight - 1});
     if (!pixels.IsValid())
         return;
     fInvalid.Include(pixels);

@@ -23,7 +23,9 @@ class ViewRoot;
 class WindowSurface final : public DrawingTarget
 {
 public:
-    WindowSurface(const BLooper& window, int32 scale, std::function<void()> wake);
+    // `scale` gives the screen's scale; it is asked once, when the surface is first drawn
+    // into, since a program builds its first window while it connects to the screen.
+    WindowSurface(const BLooper& window, std::function<int32()> scale, std::function<void()> wake);
     ~WindowSurface();
 
     // Makes the back buffer width x height view units, filled with the panel colour once it
@@ -38,7 +40,7 @@ public:
     void Present(uint32 serverId);
 
     raster::Surface Surface() const override;
-    int32 Scale() const override { return fScale; }
+    int32 Scale() const override;
     bool KeepsAlpha() const override { return false; }
     bool IsLockedByCaller() const override;
     std::string LockName() const override;
@@ -51,10 +53,12 @@ private:
     bool HasBits() const;
 
     const BLooper& fWindow;
-    const int32 fScale;
+    std::function<int32()> fScaleSource;
+    mutable int32 fScale = 0; // 0 until asked
     std::function<void()> fWake;
     mutable std::unique_ptr<uint8[]> fBits;
-    mutable int32 fWidth = 0, fHeight = 0; // device pixels
+    mutable int32 fViewWidth = 0, fViewHeight = 0; // view units
+    mutable int32 fWidth = 0, fHeight = 0; // device pixels, once the back buffer is made
     bool fInUpdate = false;
     raster::IntRect fUpdateClip; // during an update: the device pixels being painted
     DirtyRegion fInvalid; // view units, to paint

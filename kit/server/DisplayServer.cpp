@@ -61,36 +61,19 @@ DisplayServer::DisplayServer(std::unique_ptr<server::HeadlessBackend> backend)
 }
 
 DisplayServer::DisplayServer(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless)
+    : fQueue(std::make_unique<server::RequestQueue>([this] { Wake(); }))
 {
-    std::string error;
-    const bool opened = backend->Open(error) == B_OK;
-    // A desktop at a finer scale sees every window at that scale; the kit keeps its pixels.
-    fScale = opened ? std::max(backend->DesktopScale(), 1) : 1;
-    if (fScale > 1)
-        fBackend = std::make_unique<server::ScaledBackend>(std::move(backend), fScale);
-    else
-        fBackend = std::move(backend);
-    server::Backend* raw = fBackend.get();
-    fQueue = std::make_unique<server::RequestQueue>([raw] { raw->Wake(); });
-    fWindows = std::make_unique<server::WindowRegistry>(*fBackend, fNextId);
-    if (!opened) {
-        fInitError = error.empty() ? "the display could not be opened" : error;
-        fQueue->Stop();
-        return;
-    }
-    fScreenFrame = fBackend->ScreenFrame();
-    fBackend->SetListener(*fWindows);
-    server::RequestQueue* queue = fQueue.get();
-    fDragExport = std::make_unique<server::DragExport>(
-        [queue](std::function<void()> request) { queue->Push(std::move(request)); });
-    fBackend->SetDragExport(*fDragExport);
-    if (headless != nullptr)
-        fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
     try {
-        fThread = std::thread([this] { ServerLoop(); });
+        fThread = std::thread([this, opening = std::move(backend), headless]() mutable {
+            pthread_setname_np(pthread_self(), "display server");
+            fQueue->BindToCurrentThread();
+            if (Open(std::move(opening), headless))
+                ServerLoop();
+        });
     } catch (const std::system_error&) {
         fInitError = "not enough memory for the display server's thread";
-        fQueue->Stop();
+        fQueue->Discard();
+        fOpening.count_down();
     }
 }
 
@@ -101,21 +84,58 @@ DisplayServer::~DisplayServer()
         fThread.join();
 }
 
+bool DisplayServer::Open(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless)
+{
+    std::string error;
+    const bool opened = backend->Open(error) == B_OK;
+    // A desktop at a finer scale sees every window at that scale; the kit keeps its pixels.
+    fScale = opened ? std::max(backend->DesktopScale(), 1) : 1;
+    if (fScale > 1)
+        fBackend = std::make_unique<server::ScaledBackend>(std::move(backend), fScale);
+    else
+        fBackend = std::move(backend);
+    if (!opened) {
+        fInitError = error.empty() ? "the display could not be opened" : error;
+        // What was asked of a screen that is not there is dropped.
+        fQueue->Discard();
+        fOpening.count_down();
+        return false;
+    }
+    fWindows = std::make_unique<server::WindowRegistry>(*fBackend, fNextId);
+    fScreenFrame = fBackend->ScreenFrame();
+    fBackend->SetListener(*fWindows);
+    server::RequestQueue* queue = fQueue.get();
+    fDragExport = std::make_unique<server::DragExport>(
+        [queue](std::function<void()> request) { queue->Push(std::move(request)); });
+    fBackend->SetDragExport(*fDragExport);
+    if (headless != nullptr)
+        fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
+    fWakes.store(true);
+    fOpening.count_down();
+    return true;
+}
+
+void DisplayServer::Wake()
+{
+    if (fWakes.load())
+        fBackend->Wake();
+}
+
 void DisplayServer::ServerLoop()
 {
-    pthread_setname_np(pthread_self(), "display server");
-    fQueue->BindToCurrentThread();
     while (fQueue->RunPending())
         fBackend->Pump(fQueue->HasPending() ? 0 : B_INFINITE_TIMEOUT);
 }
 
 status_t DisplayServer::InitCheck() const
 {
+    fOpening.wait();
     return fInitError.empty() ? B_OK : B_ERROR;
 }
 
 const char* DisplayServer::InitError() const
 {
+    fOpening.wait();
     return fInitError.c_str();
 }
 
@@ -185,11 +205,13 @@ void DisplayServer::Sync()
 
 BRect DisplayServer::ScreenFrame() const
 {
+    fOpening.wait();
     return fScreenFrame;
 }
 
 int32 DisplayServer::Scale() const
 {
+    fOpening.wait();
     return fScale;
 }
 
@@ -225,6 +247,7 @@ void DisplayServer::StartDrag(DragParams params)
 
 HeadlessScreen* DisplayServer::Headless() const
 {
+    fOpening.wait();
     return fHeadless.get();
 }
 

@@ -38,6 +38,7 @@
 #include <SupportDefs.h>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,6 +116,11 @@ public:
     // A server of its own on `backend` (tests and benchmarks); starts its thread. The
     // destructor stops the thread and closes the backend; windows still registered vanish.
     // On a headless backend the server offers its control API, Headless().
+    //
+    // The thread opens the backend (the connection to the X server) while the caller goes on,
+    // so that a program builds its first window meanwhile; requests made before it is open
+    // wait in the queue. InitCheck(), InitError(), ScreenFrame(), Scale() and Headless() wait
+    // for the opening to end.
     explicit DisplayServer(std::unique_ptr<server::Backend> backend);
     explicit DisplayServer(std::unique_ptr<server::HeadlessBackend> backend);
     ~DisplayServer();
@@ -186,7 +192,13 @@ public:
 
 private:
     DisplayServer(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless);
+    // The server thread: opens the backend and sets up what serves it, then ends the wait of
+    // fOpening; false when the backend could not be opened.
+    bool Open(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless);
     void ServerLoop();
+    // Wakes the server thread's event loop; before the backend is open there is none to wake,
+    // and the requests queued meanwhile run as soon as it is.
+    void Wake();
 
     std::unique_ptr<server::Backend> fBackend;
     std::unique_ptr<server::RequestQueue> fQueue; // shared by every thread
@@ -197,5 +209,7 @@ private:
     BRect fScreenFrame;
     int32 fScale = 1;
     std::atomic<uint32> fNextId {1};
+    std::atomic<bool> fWakes {false}; // once the backend is open
+    std::latch fOpening {1};
     std::thread fThread;
 };

@@ -93,4 +93,12 @@ void RequestQueue::Stop()
     fWake();
 }
 
+void RequestQueue::Discard()
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    fStopped = true;
+    fQueue.clear();
+    fDone.notify_all();
+}
+
 } // namespace server

@@ -34,6 +34,8 @@ public:
     bool HasPending() const;
     // Refuses further requests; the server thread still runs those already queued.
     void Stop();
+    // Refuses further requests and drops those queued, for a server that cannot serve them.
+    void Discard();
 
 private:
     struct Item

@@ -79,26 +79,30 @@ namespace {
 
 } // namespace
 
+ImageFormatList::ImageFormatList(const ImageFormat& format)
+    : formats {MakeFormat(format.type, format.quality, format.capability, format.mime, format.formatName),
+        MakeFormat(B_TRANSLATOR_BITMAP, 0.4f, 0.6f, B_TRANSLATOR_BITMAP_MIME_TYPE, "Baseline bitmap")}
+{
+}
+
 ImageTranslator::ImageTranslator(const ImageFormat& format)
     : fFormat(format)
+    , fFormats(format)
 {
-    fFormats[0] = MakeFormat(format.type, format.quality, format.capability, format.mime, format.formatName);
-    fFormats[1]
-        = MakeFormat(B_TRANSLATOR_BITMAP, 0.4f, 0.6f, B_TRANSLATOR_BITMAP_MIME_TYPE, "Baseline bitmap");
 }
 
 const translation_format* ImageTranslator::InputFormats(int32* outCount) const
 {
     if (outCount != nullptr)
-        *outCount = 2;
-    return fFormats;
+        *outCount = ImageFormatList::kCount;
+    return fFormats.formats;
 }
 
 const translation_format* ImageTranslator::OutputFormats(int32* outCount) const
 {
     if (outCount != nullptr)
-        *outCount = 2;
-    return fFormats;
+        *outCount = ImageFormatList::kCount;
+    return fFormats.formats;
 }
 
 uint32 ImageTranslator::SourceType(BPositionIO* source)
@@ -131,7 +135,7 @@ status_t ImageTranslator::Identify(
     uint32 type = SourceType(source);
     if (type == 0)
         return B_NO_TRANSLATOR;
-    FillInfo(type == fFormat.type ? fFormats[0] : fFormats[1], outInfo);
+    FillInfo(type == fFormat.type ? fFormats.formats[0] : fFormats.formats[1], outInfo);
     return B_OK;
 }
 

@@ -29,6 +29,16 @@ struct ImageFormat
     float capability;
 };
 
+// A format's entries in a translator's lists of formats: the format itself, then the
+// baseline bitmap.
+struct ImageFormatList
+{
+    explicit ImageFormatList(const ImageFormat& format);
+
+    static constexpr int32 kCount = 2;
+    translation_format formats[kCount];
+};
+
 class ImageTranslator : public BTranslator
 {
 public:
@@ -62,7 +72,7 @@ private:
     uint32 SourceType(BPositionIO* source);
 
     ImageFormat fFormat;
-    translation_format fFormats[2];
+    ImageFormatList fFormats;
 };
 
 } // namespace kit

@@ -85,6 +85,8 @@ std::set<std::string> InstalledFiles(const std::string& prefix)
         const std::string s = std::to_string(size);
         files.insert(prefix + "/share/icons/hicolor/" + s + "x" + s + "/apps/gyrelle.png");
     }
+    for (const char* codec : {"png", "jpeg", "webp", "tiff", "gif"})
+        files.insert(prefix + "/lib/gyrelle/translators/" + codec + ".so");
     return files;
 }
 

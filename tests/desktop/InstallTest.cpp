@@ -73,8 +73,15 @@ TEST(Install, StagesExactlyTheProgramsFilesAndUninstallRemovesThem)
             PngSize(desktop::ReadFile(prefix + "/share/icons/hicolor/" + s + "x" + s + "/apps/gyrelle.png")),
             std::make_pair(size, size));
     }
-
+    // The staged programs find their translator modules beside them, wherever the prefix is.
     int status = -1;
+    const std::string picture = root + "/curve.png";
+    const std::string rendered
+        = e2e::Run(prefix + "/bin/gyrelle-render --curve 250,200,100 -o " + picture + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << rendered;
+    EXPECT_EQ(PngSize(desktop::ReadFile(picture)), std::make_pair(501, 502)) << rendered;
+    std::remove(picture.c_str());
+
     const std::string output = e2e::Run("DESTDIR=" + root + " cmake -DMANIFEST=" + manifest + " -P "
             + SourcePath("desktop/Uninstall.cmake") + " 2>&1",
         &status);

@@ -4,9 +4,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -48,25 +52,79 @@ namespace {
         int32_t x; // pen position of the glyph, relative to the string's origin
     };
 
-    // The file `config` offers for a family and weight.
-    bool MatchFont(FcConfig* config, const char* family, int weight, std::string* path)
+    // fontconfig is needed only where DejaVu Sans is not in its usual place. It is loaded
+    // then, by its soname from the system's libraries as the loader finds those the program
+    // links, so that a start does not map it and its XML parser (about half a millisecond).
+    struct Fontconfig
     {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-        FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        decltype(&FcConfigCreate) configCreate;
+        decltype(&FcConfigParseAndLoad) configParseAndLoad;
+        decltype(&FcConfigBuildFonts) configBuildFonts;
+        decltype(&FcConfigSubstitute) configSubstitute;
+        decltype(&FcConfigDestroy) configDestroy;
+        decltype(&FcPatternCreate) patternCreate;
+        decltype(&FcPatternAddString) patternAddString;
+        decltype(&FcPatternAddInteger) patternAddInteger;
+        decltype(&FcPatternAddBool) patternAddBool;
+        decltype(&FcDefaultSubstitute) defaultSubstitute;
+        decltype(&FcFontMatch) fontMatch;
+        decltype(&FcPatternGetString) patternGetString;
+        decltype(&FcPatternDestroy) patternDestroy;
+    };
+
+    // The library's functions, or nullptr when it cannot be loaded; it stays loaded.
+    const Fontconfig* LoadFontconfig()
+    {
+        static const std::optional<Fontconfig> loaded = []() -> std::optional<Fontconfig> {
+            void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+            if (library == nullptr)
+                return std::nullopt;
+            bool complete = true;
+            auto find = [&](auto& function, const char* name) {
+                function
+                    = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+                complete = complete && function != nullptr;
+            };
+            Fontconfig fc {};
+            find(fc.configCreate, "FcConfigCreate");
+            find(fc.configParseAndLoad, "FcConfigParseAndLoad");
+            find(fc.configBuildFonts, "FcConfigBuildFonts");
+            find(fc.configSubstitute, "FcConfigSubstitute");
+            find(fc.configDestroy, "FcConfigDestroy");
+            find(fc.patternCreate, "FcPatternCreate");
+            find(fc.patternAddString, "FcPatternAddString");
+            find(fc.patternAddInteger, "FcPatternAddInteger");
+            find(fc.patternAddBool, "FcPatternAddBool");
+            find(fc.defaultSubstitute, "FcDefaultSubstitute");
+            find(fc.fontMatch, "FcFontMatch");
+            find(fc.patternGetString, "FcPatternGetString");
+            find(fc.patternDestroy, "FcPatternDestroy");
+            if (!complete)
+                return std::nullopt;
+            return fc;
+        }();
+        return loaded ? &*loaded : nullptr;
+    }
+
+    // The file `config` offers for a family and weight.
+    bool MatchFont(const Fontconfig& fc, FcConfig* config, const char* family, int weight, std::string* path)
+    {
+        FcPattern* pattern = fc.patternCreate();
+        fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        fc.patternAddInteger(pattern, FC_WEIGHT, weight);
+        fc.patternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc.configSubstitute(config, pattern, FcMatchPattern);
+        fc.defaultSubstitute(pattern);
         FcResult result;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = fc.fontMatch(config, pattern, &result);
+        fc.patternDestroy(pattern);
         if (match == nullptr)
             return false;
         FcChar8* file = nullptr;
-        const bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+        const bool found = fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
         if (found)
             *path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
+        fc.patternDestroy(match);
         return found;
     }
 
@@ -202,6 +260,27 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& path, std::string* e
     return std::unique_ptr<FontFace>(new FontFace(std::move(impl)));
 }
 
+std::unique_ptr<FontFace> FontFace::Match(std::initializer_list<const char*> families, FontStyle style)
+{
+    // A configuration of our own, dropped once the file is found, so that fontconfig keeps no
+    // global state behind.
+    const Fontconfig* fc = LoadFontconfig();
+    FcConfig* config = fc != nullptr ? fc->configCreate() : nullptr;
+    if (config == nullptr)
+        return nullptr;
+    std::unique_ptr<FontFace> face;
+    if (fc->configParseAndLoad(config, nullptr, FcTrue) && fc->configBuildFonts(config)) {
+        const int weight = style == FontStyle::kBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+        for (const char* family : families) {
+            std::string path;
+            if (MatchFont(*fc, config, family, weight, &path) && (face = FontFace::Open(path)) != nullptr)
+                break;
+        }
+    }
+    fc->configDestroy(config);
+    return face;
+}
+
 namespace {
 
     // The face of a style, as FontFace::Default describes it.
@@ -216,22 +295,7 @@ namespace {
         std::unique_ptr<FontFace> face = FontFace::Open(known);
         if (face != nullptr && face->FamilyName() == "DejaVu Sans")
             return face.release();
-        // Otherwise a configuration of our own, dropped once the file is found, so
-        // that fontconfig keeps no global state behind.
-        FcConfig* config = FcConfigCreate();
-        if (config == nullptr)
-            return nullptr;
-        face.reset();
-        if (FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config)) {
-            const int weight = style == FontStyle::kBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-            for (const char* family : {"DejaVu Sans", "sans-serif"}) {
-                std::string path;
-                if (MatchFont(config, family, weight, &path) && (face = FontFace::Open(path)) != nullptr)
-                    break;
-            }
-        }
-        FcConfigDestroy(config);
-        return face.release();
+        return FontFace::Match({"DejaVu Sans", "sans-serif"}, style).release();
     }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,11 +35,16 @@ enum class FontStyle { kRegular, kBold };
 class FontFace
 {
 public:
-    // The shared face of a style: "DejaVu Sans" (Book or Bold) found through
-    // fontconfig, or the best sans-serif fontconfig offers if it is missing.
+    // The shared face of a style: "DejaVu Sans" (Book or Bold) from its usual
+    // file, else as Match() finds it, else the best sans-serif fontconfig offers.
     // Made on first use and alive until the process ends; nullptr only when no
     // usable font file exists at all.
     static FontFace* Default(FontStyle style);
+
+    // The face of the first of `families` that fontconfig offers a scalable file for,
+    // or nullptr. fontconfig is loaded for it, when first asked: Default() needs it only
+    // where DejaVu Sans is not in its usual place.
+    static std::unique_ptr<FontFace> Match(std::initializer_list<const char*> families, FontStyle style);
 
     // Opens a font file. Returns nullptr (and sets *error when given) if the
     // file is missing or not a font FreeType can scale.

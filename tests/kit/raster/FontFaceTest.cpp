@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -43,6 +45,33 @@ FontFace& Regular()
     if (face == nullptr)
         throw std::runtime_error("no font");
     return *face;
+}
+
+bool FontconfigMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/libfontconfig.so") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Each test runs in a process of its own: fontconfig is loaded only when a face is looked
+// for through it, not for the default faces, whose files lie where the system keeps them.
+TEST(FontFace, FontconfigIsLoadedOnlyToLookForAFamily)
+{
+    ASSERT_NE(FontFace::Default(FontStyle::kRegular), nullptr);
+    ASSERT_NE(FontFace::Default(FontStyle::kBold), nullptr);
+    EXPECT_FALSE(FontconfigMapped());
+
+    // What fontconfig offers depends on the machine's configuration, which need not list
+    // DejaVu Sans at all.
+    std::unique_ptr<FontFace> face = FontFace::Match({"DejaVu Sans", "sans-serif"}, FontStyle::kBold);
+    ASSERT_NE(face, nullptr);
+    EXPECT_FALSE(face->FamilyName().empty());
+    EXPECT_GT(face->StringWidth("Draw!", 12), 0);
+    EXPECT_TRUE(FontconfigMapped());
 }
 
 TEST(FontFace, DefaultFacesAreDejaVuSansBookAndBold)

@@ -1,5 +1,7 @@
 #include "GIFTranslator.h"
 
+#include "CodecFormats.h"
+
 #include <Errors.h>
 
 #include <string.h>
@@ -305,9 +307,7 @@ namespace {
 } // namespace
 
 GIFTranslator::GIFTranslator()
-    : ImageTranslator({B_GIF_FORMAT, "image/gif", "GIF image", "GIF images",
-        "Reads GIF images (the first picture) and writes them with a palette of up to 256 colours.", 100,
-        0.5f, 0.6f})
+    : ImageTranslator(kGIFFormat)
 {
 }
 

@@ -1,5 +1,7 @@
 #include "JPEGTranslator.h"
 
+#include "CodecFormats.h"
+
 #include <Errors.h>
 #include <Rect.h>
 
@@ -181,8 +183,7 @@ namespace {
 } // namespace
 
 JPEGTranslator::JPEGTranslator()
-    : ConfigurableTranslator({B_JPEG_FORMAT, "image/jpeg", "JPEG image", "JPEG images",
-        "Reads and writes JPEG images; the quality of saved images is a setting.", 100, 0.6f, 0.8f})
+    : ConfigurableTranslator(kJPEGFormat)
 {
 }
 

@@ -1,5 +1,7 @@
 #include "PNGTranslator.h"
 
+#include "CodecFormats.h"
+
 #include <Errors.h>
 #include <Rect.h>
 
@@ -167,8 +169,7 @@ namespace {
 } // namespace
 
 PNGTranslator::PNGTranslator()
-    : ConfigurableTranslator({B_PNG_FORMAT, "image/png", "PNG image", "PNG images",
-        "Reads and writes PNG images, interlaced or not.", 100, 0.8f, 0.8f})
+    : ConfigurableTranslator(kPNGFormat)
 {
 }
 

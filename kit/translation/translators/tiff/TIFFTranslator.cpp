@@ -1,5 +1,7 @@
 #include "TIFFTranslator.h"
 
+#include "CodecFormats.h"
+
 #include <Errors.h>
 #include <MemoryIO.h>
 #include <Rect.h>
@@ -225,8 +227,7 @@ namespace {
 } // namespace
 
 TIFFTranslator::TIFFTranslator()
-    : ConfigurableTranslator({B_TIFF_FORMAT, "image/tiff", "TIFF image", "TIFF images",
-        "Reads and writes TIFF images; the compression of saved images is a setting.", 100, 0.7f, 0.6f})
+    : ConfigurableTranslator(kTIFFFormat)
 {
 }
 

@@ -1,5 +1,7 @@
 #include "WebPTranslator.h"
 
+#include "CodecFormats.h"
+
 #include <Errors.h>
 #include <Rect.h>
 
@@ -14,8 +16,7 @@
 namespace kit {
 
 WebPTranslator::WebPTranslator()
-    : ConfigurableTranslator({B_WEBP_FORMAT, "image/webp", "WebP image", "WebP images",
-        "Reads and writes WebP images, lossy with a quality setting or lossless.", 100, 0.7f, 0.7f})
+    : ConfigurableTranslator(kWebPFormat)
 {
 }
 
