@@ -30,7 +30,10 @@ public:
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
 
-    static constexpr int kMaxBands = 8;
+    // With a drawing's three threads that make points and its feed, eleven bands fill fifteen
+    // cores: at pen 10 the longest curve took 130 ms against 153 ms with eight, for a tenth
+    // more processor time.
+    static constexpr int kMaxBands = 11;
     static constexpr int kMaxPieces = 0xFFFF;
 
     // The pool of the process, made on first use and never ended: one thread
