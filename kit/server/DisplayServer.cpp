@@ -37,8 +37,14 @@ DisplayServer* StartServer()
 
 DisplayServer& DisplayServer::Default()
 {
-    // Never destroyed: windows may still talk to the server while the process exits.
-    static DisplayServer* sServer = StartServer();
+    // Never destroyed: windows may still talk to the server while the process exits. A
+    // process that ends while the server thread is still opening the screen waits for it
+    // first, since the X library's own clean-up at exit would pull its locks from under it.
+    static DisplayServer* sServer = [] {
+        DisplayServer* server = StartServer();
+        std::atexit([] { Default().WaitOpened(); });
+        return server;
+    }();
     return *sServer;
 }
 
@@ -127,15 +133,26 @@ void DisplayServer::ServerLoop()
         fBackend->Pump(fQueue->HasPending() ? 0 : B_INFINITE_TIMEOUT);
 }
 
-status_t DisplayServer::InitCheck() const
+void DisplayServer::WaitOpened() const
 {
     fOpening.wait();
+    if (!fInitError.empty()) {
+        std::call_once(fJoinedAfterFailure, [this] {
+            if (fThread.joinable())
+                fThread.join();
+        });
+    }
+}
+
+status_t DisplayServer::InitCheck() const
+{
+    WaitOpened();
     return fInitError.empty() ? B_OK : B_ERROR;
 }
 
 const char* DisplayServer::InitError() const
 {
-    fOpening.wait();
+    WaitOpened();
     return fInitError.c_str();
 }
 
@@ -205,13 +222,13 @@ void DisplayServer::Sync()
 
 BRect DisplayServer::ScreenFrame() const
 {
-    fOpening.wait();
+    WaitOpened();
     return fScreenFrame;
 }
 
 int32 DisplayServer::Scale() const
 {
-    fOpening.wait();
+    WaitOpened();
     return fScale;
 }
 
@@ -247,7 +264,7 @@ void DisplayServer::StartDrag(DragParams params)
 
 HeadlessScreen* DisplayServer::Headless() const
 {
-    fOpening.wait();
+    WaitOpened();
     return fHeadless.get();
 }
 

@@ -40,6 +40,7 @@
 #include <atomic>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,6 +197,9 @@ private:
     // fOpening; false when the backend could not be opened.
     bool Open(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless);
     void ServerLoop();
+    // Waits until the server thread has opened the backend or failed to; a thread that failed
+    // has ended, and is joined.
+    void WaitOpened() const;
     // Wakes the server thread's event loop; before the backend is open there is none to wake,
     // and the requests queued meanwhile run as soon as it is.
     void Wake();
@@ -211,5 +215,6 @@ private:
     std::atomic<uint32> fNextId {1};
     std::atomic<bool> fWakes {false}; // once the backend is open
     std::latch fOpening {1};
-    std::thread fThread;
+    mutable std::thread fThread;
+    mutable std::once_flag fJoinedAfterFailure;
 };
