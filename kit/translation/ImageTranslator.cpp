@@ -85,24 +85,29 @@ ImageFormatList::ImageFormatList(const ImageFormat& format)
 {
 }
 
-ImageTranslator::ImageTranslator(const ImageFormat& format)
+FormatTranslator::FormatTranslator(const ImageFormat& format)
     : fFormat(format)
     , fFormats(format)
 {
 }
 
-const translation_format* ImageTranslator::InputFormats(int32* outCount) const
+const translation_format* FormatTranslator::InputFormats(int32* outCount) const
 {
     if (outCount != nullptr)
         *outCount = ImageFormatList::kCount;
     return fFormats.formats;
 }
 
-const translation_format* ImageTranslator::OutputFormats(int32* outCount) const
+const translation_format* FormatTranslator::OutputFormats(int32* outCount) const
 {
     if (outCount != nullptr)
         *outCount = ImageFormatList::kCount;
     return fFormats.formats;
+}
+
+ImageTranslator::ImageTranslator(const ImageFormat& format)
+    : FormatTranslator(format)
+{
 }
 
 uint32 ImageTranslator::SourceType(BPositionIO* source)

@@ -39,17 +39,28 @@ struct ImageFormatList
     translation_format formats[kCount];
 };
 
-class ImageTranslator : public BTranslator
+// A translator of one format, named and listed as its description says: inputs the format,
+// then the baseline; outputs the same, in that order.
+class FormatTranslator : public BTranslator
 {
 public:
-    explicit ImageTranslator(const ImageFormat& format);
+    explicit FormatTranslator(const ImageFormat& format);
 
     const char* TranslatorName() const override { return fFormat.translatorName; }
     const char* TranslatorInfo() const override { return fFormat.translatorInfo; }
     int32 TranslatorVersion() const override { return fFormat.version; }
-    // Inputs: the format, then the baseline. Outputs: the same, in that order.
     const translation_format* InputFormats(int32* outCount) const override;
     const translation_format* OutputFormats(int32* outCount) const override;
+
+protected:
+    const ImageFormat fFormat;
+    const ImageFormatList fFormats;
+};
+
+class ImageTranslator : public FormatTranslator
+{
+public:
+    explicit ImageTranslator(const ImageFormat& format);
 
     status_t Identify(BPositionIO* source, const translation_format* hint, BMessage* ioExtension,
         translator_info* outInfo, uint32 outType) override;
@@ -70,9 +81,6 @@ protected:
 
 private:
     uint32 SourceType(BPositionIO* source);
-
-    ImageFormat fFormat;
-    ImageFormatList fFormats;
 };
 
 } // namespace kit

@@ -40,24 +40,9 @@ std::string TranslatorModuleFolder()
 }
 
 ModuleTranslator::ModuleTranslator(const ImageFormat& format, std::string path)
-    : fFormat(format)
-    , fFormats(format)
+    : FormatTranslator(format)
     , fPath(std::move(path))
 {
-}
-
-const translation_format* ModuleTranslator::InputFormats(int32* outCount) const
-{
-    if (outCount != nullptr)
-        *outCount = ImageFormatList::kCount;
-    return fFormats.formats;
-}
-
-const translation_format* ModuleTranslator::OutputFormats(int32* outCount) const
-{
-    if (outCount != nullptr)
-        *outCount = ImageFormatList::kCount;
-    return fFormats.formats;
 }
 
 status_t ModuleTranslator::Identify(BPositionIO* source, const translation_format* hint,

@@ -31,17 +31,11 @@ inline constexpr char kTranslatorModuleBuild[] = GYRELLE_TRANSLATOR_BUILD;
 // (lib/gyrelle/translators under the same prefix).
 std::string TranslatorModuleFolder();
 
-class ModuleTranslator : public BTranslator
+class ModuleTranslator : public FormatTranslator
 {
 public:
     // `path`: the module's file, which holds the translator of `format`.
     ModuleTranslator(const ImageFormat& format, std::string path);
-
-    const char* TranslatorName() const override { return fFormat.translatorName; }
-    const char* TranslatorInfo() const override { return fFormat.translatorInfo; }
-    int32 TranslatorVersion() const override { return fFormat.version; }
-    const translation_format* InputFormats(int32* outCount) const override;
-    const translation_format* OutputFormats(int32* outCount) const override;
 
     status_t Identify(BPositionIO* source, const translation_format* hint, BMessage* ioExtension,
         translator_info* outInfo, uint32 outType) override;
@@ -58,8 +52,6 @@ private:
     BTranslator* Loaded();
     std::unique_ptr<BTranslator> Load(std::string* error) const;
 
-    ImageFormat fFormat;
-    ImageFormatList fFormats;
     std::string fPath;
     std::once_flag fLoadOnce;
     std::unique_ptr<BTranslator> fLoaded;
