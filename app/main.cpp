@@ -1,5 +1,6 @@
 #include <Application.h>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -35,6 +36,18 @@ void UseSmallThreadStacks()
     if (pthread_attr_setstacksize(&attributes, kThreadStackSize) == 0)
         pthread_setattr_default_np(&attributes);
     pthread_attr_destroy(&attributes);
+}
+
+// Each thread that allocates gets a heap of its own from the C library, and each such heap
+// reserves 64 MiB of address space up front. Under a limit of a hundred MiB or so, the first
+// thread to allocate beside the main one could take most of what is left, and the X library,
+// which aborts when an allocation fails, would then fail in whichever thread came next. Under a
+// limit every thread shares the one heap.
+void ShareOneHeapUnderALimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 1);
 }
 
 // Below this much address space the program can't even show its window, and the X library,
@@ -80,6 +93,7 @@ int main(int, char**)
     std::set_terminate(EndShortOfMemory);
     if (!EnoughAddressSpace())
         return kExitNoMemory;
+    ShareOneHeapUnderALimit();
     UseSmallThreadStacks();
     AppReturnValue = B_ERROR;
     new clsApp();
