@@ -28,6 +28,13 @@ namespace {
     constexpr double kVectorReach = 1048576.0; // 2^20
     constexpr double kVectorLength = 256;
     constexpr double kVectorRadius = 128;
+    // ChangesNothing looks at a window of kGlanceSize rows of as many pixels, and works out the
+    // spans there in floats for a pen wider by kGlanceMargin: the margin and the allowance below
+    // hold the floats' error many times over, so that the spans hold every pixel the exact rule
+    // could give.
+    constexpr int kGlanceSize = 16;
+    constexpr double kGlanceMargin = 1.0 / 1024;
+    constexpr float kGlanceAllowance = 1.0f / 65536;
 
     // floor and ceil for values already known to fit an int64, without libm.
     inline int64_t FloorToInt(double v)
@@ -115,6 +122,8 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
           && __builtin_cpu_supports("avx"))
     , fWideVectorRoad(fVectorRoad && gLaneLimit.load() >= 8 && __builtin_cpu_supports("avx512f")
           && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+    , fPassOverCovered(fWideVectorRoad && !fThin && !(pixels && coverage != nullptr)
+          && 2 * (fRadius + kGlanceMargin) + 2 < kGlanceSize)
 {
 }
 
@@ -141,9 +150,109 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
     if (fThin) {
         for (; done + 8 <= count; done += 8)
             StrokeThinEight(coordinates, colors, done);
+    } else if (fPassOverCovered && colors == nullptr) {
+        for (; done < count; ++done) {
+            if (!ChangesNothing(coordinates + 4 * done))
+                StrokeEach(coordinates + 4 * done, nullptr, 1);
+        }
+        return;
     }
     StrokeEach(coordinates + 4 * done, colors != nullptr ? colors + done : nullptr, count - done);
 }
+
+// GCC 12 takes the unused merge operand of its AVX-512 intrinsics for an
+// uninitialised value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// A curve drawn in one colour comes over the same pixels again and again: the longest one
+// covers each of its pixels fifty thousand times at pen 10. So before a segment is stroked,
+// its spans are worked out roughly, for a pen a little wider, in 16 rows at once, and if every
+// pixel there already has the pen's colour the segment changes nothing and is passed over.
+// That holds as well for a stroke shared out among threads, which only mark their coverages
+// and leave the target as it is until the stroke is laid over it.
+//
+// The rough spans are the exact rule's steps in floats (see SpansInWideVector) with the pen
+// widened by kGlanceMargin, whose square outgrows any error of the floats' squares, and each
+// long side's ends moved out by kGlanceAllowance times its slope, which outgrows the error of
+// its rows. A segment whose pen does not fit a window of kGlanceSize by kGlanceSize pixels is
+// stroked without a glance; pixels of the window outside the area count as the colour's, since
+// they are never drawn.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) bool LineRasterizer::ChangesNothing(
+    const float* segment) const
+{
+    const double r = fRadius + kGlanceMargin;
+    const double x0 = segment[0], y0 = segment[1], x1 = segment[2], y1 = segment[3];
+    const double left = std::min(x0, x1) - r, top = std::min(y0, y1) - r;
+    const double right = std::max(x0, x1) + r, bottom = std::max(y0, y1) + r;
+    // NaN fails these too.
+    if (!(right - left < kGlanceSize - 2 && bottom - top < kGlanceSize - 2 && std::fabs(left) < kVectorReach
+            && std::fabs(top) < kVectorReach))
+        return false;
+    const int32_t baseX = int32_t(FloorToInt(left)), baseY = int32_t(FloorToInt(top));
+    const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
+    const float ax = float(x0 - baseX), ay = float(y0 - baseY), bx = float(x1 - baseX),
+                by = float(y1 - baseY);
+
+    const __m512 rows = _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512 radius2 = _mm512_set1_ps(float(r * r));
+    const __m512 d0 = _mm512_sub_ps(rows, _mm512_set1_ps(ay)), d1 = _mm512_sub_ps(rows, _mm512_set1_ps(by));
+    const __m512 h0 = _mm512_sqrt_ps(_mm512_fnmadd_ps(d0, d0, radius2));
+    const __m512 h1 = _mm512_sqrt_ps(_mm512_fnmadd_ps(d1, d1, radius2));
+    const __m512 inf = _mm512_set1_ps(HUGE_VALF), minusInf = _mm512_set1_ps(-HUGE_VALF);
+    __m512 low = _mm512_min_ps(_mm512_sub_ps(_mm512_set1_ps(ax), h0), inf);
+    __m512 high = _mm512_max_ps(_mm512_add_ps(_mm512_set1_ps(ax), h0), minusInf);
+    low = _mm512_min_ps(_mm512_sub_ps(_mm512_set1_ps(bx), h1), low);
+    high = _mm512_max_ps(_mm512_add_ps(_mm512_set1_ps(bx), h1), high);
+    if (length2 > 0 && dy != 0) {
+        const double scale = r / std::sqrt(length2);
+        const double nx = -dy * scale, ny = dx * scale;
+        const double slope = dx / dy;
+        const bool down = dy > 0;
+        const float allowance = kGlanceAllowance * float(1 + std::fabs(slope));
+        for (int e = 0; e < 2; ++e) {
+            const double sx = e == 0 ? nx : -nx, sy = e == 0 ? ny : -ny;
+            const __m512 edgeTop = _mm512_set1_ps(float((down ? y0 : y1) + sy - baseY) - kGlanceAllowance);
+            const __m512 edgeBottom = _mm512_set1_ps(float((down ? y1 : y0) + sy - baseY) + kGlanceAllowance);
+            const __m512 edgeX = _mm512_set1_ps(float((down ? x0 : x1) + sx - baseX));
+            const __mmask16 inside = _mm512_cmp_ps_mask(rows, edgeTop, _CMP_GE_OQ)
+                & _mm512_cmp_ps_mask(rows, edgeBottom, _CMP_LE_OQ);
+            const __m512 x
+                = _mm512_fmadd_ps(_mm512_sub_ps(rows, edgeTop), _mm512_set1_ps(float(slope)), edgeX);
+            low = _mm512_mask_min_ps(low, inside, _mm512_sub_ps(x, _mm512_set1_ps(allowance)), low);
+            high = _mm512_mask_max_ps(high, inside, _mm512_add_ps(x, _mm512_set1_ps(allowance)), high);
+        }
+    }
+    constexpr int kCeil = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+    constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    // Missing rows keep their infinite ends, cut to the window as an empty span.
+    low = _mm512_max_ps(_mm512_roundscale_ps(low, kCeil), _mm512_setzero_ps());
+    high = _mm512_min_ps(_mm512_roundscale_ps(high, kFloor), _mm512_set1_ps(kGlanceSize - 1));
+    const __m512i from = _mm512_cvttps_epi32(low), to = _mm512_cvttps_epi32(high);
+    const __mmask16 spans = _mm512_cmp_epi32_mask(from, to, _MM_CMPINT_LE);
+    const __m512i wanted = _mm512_maskz_sllv_epi32(spans,
+        _mm512_sub_epi32(
+            _mm512_sllv_epi32(_mm512_set1_epi32(2), _mm512_sub_epi32(to, from)), _mm512_set1_epi32(1)),
+        from);
+    alignas(64) uint32_t masks[kGlanceSize];
+    _mm512_store_si512(masks, wanted);
+    // Pixels outside the area are never drawn, so only the window's part inside is looked at;
+    // the masked loads do not touch what lies outside.
+    const int32_t firstColumn = std::clamp(fArea.left - baseX, 0, kGlanceSize);
+    const int32_t lastColumn = std::clamp(fArea.right - baseX, -1, kGlanceSize - 1);
+    const __mmask16 columns
+        = firstColumn > lastColumn ? 0 : __mmask16(((2u << (lastColumn - firstColumn)) - 1) << firstColumn);
+    const int32_t firstRow = std::clamp(fArea.top - baseY, 0, kGlanceSize);
+    const int32_t endRow = std::clamp(fArea.bottom - baseY + 1, 0, kGlanceSize);
+    const __m512i color = _mm512_set1_epi32(int32_t(fColor));
+    uint32_t missing = 0;
+    for (int32_t k = firstRow; k < endRow; ++k) {
+        const uint32_t* pixels = fTarget.Row(baseY + k) + baseX;
+        missing |= masks[k]
+            & ~uint32_t(_mm512_cmpeq_epi32_mask(_mm512_maskz_loadu_epi32(columns, pixels), color));
+    }
+    return (missing & columns) == 0;
+}
+#pragma GCC diagnostic pop
 
 // The pixels of eight thin lines are worked out side by side by StrokeThin's own steps: the
 // ends rounded to pixels in double precision, then the major axis, the direction and the

@@ -49,6 +49,9 @@ private:
     // the area side by side.
     void StrokeThinEight(const float* coordinates, const uint32_t* colors, size_t first);
     void StrokeThick(double x0, double y0, double x1, double y1);
+    // Whether every pixel the segment covers has the pen's colour in the target already; false
+    // also when that takes more than a glance (see the definition).
+    bool ChangesNothing(const float* segment) const;
     // Work out and fill the spans of `rows` rows from firstRow.
     void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
     void SpansInWideVector(const Capsule& c, int64_t firstRow, size_t rows);
@@ -84,6 +87,9 @@ private:
     double fRadius2;
     bool fVectorRoad;
     bool fWideVectorRoad;
+    // In one colour, a segment whose pixels all have the colour is passed over (see
+    // ChangesNothing); not while the pixels go to a picture of the stroke's own.
+    bool fPassOverCovered;
 };
 
 } // namespace raster
