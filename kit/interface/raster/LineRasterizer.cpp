@@ -28,6 +28,14 @@ namespace {
     constexpr double kVectorReach = 1048576.0; // 2^20
     constexpr double kVectorLength = 256;
     constexpr double kVectorRadius = 128;
+    // A glance (see GlanceAt) looks at kGlanceLanes segments at a time, each in a window of
+    // kGlanceSize rows of as many pixels, and works out their spans there in floats for a pen
+    // wider by kGlanceMargin: the margin and the allowance below hold the floats' error many
+    // times over, so that the spans hold every pixel the exact rule could give.
+    constexpr int kGlanceSize = 16;
+    constexpr size_t kGlanceLanes = 16;
+    constexpr double kGlanceMargin = 1.0 / 1024;
+    constexpr float kGlanceAllowance = 1.0f / 65536;
 
     // floor and ceil for values already known to fit an int64, without libm.
     inline int64_t FloorToInt(double v)
@@ -115,6 +123,8 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
           && __builtin_cpu_supports("avx"))
     , fWideVectorRoad(fVectorRoad && gLaneLimit.load() >= 8 && __builtin_cpu_supports("avx512f")
           && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+    , fPassOverCovered(fWideVectorRoad && !fThin && !(pixels && coverage != nullptr)
+          && 2 * (fRadius + kGlanceMargin) + 2 < kGlanceSize)
 {
 }
 
@@ -141,9 +151,153 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
     if (fThin) {
         for (; done + 8 <= count; done += 8)
             StrokeThinEight(coordinates, colors, done);
+    } else if (fPassOverCovered && colors == nullptr) {
+        Glance glance;
+        for (; done < count; done += kGlanceLanes) {
+            const size_t here = std::min(kGlanceLanes, count - done);
+            GlanceAt(coordinates + 4 * done, here, glance);
+            for (size_t lane = 0; lane < here; ++lane) {
+                if (!((glance.made >> lane) & 1) || !AllHaveTheColour(glance, int(lane)))
+                    StrokeEach(coordinates + 4 * (done + lane), nullptr, 1);
+            }
+        }
+        return;
     }
     StrokeEach(coordinates + 4 * done, colors != nullptr ? colors + done : nullptr, count - done);
 }
+
+// GCC 12 takes the unused merge operand of its AVX-512 intrinsics for an
+// uninitialised value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+// A curve drawn in one colour comes over the same pixels again and again: the longest one
+// covers each of its pixels fifty thousand times at pen 10. So before segments are stroked,
+// their spans are worked out roughly, for a pen a little wider, sixteen segments at once, and
+// a segment all of whose pixels there already have the pen's colour changes nothing and is
+// passed over. That holds as well for a stroke shared out among threads, which only mark their
+// coverages and leave the target as it is until the stroke is laid over it.
+//
+// The rough spans are the exact rule's steps in floats (see SpansInWideVector) with the pen
+// widened by kGlanceMargin, whose square outgrows any error of the floats' squares, and each
+// long side's ends moved out by kGlanceAllowance times its slope, which outgrows the error of
+// its rows. A segment whose pen does not fit a window of kGlanceSize by kGlanceSize pixels is
+// stroked all the same; pixels of the window outside the area count as the colour's, since
+// they are never drawn. Worked out a segment at a time, the rough spans took as long as the
+// rows' tests that follow; side by side they take about half as long.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::GlanceAt(
+    const float* coordinates, size_t count, Glance& glance) const
+{
+    // The ends of the segments, a lane each: x0 y0 x1 y1 of segment i are floats 4i to 4i + 3.
+    const __mmask16 lanes = __mmask16((1u << count) - 1);
+    __m512 quarters[4];
+    for (int q = 0; q < 4; ++q) {
+        const int here = std::clamp(int(count) - 4 * q, 0, 4);
+        quarters[q] = _mm512_maskz_loadu_ps(__mmask16((1u << (4 * here)) - 1), coordinates + 16 * q);
+    }
+    __m512 ends[4];
+    for (int e = 0; e < 4; ++e) {
+        const __m512i pick = _mm512_setr_epi32(
+            e, e + 4, e + 8, e + 12, e + 16, e + 20, e + 24, e + 28, 0, 0, 0, 0, 0, 0, 0, 0);
+        ends[e] = _mm512_shuffle_f32x4(_mm512_permutex2var_ps(quarters[0], pick, quarters[1]),
+            _mm512_permutex2var_ps(quarters[2], pick, quarters[3]), 0x44);
+    }
+    const __m512 r = _mm512_set1_ps(float(fRadius + kGlanceMargin));
+    const __m512 left = _mm512_sub_ps(_mm512_min_ps(ends[0], ends[2]), r);
+    const __m512 top = _mm512_sub_ps(_mm512_min_ps(ends[1], ends[3]), r);
+    const __m512 right = _mm512_add_ps(_mm512_max_ps(ends[0], ends[2]), r);
+    const __m512 bottom = _mm512_add_ps(_mm512_max_ps(ends[1], ends[3]), r);
+    // The pen must fit the window with a pixel to spare, and the window's place 32 bits; NaN
+    // fails these too.
+    const __m512 fits = _mm512_set1_ps(kGlanceSize - 2), reach = _mm512_set1_ps(float(kVectorReach));
+    glance.made = lanes & _mm512_cmp_ps_mask(_mm512_sub_ps(right, left), fits, _CMP_LT_OQ)
+        & _mm512_cmp_ps_mask(_mm512_sub_ps(bottom, top), fits, _CMP_LT_OQ)
+        & _mm512_cmp_ps_mask(_mm512_abs_ps(left), reach, _CMP_LT_OQ)
+        & _mm512_cmp_ps_mask(_mm512_abs_ps(top), reach, _CMP_LT_OQ);
+    constexpr int kCeil = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+    constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512 baseX = _mm512_maskz_roundscale_ps(glance.made, left, kFloor);
+    const __m512 baseY = _mm512_maskz_roundscale_ps(glance.made, top, kFloor);
+    _mm512_store_si512(glance.x, _mm512_cvttps_epi32(baseX));
+    _mm512_store_si512(glance.y, _mm512_cvttps_epi32(baseY));
+    const __m512 ax = _mm512_sub_ps(ends[0], baseX), ay = _mm512_sub_ps(ends[1], baseY);
+    const __m512 bx = _mm512_sub_ps(ends[2], baseX), by = _mm512_sub_ps(ends[3], baseY);
+
+    // The long sides, as in TangentsOf, in the window's coordinates.
+    const __m512 dx = _mm512_sub_ps(bx, ax), dy = _mm512_sub_ps(by, ay);
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512 length2 = _mm512_fmadd_ps(dx, dx, _mm512_mul_ps(dy, dy));
+    const __mmask16 sided
+        = _mm512_cmp_ps_mask(length2, zero, _CMP_GT_OQ) & _mm512_cmp_ps_mask(dy, zero, _CMP_NEQ_OQ);
+    const __m512 scale = _mm512_div_ps(r, _mm512_sqrt_ps(length2));
+    const __m512 nx = _mm512_mul_ps(_mm512_sub_ps(zero, dy), scale), ny = _mm512_mul_ps(dx, scale);
+    const __m512 slope = _mm512_div_ps(dx, dy);
+    const __mmask16 down = _mm512_cmp_ps_mask(dy, zero, _CMP_GT_OQ);
+    const __m512 startX = _mm512_mask_blend_ps(down, bx, ax), startY = _mm512_mask_blend_ps(down, by, ay);
+    const __m512 stopY = _mm512_mask_blend_ps(down, ay, by);
+    const __m512 allowance = _mm512_set1_ps(kGlanceAllowance);
+    const __m512 slack = _mm512_fmadd_ps(_mm512_abs_ps(slope), allowance, allowance);
+    __m512 sideTop[2], sideBottom[2], sideX[2];
+    for (int e = 0; e < 2; ++e) {
+        const __m512 sx = e == 0 ? nx : _mm512_sub_ps(zero, nx), sy = e == 0 ? ny : _mm512_sub_ps(zero, ny);
+        sideTop[e] = _mm512_add_ps(startY, sy);
+        sideBottom[e] = _mm512_add_ps(stopY, sy);
+        sideX[e] = _mm512_add_ps(startX, sx);
+    }
+
+    const __m512 radius2 = _mm512_mul_ps(r, r);
+    const __m512 inf = _mm512_set1_ps(HUGE_VALF), minusInf = _mm512_set1_ps(-HUGE_VALF);
+    const __m512 lastColumn = _mm512_set1_ps(kGlanceSize - 1);
+    for (int k = 0; k < kGlanceSize; ++k) {
+        const __m512 row = _mm512_set1_ps(float(k));
+        const __m512 d0 = _mm512_sub_ps(row, ay), d1 = _mm512_sub_ps(row, by);
+        const __m512 h0 = _mm512_sqrt_ps(_mm512_fnmadd_ps(d0, d0, radius2));
+        const __m512 h1 = _mm512_sqrt_ps(_mm512_fnmadd_ps(d1, d1, radius2));
+        __m512 low = _mm512_min_ps(_mm512_sub_ps(ax, h0), inf);
+        __m512 high = _mm512_max_ps(_mm512_add_ps(ax, h0), minusInf);
+        low = _mm512_min_ps(_mm512_sub_ps(bx, h1), low);
+        high = _mm512_max_ps(_mm512_add_ps(bx, h1), high);
+        for (int e = 0; e < 2; ++e) {
+            const __mmask16 inside = sided
+                & _mm512_cmp_ps_mask(row, _mm512_sub_ps(sideTop[e], allowance), _CMP_GE_OQ)
+                & _mm512_cmp_ps_mask(row, _mm512_add_ps(sideBottom[e], allowance), _CMP_LE_OQ);
+            const __m512 x = _mm512_fmadd_ps(_mm512_sub_ps(row, sideTop[e]), slope, sideX[e]);
+            low = _mm512_mask_min_ps(low, inside, _mm512_sub_ps(x, slack), low);
+            high = _mm512_mask_max_ps(high, inside, _mm512_add_ps(x, slack), high);
+        }
+        // Missing rows keep their infinite ends, cut to the window as an empty span.
+        const __m512i from = _mm512_cvttps_epi32(_mm512_max_ps(_mm512_roundscale_ps(low, kCeil), zero));
+        const __m512i to = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_roundscale_ps(high, kFloor), lastColumn));
+        const __m512i wanted = _mm512_maskz_sllv_epi32(_mm512_cmp_epi32_mask(from, to, _MM_CMPINT_LE),
+            _mm512_sub_epi32(
+                _mm512_sllv_epi32(_mm512_set1_epi32(2), _mm512_sub_epi32(to, from)), _mm512_set1_epi32(1)),
+            from);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(glance.masks[k]), _mm512_cvtepi32_epi16(wanted));
+    }
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) bool LineRasterizer::AllHaveTheColour(
+    const Glance& glance, int lane) const
+{
+    const int32_t baseX = glance.x[lane], baseY = glance.y[lane];
+    // Pixels outside the area are never drawn, so only the window's part inside is looked at;
+    // the masked loads do not touch what lies outside.
+    const int32_t firstColumn = std::clamp(fArea.left - baseX, 0, kGlanceSize);
+    const int32_t lastColumn = std::clamp(fArea.right - baseX, -1, kGlanceSize - 1);
+    const __mmask16 columns
+        = firstColumn > lastColumn ? 0 : __mmask16(((2u << (lastColumn - firstColumn)) - 1) << firstColumn);
+    const int32_t firstRow = std::clamp(fArea.top - baseY, 0, kGlanceSize);
+    const int32_t endRow = std::clamp(fArea.bottom - baseY + 1, 0, kGlanceSize);
+    const __m512i color = _mm512_set1_epi32(int32_t(fColor));
+    uint32_t missing = 0;
+    for (int32_t k = firstRow; k < endRow; ++k) {
+        const uint32_t* pixels = fTarget.Row(baseY + k) + baseX;
+        missing |= glance.masks[k][lane]
+            & ~uint32_t(_mm512_cmpeq_epi32_mask(_mm512_maskz_loadu_epi32(columns, pixels), color));
+    }
+    return (missing & columns) == 0;
+}
+#pragma GCC diagnostic pop
 
 // The pixels of eight thin lines are worked out side by side by StrokeThin's own steps: the
 // ends rounded to pixels in double precision, then the major axis, the direction and the

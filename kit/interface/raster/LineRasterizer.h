@@ -49,6 +49,18 @@ private:
     // the area side by side.
     void StrokeThinEight(const float* coordinates, const uint32_t* colors, size_t first);
     void StrokeThick(double x0, double y0, double x1, double y1);
+    // A rough look at up to 16 segments, a lane each: for the segments whose pen fits a
+    // window of 16 by 16 pixels (`made`), the window's place and which of its pixels each row
+    // of the segment may cover, in a 16-bit mask (see the definition).
+    struct Glance
+    {
+        alignas(64) uint16_t masks[16][16]; // [row][lane]
+        alignas(64) int32_t x[16], y[16];
+        uint32_t made = 0;
+    };
+    void GlanceAt(const float* coordinates, size_t count, Glance& glance) const;
+    // Whether every pixel the glance says a lane's segment may cover has the pen's colour.
+    bool AllHaveTheColour(const Glance& glance, int lane) const;
     // Work out and fill the spans of `rows` rows from firstRow.
     void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
     void SpansInWideVector(const Capsule& c, int64_t firstRow, size_t rows);
@@ -84,6 +96,9 @@ private:
     double fRadius2;
     bool fVectorRoad;
     bool fWideVectorRoad;
+    // In one colour, a segment whose pixels all have the colour is passed over (see
+    // ChangesNothing); not while the pixels go to a picture of the stroke's own.
+    bool fPassOverCovered;
 };
 
 } // namespace raster

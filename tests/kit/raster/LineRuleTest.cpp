@@ -284,12 +284,15 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
             std::vector<uint32_t> colours(segments.size());
             for (uint32_t& colour : colours)
                 colour = anyColour(random);
+            // The reference takes the road of one row at a time, which passes over nothing.
             TestCanvas single(200, 150), multi(200, 150);
             single.surface().clip = multi.surface().clip = clip;
+            raster::LimitVectorLanes(0);
             for (size_t i = 0; i < segments.size(); ++i) {
                 Painter(single.surface()).StrokeLine(segments[i].from, segments[i].to, pen, kInk);
                 Painter(multi.surface()).StrokeLine(segments[i].from, segments[i].to, pen, colours[i]);
             }
+            raster::LimitVectorLanes(8);
             for (raster::BandPool* pool :
                 {static_cast<raster::BandPool*>(nullptr), &pools[0], &pools[1], &pools[2], &pools[3]}) {
                 SCOPED_TRACE(testing::Message() << (pool ? pool->Bands() : 0) << " bands");
