@@ -108,8 +108,25 @@ void LimitVectorLanes(int lanes)
     gLaneLimit.store(lanes);
 }
 
+namespace {
+
+    bool HasWideVectorRoad()
+    {
+        return gLaneLimit.load() >= 8 && __builtin_cpu_supports("avx512f")
+            && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    }
+
+} // namespace
+
+bool PassesOverDone(float penSize, const IntRect& area)
+{
+    const double radius = double(penSize) / 2;
+    return penSize > 1.0f && 2 * (radius + kGlanceMargin) + 2 < kGlanceSize && area.IsValid()
+        && area.Width() < kVectorReach && HasWideVectorRoad();
+}
+
 LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color,
-    Coverage* coverage, bool pixels)
+    Coverage* coverage, bool pixels, const ColourMap* done)
     : fTarget(target)
     , fCoverage(coverage)
     , fPixels(pixels)
@@ -121,10 +138,9 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
     , fRadius2(fRadius * fRadius)
     , fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach && gLaneLimit.load() >= 4
           && __builtin_cpu_supports("avx"))
-    , fWideVectorRoad(fVectorRoad && gLaneLimit.load() >= 8 && __builtin_cpu_supports("avx512f")
-          && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
-    , fPassOverCovered(fWideVectorRoad && !fThin && !(pixels && coverage != nullptr)
-          && 2 * (fRadius + kGlanceMargin) + 2 < kGlanceSize)
+    , fWideVectorRoad(fVectorRoad && HasWideVectorRoad())
+    , fDone(fWideVectorRoad && !(pixels && coverage != nullptr) && PassesOverDone(penSize, area) ? done
+                                                                                                 : nullptr)
 {
 }
 
@@ -151,15 +167,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
     if (fThin) {
         for (; done + 8 <= count; done += 8)
             StrokeThinEight(coordinates, colors, done);
-    } else if (fPassOverCovered && colors == nullptr) {
-        Glance glance;
+    } else if (fDone != nullptr && colors == nullptr) {
         for (; done < count; done += kGlanceLanes) {
             const size_t here = std::min(kGlanceLanes, count - done);
-            GlanceAt(coordinates + 4 * done, here, glance);
-            for (size_t lane = 0; lane < here; ++lane) {
-                if (!((glance.made >> lane) & 1) || !AllHaveTheColour(glance, int(lane)))
-                    StrokeEach(coordinates + 4 * (done + lane), nullptr, 1);
-            }
+            for (uint32_t lanes = GlanceAt(coordinates + 4 * done, here); lanes != 0; lanes &= lanes - 1)
+                StrokeEach(coordinates + 4 * (done + size_t(__builtin_ctz(lanes))), nullptr, 1);
         }
         return;
     }
@@ -185,8 +197,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
 // stroked all the same; pixels of the window outside the area count as the colour's, since
 // they are never drawn. Worked out a segment at a time, the rough spans took as long as the
 // rows' tests that follow; side by side they take about half as long.
-__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::GlanceAt(
-    const float* coordinates, size_t count, Glance& glance) const
+__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterizer::GlanceAt(
+    const float* coordinates, size_t count) const
 {
     // The ends of the segments, a lane each: x0 y0 x1 y1 of segment i are floats 4i to 4i + 3.
     const __mmask16 lanes = __mmask16((1u << count) - 1);
@@ -210,16 +222,29 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::G
     // The pen must fit the window with a pixel to spare, and the window's place 32 bits; NaN
     // fails these too.
     const __m512 fits = _mm512_set1_ps(kGlanceSize - 2), reach = _mm512_set1_ps(float(kVectorReach));
-    glance.made = lanes & _mm512_cmp_ps_mask(_mm512_sub_ps(right, left), fits, _CMP_LT_OQ)
+    __mmask16 made = lanes & _mm512_cmp_ps_mask(_mm512_sub_ps(right, left), fits, _CMP_LT_OQ)
         & _mm512_cmp_ps_mask(_mm512_sub_ps(bottom, top), fits, _CMP_LT_OQ)
         & _mm512_cmp_ps_mask(_mm512_abs_ps(left), reach, _CMP_LT_OQ)
         & _mm512_cmp_ps_mask(_mm512_abs_ps(top), reach, _CMP_LT_OQ);
     constexpr int kCeil = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
     constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-    const __m512 baseX = _mm512_maskz_roundscale_ps(glance.made, left, kFloor);
-    const __m512 baseY = _mm512_maskz_roundscale_ps(glance.made, top, kFloor);
-    _mm512_store_si512(glance.x, _mm512_cvttps_epi32(baseX));
-    _mm512_store_si512(glance.y, _mm512_cvttps_epi32(baseY));
+    const __m512 baseX = _mm512_maskz_roundscale_ps(made, left, kFloor);
+    const __m512 baseY = _mm512_maskz_roundscale_ps(made, top, kFloor);
+    // The window must lie inside the map; its rows' bits are read from the byte at or before its
+    // first pixel, shifted by the bits before that pixel.
+    const __m512i mapX = _mm512_sub_epi32(_mm512_cvttps_epi32(baseX), _mm512_set1_epi32(fDone->left));
+    const __m512i mapY = _mm512_sub_epi32(_mm512_cvttps_epi32(baseY), _mm512_set1_epi32(fDone->top));
+    made &= _mm512_cmp_epi32_mask(mapX, _mm512_setzero_si512(), _MM_CMPINT_NLT)
+        & _mm512_cmp_epi32_mask(mapY, _mm512_setzero_si512(), _MM_CMPINT_NLT)
+        & _mm512_cmp_epi32_mask(
+            mapX, _mm512_set1_epi32(fDone->right - fDone->left - kGlanceSize + 1), _MM_CMPINT_LE)
+        & _mm512_cmp_epi32_mask(
+            mapY, _mm512_set1_epi32(fDone->bottom - fDone->top - kGlanceSize + 1), _MM_CMPINT_LE);
+    const __m512i shift = _mm512_and_si512(mapX, _mm512_set1_epi32(7));
+    __m512i place = _mm512_add_epi32(
+        _mm512_srli_epi32(mapX, 3), _mm512_mullo_epi32(mapY, _mm512_set1_epi32(int32_t(fDone->stride))));
+    const __m512i rowStep = _mm512_set1_epi32(int32_t(fDone->stride));
+    __m512i missing = _mm512_setzero_si512();
     const __m512 ax = _mm512_sub_ps(ends[0], baseX), ay = _mm512_sub_ps(ends[1], baseY);
     const __m512 bx = _mm512_sub_ps(ends[2], baseX), by = _mm512_sub_ps(ends[3], baseY);
 
@@ -272,31 +297,14 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::G
             _mm512_sub_epi32(
                 _mm512_sllv_epi32(_mm512_set1_epi32(2), _mm512_sub_epi32(to, from)), _mm512_set1_epi32(1)),
             from);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(glance.masks[k]), _mm512_cvtepi32_epi16(wanted));
+        const __m512i bits
+            = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), made, place, fDone->bytes.data(), 1);
+        missing = _mm512_or_si512(missing, _mm512_andnot_si512(_mm512_srlv_epi32(bits, shift), wanted));
+        place = _mm512_add_epi32(place, rowStep);
     }
+    return uint32_t(__mmask16(~made) & lanes) | _mm512_mask_test_epi32_mask(made, missing, missing);
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) bool LineRasterizer::AllHaveTheColour(
-    const Glance& glance, int lane) const
-{
-    const int32_t baseX = glance.x[lane], baseY = glance.y[lane];
-    // Pixels outside the area are never drawn, so only the window's part inside is looked at;
-    // the masked loads do not touch what lies outside.
-    const int32_t firstColumn = std::clamp(fArea.left - baseX, 0, kGlanceSize);
-    const int32_t lastColumn = std::clamp(fArea.right - baseX, -1, kGlanceSize - 1);
-    const __mmask16 columns
-        = firstColumn > lastColumn ? 0 : __mmask16(((2u << (lastColumn - firstColumn)) - 1) << firstColumn);
-    const int32_t firstRow = std::clamp(fArea.top - baseY, 0, kGlanceSize);
-    const int32_t endRow = std::clamp(fArea.bottom - baseY + 1, 0, kGlanceSize);
-    const __m512i color = _mm512_set1_epi32(int32_t(fColor));
-    uint32_t missing = 0;
-    for (int32_t k = firstRow; k < endRow; ++k) {
-        const uint32_t* pixels = fTarget.Row(baseY + k) + baseX;
-        missing |= glance.masks[k][lane]
-            & ~uint32_t(_mm512_cmpeq_epi32_mask(_mm512_maskz_loadu_epi32(columns, pixels), color));
-    }
-    return (missing & columns) == 0;
-}
 #pragma GCC diagnostic pop
 
 // The pixels of eight thin lines are worked out side by side by StrokeThin's own steps: the

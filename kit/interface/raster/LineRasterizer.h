@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ColourMap.h"
 #include "Coverage.h"
 #include "IntRect.h"
 #include "Painter.h"
@@ -17,6 +18,10 @@ namespace raster {
 // narrower roads on processors that have the wider ones.
 void LimitVectorLanes(int lanes);
 
+// Whether a stroke of this pen in `area`, in one colour, passes over the segments whose pixels
+// a ColourMap of the colour says are done: the caller then makes the map and hands it over.
+bool PassesOverDone(float penSize, const IntRect& area);
+
 // Painter's line engine (see Painter.h for the rule). It is made once per
 // batch with the pen's constants worked out, then fed segments; it writes
 // only inside `area`, which the caller has already cut to the surface's
@@ -25,8 +30,10 @@ void LimitVectorLanes(int lanes);
 class LineRasterizer
 {
 public:
+    // With a map of `color` over the area, made before the stroke (see PassesOverDone), the
+    // segments of a batch in that colour whose pixels the map has are passed over.
     LineRasterizer(const Surface& target, const IntRect& area, float penSize, uint32_t color,
-        Coverage* coverage = nullptr, bool pixels = true);
+        Coverage* coverage = nullptr, bool pixels = true, const ColourMap* done = nullptr);
 
     // Strokes the segments, four floats each (see Painter::StrokeLines), in
     // order, segment k in colors[k], or all of them in the rasterizer's colour
@@ -49,18 +56,9 @@ private:
     // the area side by side.
     void StrokeThinEight(const float* coordinates, const uint32_t* colors, size_t first);
     void StrokeThick(double x0, double y0, double x1, double y1);
-    // A rough look at up to 16 segments, a lane each: for the segments whose pen fits a
-    // window of 16 by 16 pixels (`made`), the window's place and which of its pixels each row
-    // of the segment may cover, in a 16-bit mask (see the definition).
-    struct Glance
-    {
-        alignas(64) uint16_t masks[16][16]; // [row][lane]
-        alignas(64) int32_t x[16], y[16];
-        uint32_t made = 0;
-    };
-    void GlanceAt(const float* coordinates, size_t count, Glance& glance) const;
-    // Whether every pixel the glance says a lane's segment may cover has the pen's colour.
-    bool AllHaveTheColour(const Glance& glance, int lane) const;
+    // A rough look at up to 16 segments, a lane each: the bits of those that may change a
+    // pixel, having one the map of the colour lacks (see the definition).
+    uint32_t GlanceAt(const float* coordinates, size_t count) const;
     // Work out and fill the spans of `rows` rows from firstRow.
     void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
     void SpansInWideVector(const Capsule& c, int64_t firstRow, size_t rows);
@@ -97,8 +95,8 @@ private:
     bool fVectorRoad;
     bool fWideVectorRoad;
     // In one colour, a segment whose pixels all have the colour is passed over (see
-    // ChangesNothing); not while the pixels go to a picture of the stroke's own.
-    bool fPassOverCovered;
+    // GlanceAt); not while the pixels go to a picture of the stroke's own.
+    const ColourMap* fDone;
 };
 
 } // namespace raster

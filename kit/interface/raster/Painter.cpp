@@ -148,10 +148,11 @@ namespace {
         // Strokes the segments into the target through the pool: true, or false
         // with nothing drawn when the pool is busy.
         bool Stroke(const Surface& target, const IntRect& area, const float* coordinates,
-            const uint32_t* colors, uint32_t color, size_t count, float penSize, BandPool& bands,
-            const std::function<void()>& meanwhile)
+            const uint32_t* colors, uint32_t color, size_t count, float penSize, const ColourMap* done,
+            BandPool& bands, const std::function<void()>& meanwhile)
         {
             fTarget = target;
+            fDone = done;
             fArea = area;
             fCoordinates = coordinates;
             fColors = colors;
@@ -208,7 +209,7 @@ namespace {
             const size_t last = s.fCount * size_t(run + 1) / size_t(s.fRuns);
             const bool coloured = s.fColors != nullptr;
             LineRasterizer(coloured ? s.fPicture[run] : s.fTarget, s.fArea, s.fPenSize, s.fColor,
-                &s.fCoverage[run], coloured)
+                &s.fCoverage[run], coloured, s.fDone)
                 .Stroke(s.fCoordinates + 4 * first, coloured ? s.fColors + first : nullptr, last - first);
         }
 
@@ -273,6 +274,7 @@ namespace {
         IntRect fArea;
         const float* fCoordinates = nullptr;
         const uint32_t* fColors = nullptr;
+        const ColourMap* fDone = nullptr;
         uint32_t fColor = 0;
         size_t fCount = 0;
         float fPenSize = 1;
@@ -331,10 +333,21 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
     // fast as a drawing's threads make them, and sharing them out cost more processor time
     // than stroking them.
     const bool thick = penSize > 1.0f;
+    // A curve in one colour comes over its pixels again and again. Where a batch has at least a
+    // segment for every kPixelsMappedPerSegment pixels of the area, the pixels that have the
+    // colour are mapped first (a pass over the area, a bit a pixel), and the segments all of
+    // whose pixels the map has are passed over.
+    ColourMap map;
+    const ColourMap* done = nullptr;
+    if (colors == nullptr && count * kPixelsMappedPerSegment >= size_t(area.Width()) * size_t(area.Height())
+        && PassesOverDone(penSize, area)) {
+        map.Make(fTarget, area, color);
+        done = &map;
+    }
     if (thick && area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
         if (SplitStroke* split = SplitStroke::TryTake()) {
-            const bool stroked
-                = split->Stroke(fTarget, area, coordinates, colors, color, count, penSize, *bands, meanwhile);
+            const bool stroked = split->Stroke(
+                fTarget, area, coordinates, colors, color, count, penSize, done, *bands, meanwhile);
             split->Release();
             if (stroked)
                 return;
@@ -343,7 +356,7 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
     if (meanwhile)
         meanwhile();
     if (area.IsValid() && count > 0)
-        LineRasterizer(fTarget, area, penSize, color).Stroke(coordinates, colors, count);
+        LineRasterizer(fTarget, area, penSize, color, nullptr, true, done).Stroke(coordinates, colors, count);
 }
 
 void Painter::Blit(const Surface& source, const IntRect& sourceRect, int32_t x, int32_t y, BlitMode mode,

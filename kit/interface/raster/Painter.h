@@ -116,6 +116,9 @@ public:
 
     // Below this many segments a pool is not worth waking.
     static constexpr size_t kBandedFrom = 256;
+    // A batch in one colour with a segment for every so many pixels of the area maps the
+    // pixels that have the colour first (see StrokeLines).
+    static constexpr size_t kPixelsMappedPerSegment = 64;
 
     // Copies the pixels of `source` inside sourceRect (cut to the source's
     // bounds) so that sourceRect's top-left pixel lands on (x, y) of the target,

@@ -336,6 +336,35 @@ TEST(LineRuleRandom, EveryVectorRoadGivesThePixelsOfTheOthers)
     }
 }
 
+// A batch over pixels that mostly have its colour already, painted first by the same segments
+// with a pen a hundredth of a pixel thinner: only a thin ring of each segment is left to draw,
+// so a segment passed over that should have added a pixel shows. Alone and shared out, the
+// pixels are those of the road of one row at a time, which passes over nothing.
+TEST(LineRuleRandom, PassingOverPixelsOfTheColourKeepsTheRule)
+{
+    std::mt19937 random(808);
+    const std::vector<std::vector<Segment>> sets = {RandomSegments(random, 3000, -20, 220, 3),
+        RandomSegments(random, 3000, 20, 180, 6), CrawlingSegments(random, 3000, {100, 70}, 50)};
+    raster::BandPool pool(3);
+    for (float pen : {1.5f, 2.5f, 4.5f, 10.0f, 12.0f}) {
+        for (const std::vector<Segment>& segments : sets) {
+            SCOPED_TRACE(testing::Message() << "pen " << pen);
+            std::vector<TestCanvas> canvases;
+            for (raster::BandPool* bands : {static_cast<raster::BandPool*>(nullptr), &pool, &pool}) {
+                canvases.emplace_back(200, 150);
+                const Painter painter(canvases.back().surface());
+                raster::LimitVectorLanes(0);
+                painter.StrokeLines(segments.data(), segments.size(), pen - 0.01f, kInk);
+                raster::LimitVectorLanes(canvases.size() == 3 ? 0 : 8);
+                painter.StrokeLines(segments.data(), segments.size(), pen, kInk, bands);
+                raster::LimitVectorLanes(8);
+            }
+            ASSERT_EQ(canvases[0].pixels(), canvases[2].pixels());
+            ASSERT_EQ(canvases[1].pixels(), canvases[2].pixels());
+        }
+    }
+}
+
 // Threads stroking at once through one pool: one of them has the pool, the
 // others stroke alone, and every picture comes out whole.
 TEST(LineRuleRandom, StrokesFromSeveralThreadsThroughOnePool)
