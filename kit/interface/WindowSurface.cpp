@@ -2,6 +2,7 @@
 
 #include <Check.h>
 #include <DisplayServer.h>
+#include <Font.h>
 #include <InterfaceDefs.h>
 #include <Looper.h>
 
@@ -36,17 +37,30 @@ namespace {
             clamp(std::ceil(rect.right)), clamp(std::ceil(rect.bottom))};
     }
 
-    // Starting the painter's band threads takes about half a millisecond. The first surface
-    // has them started on a thread of its own while its window is built, which its first frame
-    // would otherwise wait for; where no thread can be had, the first painting starts them.
-    void StartBandsBeside()
+    // Runs `work` on a thread of its own, or not at all where no thread can be had: what it
+    // prepares is then made when it is first needed.
+    template<typename Work> void RunBeside(Work work)
+    {
+        try {
+            std::thread(work).detach();
+        } catch (const std::system_error&) {
+        }
+    }
+
+    // The first surface has made beside its window's build what the window's first frame
+    // would otherwise wait for. The faces of the shared fonts: opening one and setting up its
+    // hinting, which the first glyph does, takes a quarter to half a millisecond each, and the
+    // bold face is first needed only as the frame is painted. The painter's band threads:
+    // starting them takes about half a millisecond.
+    void PrepareFirstFrameBeside()
     {
         static std::once_flag once;
         std::call_once(once, [] {
-            try {
-                std::thread([] { raster::BandPool::Shared(); }).detach();
-            } catch (const std::system_error&) {
-            }
+            RunBeside([] {
+                be_plain_font->StringWidth("x");
+                be_bold_font->StringWidth("x");
+            });
+            RunBeside([] { raster::BandPool::Shared(); });
         });
     }
 
@@ -57,7 +71,7 @@ WindowSurface::WindowSurface(const BLooper& window, std::function<int32()> scale
     , fScaleSource(std::move(scale))
     , fWake(std::move(wake))
 {
-    StartBandsBeside();
+    PrepareFirstFrameBeside();
 }
 
 WindowSurface::~WindowSurface() = default;
