@@ -186,17 +186,19 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
 // A curve drawn in one colour comes over the same pixels again and again: the longest one
 // covers each of its pixels fifty thousand times at pen 10. So before segments are stroked,
 // their spans are worked out roughly, for a pen a little wider, sixteen segments at once, and
-// a segment all of whose pixels there already have the pen's colour changes nothing and is
-// passed over. That holds as well for a stroke shared out among threads, which only mark their
-// coverages and leave the target as it is until the stroke is laid over it.
+// a segment all of whose pixels there had the pen's colour before the batch, by the map made
+// then, changes nothing and is passed over. The map does not see what the batch draws, so it
+// only passes over less; and a stroke shared out among threads, which only mark their
+// coverages, leaves the target as the map found it until the stroke is laid over it.
 //
 // The rough spans are the exact rule's steps in floats (see SpansInWideVector) with the pen
 // widened by kGlanceMargin, whose square outgrows any error of the floats' squares, and each
 // long side's ends moved out by kGlanceAllowance times its slope, which outgrows the error of
-// its rows. A segment whose pen does not fit a window of kGlanceSize by kGlanceSize pixels is
-// stroked all the same; pixels of the window outside the area count as the colour's, since
-// they are never drawn. Worked out a segment at a time, the rough spans took as long as the
-// rows' tests that follow; side by side they take about half as long.
+// its rows. A segment whose pen does not fit a window of kGlanceSize by kGlanceSize pixels, or
+// whose window leaves the map, is stroked all the same; the map's pixels outside the area count
+// as done, since they are never drawn. Worked out a segment at a time and tested against the
+// target's own pixels, the look cost two thirds of the strokes it saved; side by side, with the
+// map, a third.
 __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterizer::GlanceAt(
     const float* coordinates, size_t count) const
 {
