@@ -17,6 +17,9 @@ struct Coverage
     uint8_t* bytes = nullptr;
     size_t stride = 0; // bytes from one row to the next, whole 8-byte words
     IntRect area;
+    // A byte a row of the area, set where the row may have a marked pixel, so that laying a
+    // stroke's coverages over the target reads only those rows.
+    uint8_t* marked = nullptr;
 
     static size_t StrideFor(const IntRect& area) { return (size_t(area.Width()) + 7) & ~size_t(7); }
 
@@ -30,10 +33,18 @@ struct Coverage
     void Span(int32_t y, int32_t left, int32_t right)
     {
         std::memset(At(left, y), 1, size_t(right - left) + 1);
+        Row(y);
     }
 
     // Marks pixel (x, y), inside the area.
-    void Point(int32_t x, int32_t y) { *At(x, y) = 1; }
+    void Point(int32_t x, int32_t y)
+    {
+        *At(x, y) = 1;
+        Row(y);
+    }
+
+    // Notes that row y, inside the area, may have marked pixels.
+    void Row(int32_t y) { marked[y - area.top] = 1; }
 };
 
 } // namespace raster

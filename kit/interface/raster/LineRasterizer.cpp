@@ -781,6 +781,8 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
                         _mm256_sub_epi32(from, areaLeft)));
                 for (size_t lane = 0; lane < lanes; ++lane)
                     _mm_mask_storeu_epi8(start + places[lane], __mmask16(masks[lane]), _mm_set1_epi8(1));
+                _mm_mask_storeu_epi8(fCoverage->marked + (row - fCoverage->area.top),
+                    __mmask16((1u << lanes) - 1), _mm_set1_epi8(1));
             }
             if (fPixels) {
                 uint8_t* const start = reinterpret_cast<uint8_t*>(fTarget.Row(int32_t(row)));
@@ -802,6 +804,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
             if (fCoverage != nullptr) {
                 if (last < 16) {
                     _mm_mask_storeu_epi8(fCoverage->At(x, y), __mmask16((2u << last) - 1), _mm_set1_epi8(1));
+                    fCoverage->Row(y);
                 } else {
                     fCoverage->Span(y, x, x + last);
                 }

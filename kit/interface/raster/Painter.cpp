@@ -187,6 +187,9 @@ namespace {
                 fBytes.assign(bytes * kMaxRuns, 0);
                 fStride = stride;
             }
+            const size_t rows = size_t(fArea.Height());
+            if (fMarked.size() < rows * kMaxRuns)
+                fMarked.assign(rows * kMaxRuns, 0);
             const size_t pixels = size_t(fTarget.width) * size_t(fTarget.height);
             if (fColors != nullptr && fPictures.size() < pixels * size_t(fRuns))
                 fPictures.resize(pixels * size_t(fRuns));
@@ -195,6 +198,7 @@ namespace {
                 coverage.bytes = fBytes.data() + bytes * size_t(run);
                 coverage.stride = stride;
                 coverage.area = fArea;
+                coverage.marked = fMarked.data() + rows * size_t(run);
                 if (fColors != nullptr) {
                     fPicture[run] = Surface::Wrap(fPictures.data() + pixels * size_t(run), fTarget.width,
                         fTarget.height, fTarget.width * 4);
@@ -228,9 +232,20 @@ namespace {
         void _LayRow(int32_t y) const
         {
             uint32_t* const row = fTarget.Row(y);
+            // Only the runs that marked the row, in order.
             uint8_t* runRows[kMaxRuns];
-            for (int run = 0; run < fRuns; ++run)
-                runRows[run] = fCoverage[run].At(fArea.left, y);
+            const Surface* pictures[kMaxRuns];
+            int runs = 0;
+            for (int run = 0; run < fRuns; ++run) {
+                uint8_t& marked = fCoverage[run].marked[y - fArea.top];
+                if (marked == 0)
+                    continue;
+                marked = 0;
+                runRows[runs] = fCoverage[run].At(fArea.left, y);
+                pictures[runs++] = &fPicture[run];
+            }
+            if (runs == 0)
+                return;
             const auto eight = [](const uint8_t* bytes) {
                 uint64_t word;
                 std::memcpy(&word, bytes, sizeof word);
@@ -238,7 +253,7 @@ namespace {
             };
             for (size_t at = 0; at < fStride; at += 8) {
                 uint64_t covered = 0;
-                for (int run = 0; run < fRuns; ++run)
+                for (int run = 0; run < runs; ++run)
                     covered |= eight(runRows[run] + at);
                 if (covered == 0)
                     continue;
@@ -249,23 +264,24 @@ namespace {
                 } else {
                     // The last run that covers a pixel gives its colour.
                     uint64_t left = covered;
-                    for (int run = fRuns - 1; run >= 0 && left != 0; --run) {
+                    for (int run = runs - 1; run >= 0 && left != 0; --run) {
                         uint64_t mine = eight(runRows[run] + at) & left;
                         left &= ~mine;
-                        const uint32_t* picture = fPicture[run].Row(y);
+                        const uint32_t* picture = pictures[run]->Row(y);
                         for (; mine != 0; mine &= mine - 1) {
                             const int32_t x = x0 + (__builtin_ctzll(mine) >> 3);
                             row[x] = picture[x];
                         }
                     }
                 }
-                for (int run = 0; run < fRuns; ++run)
+                for (int run = 0; run < runs; ++run)
                     std::memset(runRows[run] + at, 0, 8);
             }
         }
 
         std::mutex fBusy;
         std::vector<uint8_t> fBytes;
+        std::vector<uint8_t> fMarked;
         size_t fStride = 0;
         std::vector<uint32_t> fPictures;
         Coverage fCoverage[kMaxRuns];
