@@ -127,9 +127,10 @@ namespace {
     //
     // The coverages and pictures are kept from one stroke to the next, the
     // coverages all clear between strokes (laying a run over the target clears
-    // its bytes), for one stroke at a time. Every row of the area is laid: a row
-    // whose bytes are all clear costs a few loads, less than keeping count of the
-    // rows each run touched, which costs at every pixel.
+    // its bytes), for one stroke at a time. Each run notes the rows it marks, a
+    // byte a row set with each row's marks, and only those rows are laid, from the
+    // runs that marked them: where most segments are passed over (see
+    // LineRasterizer), reading every run's every row was a sixth of the stroke.
     class SplitStroke
     {
     public:
