@@ -139,8 +139,7 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
     , fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach && gLaneLimit.load() >= 4
           && __builtin_cpu_supports("avx"))
     , fWideVectorRoad(fVectorRoad && HasWideVectorRoad())
-    , fDone(fWideVectorRoad && !(pixels && coverage != nullptr) && PassesOverDone(penSize, area) ? done
-                                                                                                 : nullptr)
+    , fDone(!(pixels && coverage != nullptr) && PassesOverDone(penSize, area) ? done : nullptr)
 {
 }
 
