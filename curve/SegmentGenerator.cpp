@@ -1,5 +1,7 @@
 #include "SegmentGenerator.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 
 #include "RepeatedSum.h"
@@ -10,6 +12,25 @@ namespace {
 
     constexpr double kAngleStep = 0.01;
     constexpr double kThirdGearStep = 0.1;
+
+    // The segments from (x, y) to the quad's first point and on through its other three,
+    // numbered from `first`.
+    __attribute__((target("avx2"))) inline void JoinFour(
+        Segment* out, float x, float y, const PointQuad& quad, std::uint64_t first)
+    {
+        __m128 x1 = _mm_loadu_ps(quad.x), y1 = _mm_loadu_ps(quad.y);
+        // Each segment starts where the one before it ended: the lanes moved up by one.
+        __m128 x0
+            = _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(x1), _mm_castps_si128(_mm_set1_ps(x)), 12));
+        __m128 y0
+            = _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(y1), _mm_castps_si128(_mm_set1_ps(y)), 12));
+        _MM_TRANSPOSE4_PS(x0, y0, x1, y1);
+        const __m128 ends[4] = {x0, y0, x1, y1};
+        for (int k = 0; k < 4; k++) {
+            _mm_storeu_ps(&out[k].x0, ends[k]);
+            out[k].point = first + std::uint64_t(k);
+        }
+    }
 
 } // namespace
 
@@ -96,26 +117,38 @@ template<bool kThirdGear, bool kVector>
     };
 
     while (count < capacity && points < lastPoint && deg <= endAngle) {
-        if (kVector && capacity - count >= 4 && lastPoint - points >= 4) {
-            double degs[4] = {deg};
-            double thirds[4] = {thirdDeg};
-            for (int k = 1; k < 4; k++) {
-                degs[k] = degs[k - 1] + kAngleStep;
-                thirds[k] = kThirdGear ? thirds[k - 1] - kThirdGearStep : 0.0;
-            }
-            if (degs[3] <= endAngle) {
-                PointQuad quad;
-                VectorPoints<VectorTrig>(formula, degs, thirds, quad);
-                for (int k = 0; k < 4; k++) {
-                    if (quad.settled[k]) [[likely]]
-                        join(degs[k], quad.x[k], quad.y[k], true);
-                    else
-                        scalar(degs[k], thirds[k]);
+        if constexpr (kVector) {
+            if (capacity - count >= 4 && lastPoint - points >= 4) {
+                double degs[4] = {deg};
+                double thirds[4] = {thirdDeg};
+                for (int k = 1; k < 4; k++) {
+                    degs[k] = degs[k - 1] + kAngleStep;
+                    thirds[k] = kThirdGear ? thirds[k - 1] - kThirdGearStep : 0.0;
                 }
-                deg = degs[3] + kAngleStep;
-                if constexpr (kThirdGear)
-                    thirdDeg = thirds[3] - kThirdGearStep;
-                continue;
+                if (degs[3] <= endAngle) {
+                    PointQuad quad;
+                    VectorPoints<VectorTrig>(formula, degs, thirds, quad);
+                    // Four settled points after a finite one, none of them the first, make four
+                    // segments at once; joined one by one, they took as long as their sines.
+                    if (quad.settled == 0xF && prevFinite && degs[0] != 0.0) [[likely]] {
+                        JoinFour(out + count, prevX, prevY, quad, points);
+                        prevX = quad.x[3];
+                        prevY = quad.y[3];
+                        count += 4;
+                        points += 4;
+                    } else {
+                        for (int k = 0; k < 4; k++) {
+                            if ((quad.settled >> k & 1) != 0)
+                                join(degs[k], quad.x[k], quad.y[k], true);
+                            else
+                                scalar(degs[k], thirds[k]);
+                        }
+                    }
+                    deg = degs[3] + kAngleStep;
+                    if constexpr (kThirdGear)
+                        thirdDeg = thirds[3] - kThirdGearStep;
+                    continue;
+                }
             }
         }
         scalar(deg, thirdDeg);
@@ -139,8 +172,9 @@ std::size_t SegmentGenerator::WalkScalar(Segment* out, std::size_t capacity, std
     return WalkOn<kThirdGear, false>(out, capacity, limit);
 }
 
+// Flattened, so that the four points' arithmetic and their joining are inlined into the loop.
 template<bool kThirdGear>
-__attribute__((target("avx2"))) std::size_t SegmentGenerator::WalkVector(
+__attribute__((target("avx2"), flatten)) std::size_t SegmentGenerator::WalkVector(
     Segment* out, std::size_t capacity, std::uint64_t limit)
 {
     return WalkOn<kThirdGear, true>(out, capacity, limit);

@@ -2,10 +2,6 @@
 
 #include <immintrin.h>
 
-// The C library's vector functions of four doubles, with AVX2 (libmvec).
-extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
-extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
-
 namespace gear {
 
 // Why kMargin bounds the two roads' difference. The angles deg, a2 and third are the same
@@ -21,13 +17,6 @@ bool VectorTrig::Available()
 {
     static const bool available = __builtin_cpu_supports("avx2");
     return available;
-}
-
-__attribute__((target("avx2"))) void VectorTrig::CosSin(const double angle[4], double cos[4], double sin[4])
-{
-    const __m256d in = _mm256_loadu_pd(angle);
-    _mm256_storeu_pd(cos, _ZGVdN4v_cos(in));
-    _mm256_storeu_pd(sin, _ZGVdN4v_sin(in));
 }
 
 } // namespace gear

@@ -54,16 +54,30 @@ struct PointQuad
 {
     float x[4];
     float y[4];
-    // Lanes whose floats are proven those of the scalar road; the others are to be made there.
-    bool settled[4];
+    // A bit a lane, set where its floats are proven those of the scalar road; the others are
+    // to be made there.
+    unsigned settled;
 };
+
+} // namespace gear
+
+// The C library's vector functions of four doubles, with AVX2 (libmvec).
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
+
+namespace gear {
 
 // Four lanes of cosine and sine: the C library's vector functions.
 struct VectorTrig
 {
     // Whether the processor runs them (AVX2).
     static bool Available();
-    static void CosSin(const double angle[4], double cos[4], double sin[4]);
+    __attribute__((target("avx2"))) static void CosSin(const double angle[4], double cos[4], double sin[4])
+    {
+        const __m256d in = _mm256_loadu_pd(angle);
+        _mm256_storeu_pd(cos, _ZGVdN4v_cos(in));
+        _mm256_storeu_pd(sin, _ZGVdN4v_sin(in));
+    }
 };
 
 // The bound on the difference between the two roads' doubles, far above what the functions'
@@ -91,7 +105,7 @@ __attribute__((target("avx2"))) inline __m128 SettledLanes(__m256d w)
 // within 2^-40 of the true values (the vector functions lie within a few units of 2^-53). The
 // arithmetic is that of PointFormula::Point, operation for operation, in four lanes.
 template<typename Trig>
-__attribute__((target("avx2"))) void VectorPoints(
+__attribute__((target("avx2"))) inline void VectorPoints(
     const PointFormula& f, const double deg[4], const double third[4], PointQuad& out)
 {
     // The angles are loaded one by one and the functions given copies stored whole: the caller
@@ -121,9 +135,7 @@ __attribute__((target("avx2"))) void VectorPoints(
     y = _mm256_add_pd(y, yMid);
     _mm_storeu_ps(out.x, _mm256_cvtpd_ps(x));
     _mm_storeu_ps(out.y, _mm256_cvtpd_ps(y));
-    const int mask = _mm_movemask_ps(_mm_and_ps(SettledLanes(x), SettledLanes(y)));
-    for (int k = 0; k < 4; k++)
-        out.settled[k] = (mask >> k & 1) != 0;
+    out.settled = unsigned(_mm_movemask_ps(_mm_and_ps(SettledLanes(x), SettledLanes(y))));
 }
 
 } // namespace gear

@@ -103,7 +103,7 @@ TEST(VectorPoints, SettledPointsHoldForFunctionsAtTheWholeErrorBound)
                 double y;
                 formula.Point(deg[k], third[k], x, y);
                 total++;
-                if (!points.settled[k])
+                if ((points.settled >> k & 1) == 0)
                     continue;
                 settled++;
                 ASSERT_TRUE(
