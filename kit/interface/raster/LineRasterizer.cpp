@@ -241,6 +241,12 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterize
             mapX, _mm512_set1_epi32(fDone->right - fDone->left - kGlanceSize + 1), _MM_CMPINT_LE)
         & _mm512_cmp_epi32_mask(
             mapY, _mm512_set1_epi32(fDone->bottom - fDone->top - kGlanceSize + 1), _MM_CMPINT_LE);
+    if (made == 0)
+        return lanes;
+    // Rows below every lane's pen have empty spans; 2^-10 holds the sides' allowance and the
+    // floats' error many times over.
+    const int rows = std::min(
+        kGlanceSize, int(_mm512_mask_reduce_max_ps(made, _mm512_sub_ps(bottom, baseY)) + 0x1p-10f) + 1);
     const __m512i shift = _mm512_and_si512(mapX, _mm512_set1_epi32(7));
     __m512i place = _mm512_add_epi32(
         _mm512_srli_epi32(mapX, 3), _mm512_mullo_epi32(mapY, _mm512_set1_epi32(int32_t(fDone->stride))));
@@ -274,7 +280,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterize
     const __m512 radius2 = _mm512_mul_ps(r, r);
     const __m512 inf = _mm512_set1_ps(HUGE_VALF), minusInf = _mm512_set1_ps(-HUGE_VALF);
     const __m512 lastColumn = _mm512_set1_ps(kGlanceSize - 1);
-    for (int k = 0; k < kGlanceSize; ++k) {
+    for (int k = 0; k < rows; ++k) {
         const __m512 row = _mm512_set1_ps(float(k));
         const __m512 d0 = _mm512_sub_ps(row, ay), d1 = _mm512_sub_ps(row, by);
         const __m512 h0 = _mm512_sqrt_ps(_mm512_fnmadd_ps(d0, d0, radius2));
