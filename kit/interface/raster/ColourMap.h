@@ -23,6 +23,22 @@ struct ColourMap
 
     // Maps the pixels of `area` of `surface` that have `colour`; needs AVX-512 (BW).
     void Make(const Surface& surface, const IntRect& area, uint32_t colour);
+    // Maps none of the pixels of `area` as done, only the margin.
+    void Clear(const IntRect& area);
+
+    // Maps as done the pixels of row y, inside the area, from x on whose bits are set in `eight`.
+    void Add(int32_t x, int32_t y, uint8_t eight)
+    {
+        const size_t bit = size_t(x - left);
+        uint8_t* at = bytes.data() + size_t(y - top) * stride + bit / 8;
+        const unsigned shifted = unsigned(eight) << (bit % 8);
+        at[0] = uint8_t(at[0] | shifted);
+        at[1] = uint8_t(at[1] | (shifted >> 8));
+    }
+
+private:
+    // Places the map around `area`, every bit set to `fill`, and then the margin's.
+    void _Place(const IntRect& area, bool fill);
 };
 
 } // namespace raster

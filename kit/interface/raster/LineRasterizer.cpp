@@ -33,7 +33,7 @@ namespace {
     // wider by kGlanceMargin: the margin and the allowance below hold the floats' error many
     // times over, so that the spans hold every pixel the exact rule could give.
     constexpr int kGlanceSize = 16;
-    constexpr size_t kGlanceLanes = 16;
+    constexpr size_t kGlanceLanes = LineRasterizer::kLookLanes;
     constexpr double kGlanceMargin = 1.0 / 1024;
     constexpr float kGlanceAllowance = 1.0f / 65536;
 

@@ -40,6 +40,11 @@ public:
     // when colors is null.
     void Stroke(const float* coordinates, const uint32_t* colors, size_t count);
 
+    // A rough look at up to kLookLanes segments, a lane each, for a rasterizer with a map: the
+    // bits of those that may put the pen on a pixel that the map lacks (see the definition).
+    static constexpr size_t kLookLanes = 16;
+    uint32_t GlanceAt(const float* coordinates, size_t count) const;
+
 private:
     // A thick segment being drawn.
     struct Capsule
@@ -56,9 +61,6 @@ private:
     // the area side by side.
     void StrokeThinEight(const float* coordinates, const uint32_t* colors, size_t first);
     void StrokeThick(double x0, double y0, double x1, double y1);
-    // A rough look at up to 16 segments, a lane each: the bits of those that may change a
-    // pixel, having one the map of the colour lacks (see the definition).
-    uint32_t GlanceAt(const float* coordinates, size_t count) const;
     // Work out and fill the spans of `rows` rows from firstRow.
     void SpansInVector(const Capsule& c, int64_t firstRow, size_t rows);
     void SpansInWideVector(const Capsule& c, int64_t firstRow, size_t rows);

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -150,10 +151,11 @@ namespace {
         // with nothing drawn when the pool is busy.
         bool Stroke(const Surface& target, const IntRect& area, const float* coordinates,
             const uint32_t* colors, uint32_t color, size_t count, float penSize, const ColourMap* done,
-            BandPool& bands, const std::function<void()>& meanwhile)
+            bool backwards, BandPool& bands, const std::function<void()>& meanwhile)
         {
             fTarget = target;
             fDone = done;
+            fBackwards = backwards && colors != nullptr;
             fArea = area;
             fCoordinates = coordinates;
             fColors = colors;
@@ -180,6 +182,21 @@ namespace {
         // Pieces of rows a run's thread lays over the target, on average.
         static constexpr int kLayPiecesPerRun = 2;
 
+        // Segments in a block of a run stroked backwards: about a turn of the longest curve.
+        static constexpr size_t kBlock = 512;
+        static constexpr int32_t kWord = 8;
+
+        // What a run stroked backwards keeps beside its picture and coverage.
+        struct Blocks
+        {
+            ColourMap later; // the pixels the run's later blocks cover
+            std::vector<uint32_t> pixels;
+            Surface picture; // the block's own, over pixels
+            std::vector<uint8_t> bytes, marked; // the rows marked are not read
+            Coverage coverage; // the block's own, over bytes and marked
+            std::vector<IntRect> boxes; // where the block's stroked segments reach
+        };
+
         void _Prepare()
         {
             const size_t stride = Coverage::StrideFor(fArea);
@@ -204,12 +221,125 @@ namespace {
                     fPicture[run] = Surface::Wrap(fPictures.data() + pixels * size_t(run), fTarget.width,
                         fTarget.height, fTarget.width * 4);
                 }
+                if (fBackwards) {
+                    Blocks& blocks = fBlocks[run];
+                    if (blocks.pixels.size() < pixels)
+                        blocks.pixels.resize(pixels);
+                    blocks.picture = Surface::Wrap(
+                        blocks.pixels.data(), fTarget.width, fTarget.height, fTarget.width * 4);
+                    if (blocks.bytes.size() < bytes || blocks.coverage.stride != stride) {
+                        blocks.bytes.assign(bytes, 0);
+                        blocks.marked.resize(rows);
+                    }
+                    blocks.coverage = Coverage {blocks.bytes.data(), stride, fArea, blocks.marked.data()};
+                }
+            }
+        }
+
+        // With a colour per segment a pixel ends in the colour of the last segment that covers
+        // it, and at pen 10 the later segments of a run cover 85% of the longest curve's
+        // segments whole. So where a batch is long enough for a map (see StrokeLines), each run
+        // is stroked from its last block of kBlock segments to its first: the segments of a
+        // block are looked at against a map of the pixels the run's later blocks cover, those
+        // it covers whole are passed over, the others are stroked in order into a picture and
+        // coverage of the block's own, and the block's pixels that no later block covers are
+        // laid under the run's. The run's picture and coverage end as if all its segments had
+        // been stroked in order: a pixel that a later block covers keeps that block's colour,
+        // and any other takes the block's last segment that covers it, which was not passed
+        // over. The block's picture costs another picture's memory for each run.
+        void _StrokeBackwards(int run)
+        {
+            Blocks& blocks = fBlocks[run];
+            blocks.later.Clear(fArea);
+            const LineRasterizer look(blocks.picture, fArea, fPenSize, 0, nullptr, true, &blocks.later);
+            LineRasterizer pen(blocks.picture, fArea, fPenSize, 0, &blocks.coverage, true);
+            const size_t first = fCount * size_t(run) / size_t(fRuns);
+            const size_t last = fCount * size_t(run + 1) / size_t(fRuns);
+            const double reach = double(fPenSize) / 2 + 1;
+            for (size_t end = last; end > first;) {
+                const size_t begin = end - std::min(kBlock, end - first);
+                blocks.boxes.clear();
+                for (size_t at = begin; at < end; at += LineRasterizer::kLookLanes) {
+                    const size_t here = std::min(LineRasterizer::kLookLanes, end - at);
+                    for (uint32_t lanes = look.GlanceAt(fCoordinates + 4 * at, here); lanes != 0;
+                         lanes &= lanes - 1) {
+                        const size_t k = at + size_t(__builtin_ctz(lanes));
+                        const float* ends = fCoordinates + 4 * k;
+                        pen.Stroke(ends, fColors + k, 1);
+                        blocks.boxes.push_back(_Reach(ends, reach));
+                    }
+                }
+                for (const IntRect& box : blocks.boxes)
+                    _LayUnder(box, blocks, fCoverage[run], fPicture[run]);
+                end = begin;
+            }
+        }
+
+        // The pixels of the area within `reach` of the segment's ends' box: all of the area
+        // where an end is not finite.
+        IntRect _Reach(const float* ends, double reach) const
+        {
+            const double x0 = std::min(ends[0], ends[2]) - reach, x1 = std::max(ends[0], ends[2]) + reach;
+            const double y0 = std::min(ends[1], ends[3]) - reach, y1 = std::max(ends[1], ends[3]) + reach;
+            if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
+                return fArea;
+            auto clamp = [](double v) { return int32_t(std::clamp(v, -2e9, 2e9)); };
+            return IntRect {
+                clamp(std::floor(x0)), clamp(std::floor(y0)), clamp(std::ceil(x1)), clamp(std::ceil(y1))}
+                .Intersect(fArea);
+        }
+
+        // Lays the block's pixels in `box` that the run's later blocks do not cover under the
+        // run's, and clears the block's coverage there, eight pixels at a time from a multiple
+        // of eight in the area. The boxes of successive segments overlap, and with words from
+        // each box's own left edge, which read across the last box's, the stroke took an eighth
+        // more processor time. A word may so reach past the box, and the block's other pixels
+        // there are laid with these; it stays within the row's bytes, a multiple of eight, whose
+        // bytes past the area's last pixel are never marked.
+        void _LayUnder(const IntRect& box, Blocks& blocks, Coverage& mine, const Surface& picture) const
+        {
+            const int32_t first = fArea.left + ((box.left - fArea.left) & ~(kWord - 1));
+            for (int32_t y = box.top; y <= box.bottom; ++y) {
+                uint8_t* const blockRow = blocks.coverage.At(fArea.left, y);
+                uint8_t* const mineRow = mine.At(fArea.left, y);
+                const uint32_t* const from = blocks.picture.Row(y);
+                uint32_t* const to = picture.Row(y);
+                bool laid = false;
+                for (int32_t x = first; x <= box.right; x += kWord) {
+                    const size_t at = size_t(x - fArea.left);
+                    uint64_t block;
+                    std::memcpy(&block, blockRow + at, kWord);
+                    if (block == 0)
+                        continue;
+                    uint64_t covered;
+                    std::memcpy(&covered, mineRow + at, kWord);
+                    const uint64_t fresh = block & ~covered;
+                    uint8_t bits = 0;
+                    for (uint64_t left = fresh; left != 0; left &= left - 1) {
+                        const int k = __builtin_ctzll(left) >> 3;
+                        to[x + k] = from[x + k];
+                        bits = uint8_t(bits | 1u << k);
+                    }
+                    if (bits != 0) {
+                        blocks.later.Add(x, y, bits);
+                        laid = true;
+                    }
+                    covered |= block;
+                    std::memcpy(mineRow + at, &covered, kWord);
+                    std::memset(blockRow + at, 0, kWord);
+                }
+                if (laid)
+                    mine.Row(y);
             }
         }
 
         static void _StrokeRun(void* context, int run)
         {
             SplitStroke& s = *static_cast<SplitStroke*>(context);
+            if (s.fBackwards) {
+                s._StrokeBackwards(run);
+                return;
+            }
             const size_t first = s.fCount * size_t(run) / size_t(s.fRuns);
             const size_t last = s.fCount * size_t(run + 1) / size_t(s.fRuns);
             const bool coloured = s.fColors != nullptr;
@@ -281,6 +411,8 @@ namespace {
         }
 
         std::mutex fBusy;
+        bool fBackwards = false;
+        Blocks fBlocks[kMaxRuns];
         std::vector<uint8_t> fBytes;
         std::vector<uint8_t> fMarked;
         size_t fStride = 0;
@@ -353,18 +485,21 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
     // A curve in one colour comes over its pixels again and again. Where a batch has at least a
     // segment for every kPixelsMappedPerSegment pixels of the area, the pixels that have the
     // colour are mapped first (a pass over the area, a bit a pixel), and the segments all of
-    // whose pixels the map has are passed over.
+    // whose pixels the map has are passed over. Such a batch with a colour per segment, shared
+    // out, is stroked backwards by each thread, passing over the segments that its later ones
+    // cover (see SplitStroke).
     ColourMap map;
     const ColourMap* done = nullptr;
-    if (colors == nullptr && count * kPixelsMappedPerSegment >= size_t(area.Width()) * size_t(area.Height())
-        && PassesOverDone(penSize, area)) {
+    const bool mapped = count * kPixelsMappedPerSegment >= size_t(area.Width()) * size_t(area.Height())
+        && PassesOverDone(penSize, area);
+    if (colors == nullptr && mapped) {
         map.Make(fTarget, area, color);
         done = &map;
     }
     if (thick && area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
         if (SplitStroke* split = SplitStroke::TryTake()) {
             const bool stroked = split->Stroke(
-                fTarget, area, coordinates, colors, color, count, penSize, done, *bands, meanwhile);
+                fTarget, area, coordinates, colors, color, count, penSize, done, mapped, *bands, meanwhile);
             split->Release();
             if (stroked)
                 return;

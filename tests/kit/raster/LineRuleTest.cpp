@@ -256,10 +256,11 @@ TEST(LineRuleRandom, QuarterPixelSegmentsFollowTheRuleExactly)
 // Batches, with one colour or a colour per segment, alone or shared out
 // among the bands of pools of several sizes, give exactly the pixels of
 // stroking the segments one by one in order, where later segments cover
-// earlier ones. The segment sets spread over the canvas, crowd a few rows (so
-// that the rows are shared out very unevenly), wander far outside the clip or
-// creep in steps of a twentieth of a pixel, or crawl in thousandths of one
-// along a wobbling circle that runs off the clip, as a curve's do.
+// earlier ones. The segment sets spread over the canvas, or lie so sparsely
+// that every segment's edge shows, crowd a few rows (so that the rows are
+// shared out very unevenly), wander far outside the clip or creep in steps of
+// a twentieth of a pixel, or crawl in thousandths of one along a wobbling
+// circle that runs off the clip, as a curve's do.
 TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
 {
     struct SegmentSet
@@ -267,9 +268,11 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
         const char* name;
         float low, high, longest;
         bool crawling;
+        size_t count = 3000;
     };
-    const SegmentSet kSets[] = {{"spread", -20, 220, 3, false}, {"crowded", 60, 64, 2, false},
-        {"far", -400, 600, 40, false}, {"creeping", 40, 120, 0.05f, false}, {"crawling", 0, 0, 0, true}};
+    const SegmentSet kSets[]
+        = {{"spread", -20, 220, 3, false}, {"sparse", -20, 220, 3, false, 500}, {"crowded", 60, 64, 2, false},
+            {"far", -400, 600, 40, false}, {"creeping", 40, 120, 0.05f, false}, {"crawling", 0, 0, 0, true}};
     raster::BandPool pools[] = {raster::BandPool(1), raster::BandPool(2), raster::BandPool(3),
         raster::BandPool(raster::BandPool::kMaxBands)};
     std::mt19937 random(77);
@@ -279,8 +282,8 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
         for (float pen : kPens) {
             SCOPED_TRACE(testing::Message() << set.name << ", pen " << pen);
             const std::vector<Segment> segments = set.crawling
-                ? CrawlingSegments(random, 3000, {150, 20}, 40)
-                : RandomSegments(random, 3000, set.low, set.high, set.longest);
+                ? CrawlingSegments(random, set.count, {150, 20}, 40)
+                : RandomSegments(random, set.count, set.low, set.high, set.longest);
             std::vector<uint32_t> colours(segments.size());
             for (uint32_t& colour : colours)
                 colour = anyColour(random);
