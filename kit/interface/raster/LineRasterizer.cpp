@@ -312,8 +312,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterize
     return uint32_t(__mmask16(~made) & lanes) | _mm512_mask_test_epi32_mask(made, missing, missing);
 }
 
-#pragma GCC diagnostic pop
-
 // The pixels of eight thin lines are worked out side by side by StrokeThin's own steps: the
 // ends rounded to pixels in double precision, then the major axis, the direction and the
 // minor coordinate's exact integer stepping, in 32-bit lanes. A line that is longer than
@@ -354,13 +352,27 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeThinEight(
     const unsigned alone = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(passed)));
 
     alignas(32) int32_t xs[kShortLine][8], ys[kShortLine][8];
+    // With every line inside and short, and only pixels to put, the pixels' places in the
+    // target are scattered to in the lines' order, four a line (the last repeated where a
+    // line has fewer): a scatter writes its lanes in order, so a later line's pixel is the one
+    // left where two lines share it. Put one by one, they took twice as long.
+    const bool scatter = alone == 0 && fCoverage == nullptr && fPixels
+        && int64_t(fTarget.height) * fTarget.stride <= INT32_MAX;
+    __m256i places[kShortLine];
     const __m256i twoMajor = _mm256_slli_epi32(_mm256_max_epi32(dMajor, _mm256_set1_epi32(1)), 1);
     const __m256i step = _mm256_slli_epi32(dMinor, 1);
     __m256i minor = Y0, rest = dMajor;
     for (int k = 0; k < kShortLine; ++k) {
         const __m256i major = _mm256_add_epi32(X0, _mm256_min_epi32(_mm256_set1_epi32(k), dMajor));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(xs[k]), _mm256_blendv_epi8(major, minor, yMajor));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(ys[k]), _mm256_blendv_epi8(minor, major, yMajor));
+        const __m256i x = _mm256_blendv_epi8(major, minor, yMajor),
+                      y = _mm256_blendv_epi8(minor, major, yMajor);
+        if (scatter) {
+            places[k] = _mm256_add_epi32(
+                _mm256_mullo_epi32(y, _mm256_set1_epi32(fTarget.stride)), _mm256_slli_epi32(x, 2));
+        } else {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(xs[k]), x);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(ys[k]), y);
+        }
         rest = _mm256_add_epi32(
             rest, _mm256_and_si256(step, _mm256_cmpgt_epi32(dMajor, _mm256_set1_epi32(k))));
         const __m256i up = _mm256_cmpgt_epi32(rest, _mm256_sub_epi32(twoMajor, _mm256_set1_epi32(1)));
@@ -368,6 +380,29 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeThinEight(
         minor = _mm256_add_epi32(_mm256_sub_epi32(minor, up), down);
         rest = _mm256_add_epi32(
             _mm256_sub_epi32(rest, _mm256_and_si256(up, twoMajor)), _mm256_and_si256(down, twoMajor));
+    }
+    if (scatter) {
+        // Places 0-7 are those of pixel 0 of lines 0 2 4 6 1 3 5 7, 8-15 of pixel 1, and so on;
+        // the first scatter takes lines 0 to 3, pixel by pixel, the second lines 4 to 7.
+        const __m512i early = _mm512_inserti64x4(_mm512_zextsi256_si512(places[0]), places[1], 1);
+        const __m512i late = _mm512_inserti64x4(_mm512_zextsi256_si512(places[2]), places[3], 1);
+        const __m512i firstHalf = _mm512_permutex2var_epi32(
+            early, _mm512_setr_epi32(0, 8, 16, 24, 4, 12, 20, 28, 1, 9, 17, 25, 5, 13, 21, 29), late);
+        const __m512i secondHalf = _mm512_permutex2var_epi32(
+            early, _mm512_setr_epi32(2, 10, 18, 26, 6, 14, 22, 30, 3, 11, 19, 27, 7, 15, 23, 31), late);
+        __m512i firstColours = _mm512_set1_epi32(int32_t(fColor)), secondColours = firstColours;
+        if (colors != nullptr) {
+            const __m512i eight = _mm512_zextsi256_si512(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colors + first)));
+            firstColours = _mm512_permutexvar_epi32(
+                _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), eight);
+            secondColours = _mm512_permutexvar_epi32(
+                _mm512_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7), eight);
+            fColor = colors[first + 7];
+        }
+        _mm512_i32scatter_epi32(fTarget.bits, firstHalf, firstColours, 1);
+        _mm512_i32scatter_epi32(fTarget.bits, secondHalf, secondColours, 1);
+        return;
     }
     for (int line = 0; line < 8; ++line) {
         const int lane = (line & 1) * 4 + line / 2;
@@ -381,6 +416,8 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeThinEight(
             Put(xs[k][lane], ys[k][lane]);
     }
 }
+
+#pragma GCC diagnostic pop
 
 __attribute__((target("avx"))) void LineRasterizer::StrokeVector(
     const float* coordinates, const uint32_t* colors, size_t count)
