@@ -26,6 +26,14 @@ struct ColourMap
     // Maps none of the pixels of `area` as done, only the margin.
     void Clear(const IntRect& area);
 
+    // The bits of the eight pixels of row y from x on, inside the map.
+    uint8_t Eight(int32_t x, int32_t y) const
+    {
+        const size_t bit = size_t(x - left);
+        const uint8_t* at = bytes.data() + size_t(y - top) * stride + bit / 8;
+        return uint8_t((unsigned(at[0]) | unsigned(at[1]) << 8) >> (bit % 8));
+    }
+
     // Maps as done the pixels of row y, inside the area, from x on whose bits are set in `eight`.
     void Add(int32_t x, int32_t y, uint8_t eight)
     {

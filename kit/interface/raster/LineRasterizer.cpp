@@ -199,7 +199,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) void LineRasterizer::S
 // target's own pixels, the look cost two thirds of the strokes it saved; side by side, with the
 // map, a third.
 __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterizer::GlanceAt(
-    const float* coordinates, size_t count) const
+    const float* coordinates, size_t count, Where* where) const
 {
     // The ends of the segments, a lane each: x0 y0 x1 y1 of segment i are floats 4i to 4i + 3.
     const __mmask16 lanes = __mmask16((1u << count) - 1);
@@ -241,6 +241,11 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterize
             mapX, _mm512_set1_epi32(fDone->right - fDone->left - kGlanceSize + 1), _MM_CMPINT_LE)
         & _mm512_cmp_epi32_mask(
             mapY, _mm512_set1_epi32(fDone->bottom - fDone->top - kGlanceSize + 1), _MM_CMPINT_LE);
+    if (where != nullptr) {
+        where->windowed = made;
+        _mm512_storeu_si512(where->left, _mm512_cvttps_epi32(baseX));
+        _mm512_storeu_si512(where->top, _mm512_cvttps_epi32(baseY));
+    }
     if (made == 0)
         return lanes;
     // Rows below every lane's pen have empty spans; 2^-10 holds the sides' allowance and the
@@ -251,7 +256,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterize
     __m512i place = _mm512_add_epi32(
         _mm512_srli_epi32(mapX, 3), _mm512_mullo_epi32(mapY, _mm512_set1_epi32(int32_t(fDone->stride))));
     const __m512i rowStep = _mm512_set1_epi32(int32_t(fDone->stride));
-    __m512i missing = _mm512_setzero_si512();
+    __m512i missing = _mm512_setzero_si512(), rowsMissing = _mm512_setzero_si512();
     const __m512 ax = _mm512_sub_ps(ends[0], baseX), ay = _mm512_sub_ps(ends[1], baseY);
     const __m512 bx = _mm512_sub_ps(ends[2], baseX), by = _mm512_sub_ps(ends[3], baseY);
 
@@ -306,9 +311,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) uint32_t LineRasterize
             from);
         const __m512i bits
             = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), made, place, fDone->bytes.data(), 1);
-        missing = _mm512_or_si512(missing, _mm512_andnot_si512(_mm512_srlv_epi32(bits, shift), wanted));
+        const __m512i lacking = _mm512_andnot_si512(_mm512_srlv_epi32(bits, shift), wanted);
+        missing = _mm512_or_si512(missing, lacking);
+        if (where != nullptr) {
+            rowsMissing = _mm512_mask_or_epi32(rowsMissing, _mm512_test_epi32_mask(lacking, lacking),
+                rowsMissing, _mm512_set1_epi32(1 << k));
+        }
         place = _mm512_add_epi32(place, rowStep);
     }
+    if (where != nullptr)
+        _mm512_storeu_si512(where->rows, rowsMissing);
     return uint32_t(__mmask16(~made) & lanes) | _mm512_mask_test_epi32_mask(made, missing, missing);
 }
 

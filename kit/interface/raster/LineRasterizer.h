@@ -42,8 +42,19 @@ public:
 
     // A rough look at up to kLookLanes segments, a lane each, for a rasterizer with a map: the
     // bits of those that may put the pen on a pixel that the map lacks (see the definition).
+    // With `where`, it also tells where those pixels may lie.
     static constexpr size_t kLookLanes = 16;
-    uint32_t GlanceAt(const float* coordinates, size_t count) const;
+    struct Where
+    {
+        // The lanes looked at in a window of 16 by 16 pixels; the others' pixels may lie
+        // anywhere within the pen's reach.
+        uint32_t windowed;
+        // A windowed lane's window, by its top left pixel, and a bit for each of its rows,
+        // from the top, where the pen may put a pixel the map lacks.
+        int32_t left[kLookLanes], top[kLookLanes];
+        uint32_t rows[kLookLanes];
+    };
+    uint32_t GlanceAt(const float* coordinates, size_t count, Where* where = nullptr) const;
 
 private:
     // A thick segment being drawn.

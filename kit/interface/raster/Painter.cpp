@@ -1,6 +1,7 @@
 #include "Painter.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -185,6 +186,16 @@ namespace {
         // Segments in a block of a run stroked backwards: about a turn of the longest curve.
         static constexpr size_t kBlock = 512;
         static constexpr int32_t kWord = 8;
+        // The side of the window a look works out a segment's rows in.
+        static constexpr int32_t kWindow = 16;
+
+        // Where a stroked segment of a block may have put a pixel that no later block covers:
+        // the rows of `box` whose bits are set in `rows`, from its top, or all of them.
+        struct Window
+        {
+            IntRect box;
+            uint32_t rows; // 0 for all
+        };
 
         // What a run stroked backwards keeps beside its picture and coverage.
         struct Blocks
@@ -192,9 +203,7 @@ namespace {
             ColourMap later; // the pixels the run's later blocks cover
             std::vector<uint32_t> pixels;
             Surface picture; // the block's own, over pixels
-            std::vector<uint8_t> bytes, marked; // the rows marked are not read
-            Coverage coverage; // the block's own, over bytes and marked
-            std::vector<IntRect> boxes; // where the block's stroked segments reach
+            std::vector<Window> windows;
         };
 
         void _Prepare()
@@ -227,11 +236,6 @@ namespace {
                         blocks.pixels.resize(pixels);
                     blocks.picture = Surface::Wrap(
                         blocks.pixels.data(), fTarget.width, fTarget.height, fTarget.width * 4);
-                    if (blocks.bytes.size() < bytes || blocks.coverage.stride != stride) {
-                        blocks.bytes.assign(bytes, 0);
-                        blocks.marked.resize(rows);
-                    }
-                    blocks.coverage = Coverage {blocks.bytes.data(), stride, fArea, blocks.marked.data()};
                 }
             }
         }
@@ -239,38 +243,48 @@ namespace {
         // With a colour per segment a pixel ends in the colour of the last segment that covers
         // it, and at pen 10 the later segments of a run cover 85% of the longest curve's
         // segments whole. So where a batch is long enough for a map (see StrokeLines), each run
-        // is stroked from its last block of kBlock segments to its first: the segments of a
-        // block are looked at against a map of the pixels the run's later blocks cover, those
-        // it covers whole are passed over, the others are stroked in order into a picture and
-        // coverage of the block's own, and the block's pixels that no later block covers are
-        // laid under the run's. The run's picture and coverage end as if all its segments had
-        // been stroked in order: a pixel that a later block covers keeps that block's colour,
-        // and any other takes the block's last segment that covers it, which was not passed
-        // over. The block's picture costs another picture's memory for each run.
+        // is stroked from its last block of kBlock segments to its first. The segments of a
+        // block are looked at against a map of the pixels that the run's later blocks cover;
+        // those it covers whole are passed over, and the others are stroked in order into a
+        // picture of the block's own, marking the run's coverage. Then the pixels the block has
+        // marked that the map lacks are laid into the run's picture and added to the map: they
+        // lie in the rows where the look found the map lacking a pixel of a segment. The run's
+        // picture and coverage end as if all its segments had been stroked in order: a pixel
+        // that a later block covers keeps that block's colour, and any other takes the block's
+        // last segment that covers it, which was not passed over. The block's picture costs
+        // another picture's memory for each run.
         void _StrokeBackwards(int run)
         {
             Blocks& blocks = fBlocks[run];
             blocks.later.Clear(fArea);
             const LineRasterizer look(blocks.picture, fArea, fPenSize, 0, nullptr, true, &blocks.later);
-            LineRasterizer pen(blocks.picture, fArea, fPenSize, 0, &blocks.coverage, true);
+            LineRasterizer pen(blocks.picture, fArea, fPenSize, 0, &fCoverage[run], true);
             const size_t first = fCount * size_t(run) / size_t(fRuns);
             const size_t last = fCount * size_t(run + 1) / size_t(fRuns);
             const double reach = double(fPenSize) / 2 + 1;
+            LineRasterizer::Where where;
             for (size_t end = last; end > first;) {
                 const size_t begin = end - std::min(kBlock, end - first);
-                blocks.boxes.clear();
+                blocks.windows.clear();
                 for (size_t at = begin; at < end; at += LineRasterizer::kLookLanes) {
                     const size_t here = std::min(LineRasterizer::kLookLanes, end - at);
-                    for (uint32_t lanes = look.GlanceAt(fCoordinates + 4 * at, here); lanes != 0;
+                    for (uint32_t lanes = look.GlanceAt(fCoordinates + 4 * at, here, &where); lanes != 0;
                          lanes &= lanes - 1) {
-                        const size_t k = at + size_t(__builtin_ctz(lanes));
+                        const int lane = __builtin_ctz(lanes);
+                        const size_t k = at + size_t(lane);
                         const float* ends = fCoordinates + 4 * k;
                         pen.Stroke(ends, fColors + k, 1);
-                        blocks.boxes.push_back(_Reach(ends, reach));
+                        if ((where.windowed >> lane & 1) != 0) {
+                            const int32_t left = where.left[lane], top = where.top[lane];
+                            blocks.windows.push_back(
+                                {{left, top, left + kWindow - 1, top + kWindow - 1}, where.rows[lane]});
+                        } else {
+                            blocks.windows.push_back({_Reach(ends, reach), 0});
+                        }
                     }
                 }
-                for (const IntRect& box : blocks.boxes)
-                    _LayUnder(box, blocks, fCoverage[run], fPicture[run]);
+                for (const Window& window : blocks.windows)
+                    _LayUnder(window, blocks, fCoverage[run], fPicture[run]);
                 end = begin;
             }
         }
@@ -289,47 +303,42 @@ namespace {
                 .Intersect(fArea);
         }
 
-        // Lays the block's pixels in `box` that the run's later blocks do not cover under the
-        // run's, and clears the block's coverage there, eight pixels at a time from a multiple
-        // of eight in the area. The boxes of successive segments overlap, and with words from
-        // each box's own left edge, which read across the last box's, the stroke took an eighth
-        // more processor time. A word may so reach past the box, and the block's other pixels
-        // there are laid with these; it stays within the row's bytes, a multiple of eight, whose
-        // bytes past the area's last pixel are never marked.
-        void _LayUnder(const IntRect& box, Blocks& blocks, Coverage& mine, const Surface& picture) const
+        // Lays the pixels of the window's rows that the run's coverage has and the map lacks
+        // into the run's picture, from the block's, and adds them to the map, eight at a time
+        // from a multiple of eight in the area: the windows of successive segments overlap, and
+        // words from each window's own left edge, reading across the last one's, took an eighth
+        // more processor time. A word may so reach past the window, and the block's other new
+        // pixels there are laid with these; it stays within the row's bytes, a multiple of
+        // eight, whose bytes past the area's last pixel are never marked.
+        __attribute__((target("bmi2"))) void _LayUnder(
+            const Window& window, Blocks& blocks, const Coverage& mine, const Surface& picture) const
         {
+            const IntRect box = window.box.Intersect(fArea);
+            if (!box.IsValid())
+                return;
             const int32_t first = fArea.left + ((box.left - fArea.left) & ~(kWord - 1));
             for (int32_t y = box.top; y <= box.bottom; ++y) {
-                uint8_t* const blockRow = blocks.coverage.At(fArea.left, y);
-                uint8_t* const mineRow = mine.At(fArea.left, y);
+                if (window.rows != 0 && (window.rows >> (y - window.box.top) & 1) == 0)
+                    continue;
+                const uint8_t* const covered = mine.At(fArea.left, y);
                 const uint32_t* const from = blocks.picture.Row(y);
                 uint32_t* const to = picture.Row(y);
-                bool laid = false;
                 for (int32_t x = first; x <= box.right; x += kWord) {
                     const size_t at = size_t(x - fArea.left);
-                    uint64_t block;
-                    std::memcpy(&block, blockRow + at, kWord);
-                    if (block == 0)
+                    uint64_t marked;
+                    std::memcpy(&marked, covered + at, kWord);
+                    if (marked == 0)
                         continue;
-                    uint64_t covered;
-                    std::memcpy(&covered, mineRow + at, kWord);
-                    const uint64_t fresh = block & ~covered;
+                    const uint64_t fresh = marked & ~_pdep_u64(blocks.later.Eight(x, y), 0x0101010101010101);
                     uint8_t bits = 0;
                     for (uint64_t left = fresh; left != 0; left &= left - 1) {
                         const int k = __builtin_ctzll(left) >> 3;
                         to[x + k] = from[x + k];
                         bits = uint8_t(bits | 1u << k);
                     }
-                    if (bits != 0) {
+                    if (bits != 0)
                         blocks.later.Add(x, y, bits);
-                        laid = true;
-                    }
-                    covered |= block;
-                    std::memcpy(mineRow + at, &covered, kWord);
-                    std::memset(blockRow + at, 0, kWord);
                 }
-                if (laid)
-                    mine.Row(y);
             }
         }
 
