@@ -148,7 +148,8 @@ namespace {
         }
         void Release() { fBusy.unlock(); }
 
-        // Strokes the segments into the target through the pool: true, or false
+        // Strokes the segments into the target through the pool, with a colour per segment
+        // `backwards` where the caller has found them many enough for a map: true, or false
         // with nothing drawn when the pool is busy.
         bool Stroke(const Surface& target, const IntRect& area, const float* coordinates,
             const uint32_t* colors, uint32_t color, size_t count, float penSize, const ColourMap* done,
@@ -156,7 +157,7 @@ namespace {
         {
             fTarget = target;
             fDone = done;
-            fBackwards = backwards && colors != nullptr;
+            fBackwards = backwards;
             fArea = area;
             fCoordinates = coordinates;
             fColors = colors;
@@ -505,10 +506,14 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
         map.Make(fTarget, area, color);
         done = &map;
     }
-    if (thick && area.IsValid() && count >= kBandedFrom && bands != nullptr && bands->Bands() > 1) {
+    // A batch to stroke backwards takes that road with a pool of one band too: on one thread
+    // the longest curve's random pen at pen 10 took 267-300 ms against 570-700 ms.
+    const bool backwards = colors != nullptr && mapped;
+    if (thick && area.IsValid() && count >= kBandedFrom && bands != nullptr
+        && (bands->Bands() > 1 || backwards)) {
         if (SplitStroke* split = SplitStroke::TryTake()) {
-            const bool stroked = split->Stroke(
-                fTarget, area, coordinates, colors, color, count, penSize, done, mapped, *bands, meanwhile);
+            const bool stroked = split->Stroke(fTarget, area, coordinates, colors, color, count, penSize,
+                done, backwards, *bands, meanwhile);
             split->Release();
             if (stroked)
                 return;
