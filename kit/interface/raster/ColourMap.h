@@ -1,4 +1,5 @@
-// ColourMap: which pixels of an area have one colour, a bit a pixel.
+// ColourMap: which pixels of an area a stroke need not draw, a bit a pixel: those that have its
+// one colour, or those that its later segments cover.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +46,7 @@ struct ColourMap
     }
 
 private:
-    // Places the map around `area`, every bit set to `fill`, and then the margin's.
+    // Places the map around `area` with the margin's bits set, and the area's too where `fill`.
     void _Place(const IntRect& area, bool fill);
 };
 

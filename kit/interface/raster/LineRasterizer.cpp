@@ -32,7 +32,7 @@ namespace {
     // kGlanceSize rows of as many pixels, and works out their spans there in floats for a pen
     // wider by kGlanceMargin: the margin and the allowance below hold the floats' error many
     // times over, so that the spans hold every pixel the exact rule could give.
-    constexpr int kGlanceSize = 16;
+    constexpr int kGlanceSize = LineRasterizer::kLookWindow;
     constexpr size_t kGlanceLanes = LineRasterizer::kLookLanes;
     constexpr double kGlanceMargin = 1.0 / 1024;
     constexpr float kGlanceAllowance = 1.0f / 65536;

@@ -44,10 +44,11 @@ public:
     // bits of those that may put the pen on a pixel that the map lacks (see the definition).
     // With `where`, it also tells where those pixels may lie.
     static constexpr size_t kLookLanes = 16;
+    static constexpr int32_t kLookWindow = 16;
     struct Where
     {
-        // The lanes looked at in a window of 16 by 16 pixels; the others' pixels may lie
-        // anywhere within the pen's reach.
+        // The lanes looked at in a window of kLookWindow by kLookWindow pixels; the others'
+        // pixels may lie anywhere within the pen's reach.
         uint32_t windowed;
         // A windowed lane's window, by its top left pixel, and a bit for each of its rows,
         // from the top, where the pen may put a pixel the map lacks.

@@ -187,8 +187,6 @@ namespace {
         // Segments in a block of a run stroked backwards: about a turn of the longest curve.
         static constexpr size_t kBlock = 512;
         static constexpr int32_t kWord = 8;
-        // The side of the window a look works out a segment's rows in.
-        static constexpr int32_t kWindow = 16;
 
         // Where a stroked segment of a block may have put a pixel that no later block covers:
         // the rows of `box` whose bits are set in `rows`, from its top, or all of them.
@@ -277,8 +275,9 @@ namespace {
                         pen.Stroke(ends, fColors + k, 1);
                         if ((where.windowed >> lane & 1) != 0) {
                             const int32_t left = where.left[lane], top = where.top[lane];
-                            blocks.windows.push_back(
-                                {{left, top, left + kWindow - 1, top + kWindow - 1}, where.rows[lane]});
+                            blocks.windows.push_back({{left, top, left + LineRasterizer::kLookWindow - 1,
+                                                          top + LineRasterizer::kLookWindow - 1},
+                                where.rows[lane]});
                         } else {
                             blocks.windows.push_back({_Reach(ends, reach), 0});
                         }
