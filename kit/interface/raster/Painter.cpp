@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "Coverage.h"
@@ -150,7 +151,7 @@ namespace {
 
         // Strokes the segments into the target through the pool, with a colour per segment
         // `backwards` where the caller has found them many enough for a map: true, or false
-        // with nothing drawn when the pool is busy.
+        // with nothing drawn when the pool is busy or memory short.
         bool Stroke(const Surface& target, const IntRect& area, const float* coordinates,
             const uint32_t* colors, uint32_t color, size_t count, float penSize, const ColourMap* done,
             bool backwards, BandPool& bands, const std::function<void()>& meanwhile)
@@ -165,7 +166,14 @@ namespace {
             fCount = count;
             fPenSize = penSize;
             fRuns = std::min(bands.Bands(), kMaxRuns);
-            _Prepare();
+            // Short of memory for the runs' coverages and pictures (with a colour per segment
+            // stroked backwards, two pictures the target's size a run), the caller strokes the
+            // batch itself, which needs none.
+            try {
+                _Prepare();
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
             if (!bands.TryStart(&SplitStroke::_StrokeRun, this, fRuns))
                 return false;
             if (meanwhile)
