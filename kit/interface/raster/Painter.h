@@ -92,9 +92,12 @@ public:
     // coverage of its own, a bit a pixel (and, with a colour per segment, a
     // picture of its own), and then the rows are shared out to lay the runs over
     // the target, in order, so that every pixel takes the colour of the last
-    // segment that covers it and the pixels are the same. When the pool is busy
-    // with another thread's stroke, the calling thread strokes alone. The call
-    // returns when every run is laid.
+    // segment that covers it and the pixels are the same. With a colour per
+    // segment and a segment for every kPixelsMappedPerSegment pixels of the
+    // area, each run is stroked backwards, passing over the segments its later
+    // ones cover, with a pool of one band too. When the pool is busy with
+    // another thread's stroke, or memory short for the runs, the calling thread
+    // strokes alone. The call returns when every run is laid.
     //
     // `meanwhile`, when given, is run once on the calling thread while the
     // pool's threads stroke (or before the stroke, when it is not shared out),
@@ -117,7 +120,8 @@ public:
     // Below this many segments a pool is not worth waking.
     static constexpr size_t kBandedFrom = 256;
     // A batch in one colour with a segment for every so many pixels of the area maps the
-    // pixels that have the colour first (see StrokeLines).
+    // pixels that have the colour first, and one with a colour per segment is stroked
+    // backwards (see StrokeLines).
     static constexpr size_t kPixelsMappedPerSegment = 64;
 
     // Copies the pixels of `source` inside sourceRect (cut to the source's
