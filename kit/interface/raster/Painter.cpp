@@ -297,14 +297,14 @@ namespace {
             }
         }
 
-        // The pixels of the area within `reach` of the segment's ends' box: all of the area
-        // where an end is not finite.
+        // The pixels of the area within `reach` of the segment's ends' box: none where an end is
+        // not finite, as the line engine puts no pixel of such a segment.
         IntRect _Reach(const float* ends, double reach) const
         {
             const double x0 = std::min(ends[0], ends[2]) - reach, x1 = std::max(ends[0], ends[2]) + reach;
             const double y0 = std::min(ends[1], ends[3]) - reach, y1 = std::max(ends[1], ends[3]) + reach;
             if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)))
-                return fArea;
+                return IntRect {};
             auto clamp = [](double v) { return int32_t(std::clamp(v, -2e9, 2e9)); };
             return IntRect {
                 clamp(std::floor(x0)), clamp(std::floor(y0)), clamp(std::ceil(x1)), clamp(std::ceil(y1))}
