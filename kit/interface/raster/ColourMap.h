@@ -30,22 +30,24 @@ struct ColourMap
     // The bits of the eight pixels of row y from x on, inside the map.
     uint8_t Eight(int32_t x, int32_t y) const
     {
-        const size_t bit = size_t(x - left);
-        const uint8_t* at = bytes.data() + size_t(y - top) * stride + bit / 8;
-        return uint8_t((unsigned(at[0]) | unsigned(at[1]) << 8) >> (bit % 8));
+        const uint8_t* at = bytes.data() + _ByteOf(x, y);
+        return uint8_t((unsigned(at[0]) | unsigned(at[1]) << 8) >> _BitOf(x));
     }
 
     // Maps as done the pixels of row y, inside the area, from x on whose bits are set in `eight`.
     void Add(int32_t x, int32_t y, uint8_t eight)
     {
-        const size_t bit = size_t(x - left);
-        uint8_t* at = bytes.data() + size_t(y - top) * stride + bit / 8;
-        const unsigned shifted = unsigned(eight) << (bit % 8);
+        uint8_t* at = bytes.data() + _ByteOf(x, y);
+        const unsigned shifted = unsigned(eight) << _BitOf(x);
         at[0] = uint8_t(at[0] | shifted);
         at[1] = uint8_t(at[1] | (shifted >> 8));
     }
 
 private:
+    // The byte that holds pixel (x, y)'s bit, and the bit's place in it.
+    size_t _ByteOf(int32_t x, int32_t y) const { return size_t(y - top) * stride + size_t(x - left) / 8; }
+    unsigned _BitOf(int32_t x) const { return unsigned(x - left) % 8; }
+
     // Places the map around `area` with the margin's bits set, and the area's too where `fill`.
     void _Place(const IntRect& area, bool fill);
 };

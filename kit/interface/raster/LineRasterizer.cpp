@@ -139,6 +139,7 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
     , fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach && gLaneLimit.load() >= 4
           && __builtin_cpu_supports("avx"))
     , fWideVectorRoad(fVectorRoad && HasWideVectorRoad())
+    , fScatters(coverage == nullptr && pixels && int64_t(target.height) * target.stride <= INT32_MAX)
     , fDone(!(pixels && coverage != nullptr) && PassesOverDone(penSize, area) ? done : nullptr)
 {
 }
@@ -368,8 +369,7 @@ __attribute__((target("avx512f,avx2"))) void LineRasterizer::StrokeThinEight(
     // target are scattered to in the lines' order, four a line (the last repeated where a
     // line has fewer): a scatter writes its lanes in order, so a later line's pixel is the one
     // left where two lines share it. Put one by one, they took twice as long.
-    const bool scatter = alone == 0 && fCoverage == nullptr && fPixels
-        && int64_t(fTarget.height) * fTarget.stride <= INT32_MAX;
+    const bool scatter = alone == 0 && fScatters;
     __m256i places[kShortLine];
     const __m256i twoMajor = _mm256_slli_epi32(_mm256_max_epi32(dMajor, _mm256_set1_epi32(1)), 1);
     const __m256i step = _mm256_slli_epi32(dMinor, 1);

@@ -108,6 +108,8 @@ private:
     double fRadius2;
     bool fVectorRoad;
     bool fWideVectorRoad;
+    // Only pixels are put, and every place in the target fits 32 bits (see StrokeThinEight).
+    bool fScatters;
     // In one colour, a segment whose pixels all have the colour is passed over (see
     // GlanceAt); not while the pixels go to a picture of the stroke's own.
     const ColourMap* fDone;

@@ -119,6 +119,14 @@ namespace {
         rows(top, bottom);
     }
 
+    // Eight bytes of a coverage as one word, whose set bits are those of the covered pixels'.
+    inline uint64_t EightBytes(const uint8_t* bytes)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+
     // A stroke shared out among the threads of a pool. Its segments are cut into
     // as many runs, in order, as the pool has threads; each run is stroked into a
     // coverage of its own (and, with a colour per segment, a picture of its own),
@@ -333,8 +341,7 @@ namespace {
                 uint32_t* const to = picture.Row(y);
                 for (int32_t x = first; x <= box.right; x += kWord) {
                     const size_t at = size_t(x - fArea.left);
-                    uint64_t marked;
-                    std::memcpy(&marked, covered + at, kWord);
+                    const uint64_t marked = EightBytes(covered + at);
                     if (marked == 0)
                         continue;
                     const uint64_t fresh = marked & ~_pdep_u64(blocks.later.Eight(x, y), 0x0101010101010101);
@@ -394,15 +401,10 @@ namespace {
             }
             if (runs == 0)
                 return;
-            const auto eight = [](const uint8_t* bytes) {
-                uint64_t word;
-                std::memcpy(&word, bytes, sizeof word);
-                return word;
-            };
             for (size_t at = 0; at < fStride; at += 8) {
                 uint64_t covered = 0;
                 for (int run = 0; run < runs; ++run)
-                    covered |= eight(runRows[run] + at);
+                    covered |= EightBytes(runRows[run] + at);
                 if (covered == 0)
                     continue;
                 const int32_t x0 = fArea.left + int32_t(at);
@@ -413,7 +415,7 @@ namespace {
                     // The last run that covers a pixel gives its colour.
                     uint64_t left = covered;
                     for (int run = runs - 1; run >= 0 && left != 0; --run) {
-                        uint64_t mine = eight(runRows[run] + at) & left;
+                        uint64_t mine = EightBytes(runRows[run] + at) & left;
                         left &= ~mine;
                         const uint32_t* picture = pictures[run]->Row(y);
                         for (; mine != 0; mine &= mine - 1) {
