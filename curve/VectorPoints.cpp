@@ -1,5 +1,6 @@
 #include "VectorPoints.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 namespace gear {
@@ -15,7 +16,19 @@ namespace gear {
 
 bool VectorTrig::Available()
 {
-    static const bool available = __builtin_cpu_supports("avx2");
+    // Asked of the processor rather than through GCC's __builtin_cpu_supports, whose start-up
+    // code would ask it some twenty questions as every start begins, each trapped by a virtual
+    // machine. AVX2 counts where the system also saves the vector registers.
+    static const bool available = [] {
+        unsigned eax, ebx, ecx, edx;
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0)
+            return false;
+        unsigned saved, savedHigh;
+        __asm__("xgetbv" : "=a"(saved), "=d"(savedHigh) : "c"(0));
+        const unsigned kVectorState = 0x6; // SSE and AVX
+        return (saved & kVectorState) == kVectorState && __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)
+            && (ebx & bit_AVX2) != 0;
+    }();
     return available;
 }
 

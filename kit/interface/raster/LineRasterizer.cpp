@@ -1,5 +1,6 @@
 #include "LineRasterizer.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -110,10 +111,43 @@ void LimitVectorLanes(int lanes)
 
 namespace {
 
+    // The vector instructions the processor has and the system saves across a switch of
+    // threads, asked of the processor once, as the first line is stroked. GCC's
+    // __builtin_cpu_supports would bring its start-up code, which asks some twenty such
+    // questions as every start begins; a virtual machine traps each (6 us on the machine
+    // this was measured on).
+    struct VectorSupport
+    {
+        bool avx = false;
+        bool avx512 = false; // with the byte and word instructions and the shorter lengths
+    };
+
+    VectorSupport AskProcessor()
+    {
+        VectorSupport support;
+        unsigned eax, ebx, ecx, edx;
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0)
+            return support;
+        unsigned saved, savedHigh;
+        __asm__("xgetbv" : "=a"(saved), "=d"(savedHigh) : "c"(0));
+        const unsigned kVectorState = 0x6, kWideState = 0xE0; // SSE and AVX; opmasks and ZMM
+        support.avx = (saved & kVectorState) == kVectorState;
+        if (!support.avx || !__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
+            return support;
+        support.avx512 = (saved & kWideState) == kWideState && (ebx & bit_AVX512F) != 0
+            && (ebx & bit_AVX512BW) != 0 && (ebx & bit_AVX512VL) != 0;
+        return support;
+    }
+
+    const VectorSupport& Processor()
+    {
+        static const VectorSupport support = AskProcessor();
+        return support;
+    }
+
     bool HasWideVectorRoad()
     {
-        return gLaneLimit.load() >= 8 && __builtin_cpu_supports("avx512f")
-            && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+        return gLaneLimit.load() >= 8 && Processor().avx512;
     }
 
 } // namespace
@@ -137,7 +171,7 @@ LineRasterizer::LineRasterizer(const Surface& target, const IntRect& area, float
     , fRadius(std::min(static_cast<double>(penSize), kMaxPen) / 2)
     , fRadius2(fRadius * fRadius)
     , fVectorRoad(fRadius <= kVectorRadius && area.Width() < kVectorReach && gLaneLimit.load() >= 4
-          && __builtin_cpu_supports("avx"))
+          && Processor().avx)
     , fWideVectorRoad(fVectorRoad && HasWideVectorRoad())
     , fScatters(coverage == nullptr && pixels && int64_t(target.height) * target.stride <= INT32_MAX)
     , fDone(!(pixels && coverage != nullptr) && PassesOverDone(penSize, area) ? done : nullptr)
