@@ -8,6 +8,7 @@
 
 #include "ViewRoot.h"
 #include "raster/BandPool.h"
+#include "raster/FontFace.h"
 #include "raster/Painter.h"
 
 #include <algorithm>
@@ -49,16 +50,18 @@ namespace {
 
     // The first surface has made beside its window's build what the window's first frame
     // would otherwise wait for. The faces of the shared fonts: opening one and setting up its
-    // hinting, which the first glyph does, takes a quarter to half a millisecond each, and the
-    // bold face is first needed only as the frame is painted. The painter's band threads:
-    // starting them takes about half a millisecond.
+    // hinting, which the first glyph drawn does, takes a quarter to half a millisecond each,
+    // and the bold face is first needed only as the frame is painted. The painter's band
+    // threads: starting them takes about half a millisecond.
     void PrepareFirstFrameBeside()
     {
         static std::once_flag once;
         std::call_once(once, [] {
             RunBeside([] {
-                be_plain_font->StringWidth("x");
-                be_bold_font->StringWidth("x");
+                for (const BFont* font : {be_plain_font, be_bold_font}) {
+                    if (raster::FontFace* face = font->RenderFace())
+                        face->PrepareToDraw("x", font->Size());
+                }
             });
             RunBeside([] { raster::BandPool::Shared(); });
         });

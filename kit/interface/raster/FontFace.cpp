@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <dlfcn.h>
 
@@ -168,7 +169,6 @@ struct FontFace::Impl
         auto glyph = std::make_shared<Glyph>();
         if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) == 0) {
             FT_GlyphSlot slot = face->glyph;
-            glyph->advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0
                 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 const FT_Bitmap& bitmap = slot->bitmap;
@@ -185,6 +185,21 @@ struct FontFace::Impl
         }
         cache.Insert(index, size, glyph);
         return glyph;
+    }
+
+    // The advance of a glyph in whole pixels, as its image is drawn: light hinting leaves
+    // advances as they are scaled, so FreeType reads them without loading the glyph, which
+    // takes hinting it and is most of what drawing a glyph costs. Text is mostly measured,
+    // and much of what a window measures as it is built (its menus' items) is not drawn until
+    // later, if at all. Call with `lock` held.
+    int32_t Advance(FT_UInt index, int32_t size)
+    {
+        UseSize(size);
+        FT_Fixed advance = 0; // 16.16
+        if (FT_Get_Advance(face, index, FT_LOAD_TARGET_LIGHT, &advance) != 0)
+            return 0;
+        const FT_Fixed units = (advance + 512) >> 10; // 26.6, as the glyph's own advance is
+        return static_cast<int32_t>((units + 32) >> 6);
     }
 
     // The total advance of `text`. Call with `lock` held.
@@ -220,11 +235,9 @@ struct FontFace::Impl
                     pen += static_cast<int32_t>((delta.x + 32) >> 6);
                 }
             }
-            std::shared_ptr<const Glyph> glyph = GlyphAt(index, size);
-            const int32_t advance = glyph->advance;
             if (placed != nullptr)
-                placed->push_back(Placed {std::move(glyph), pen});
-            pen += advance;
+                placed->push_back(Placed {GlyphAt(index, size), pen});
+            pen += Advance(index, size);
             previous = index;
         }
         return pen;
@@ -346,6 +359,20 @@ float FontFace::StringWidth(std::string_view utf8, float pixelSize) const
         return 0;
     std::lock_guard<std::mutex> hold(fImpl->lock);
     return static_cast<float>(fImpl->Width(utf8, size));
+}
+
+void FontFace::PrepareToDraw(std::string_view utf8, float pixelSize) const
+{
+    const int32_t size = SizeUnits(pixelSize);
+    if (size == 0)
+        return;
+    Utf8Reader reader(utf8);
+    char32_t code;
+    while (reader.Next(&code)) {
+        // A glyph at a time, so that text measured meanwhile waits for one glyph at most.
+        std::lock_guard<std::mutex> hold(fImpl->lock);
+        fImpl->GlyphAt(FT_Get_Char_Index(fImpl->face, code), size);
+    }
 }
 
 void FontFace::DrawString(const Surface& target, float x, float baseline, std::string_view utf8,

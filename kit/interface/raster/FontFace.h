@@ -30,8 +30,9 @@ enum class FontStyle { kRegular, kBold };
 // painting itself happens outside it.
 //
 // Glyphs are hinted lightly (vertical only) and placed at whole pixels: the
-// pen advances by the hinted advance widths plus kerning, rounded to whole
-// pixels, so StringWidth() is exactly the distance DrawString() moves.
+// pen advances by the advance widths, which light hinting leaves as they are
+// scaled, plus kerning, rounded to whole pixels, so StringWidth() is exactly
+// the distance DrawString() moves.
 class FontFace
 {
 public:
@@ -62,6 +63,11 @@ public:
 
     // The advance of the whole string in pixels, kerning included.
     float StringWidth(std::string_view utf8, float pixelSize) const;
+
+    // Renders the glyphs of `utf8` at that size ahead of the text that will draw them. The
+    // first glyph drawn with a face also sets up its hinting, which goes through every
+    // character of the face.
+    void PrepareToDraw(std::string_view utf8, float pixelSize) const;
 
     // Draws the string with its origin at (x, baseline); x and baseline are
     // rounded to whole pixels. Each glyph's antialiased coverage c (0..1),

@@ -21,7 +21,6 @@ public:
         int32_t top = 0; // from the baseline up to the image's top row
         int32_t width = 0;
         int32_t rows = 0;
-        int32_t advance = 0; // whole pixels
         std::vector<uint8_t> coverage; // width * rows, 0..255, row by row
     };
 

@@ -119,6 +119,21 @@ TEST(FontFace, WidthOfDrawIsWhereTheInkIs)
     EXPECT_TRUE(partial);
 }
 
+// The advances are read without loading the glyphs; they are the ones the lightly hinted
+// glyphs themselves carry, which these widths were taken from.
+TEST(FontFace, WidthsAreThoseOfTheHintedGlyphs)
+{
+    const std::string_view text = "The quick brown fox jumps over the lazy dog: 0123456789, {[(\"!?\")]}";
+    const struct
+    {
+        float size;
+        float width;
+    } kCases[] = {{9, 330}, {11, 393}, {12, 427}, {13.5f, 474}, {20, 700}};
+    FontFace& face = Regular();
+    for (const auto& c : kCases)
+        EXPECT_EQ(face.StringWidth(text, c.size), c.width) << "at " << c.size << " px";
+}
+
 TEST(FontFace, MetricsBoundTheGlyphs)
 {
     FontFace& face = Regular();
