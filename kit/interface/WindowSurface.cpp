@@ -12,6 +12,7 @@
 #include "raster/Painter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -48,22 +49,31 @@ namespace {
         }
     }
 
+    // How long the glyphs of the text the first window measures are rendered ahead after the
+    // last of it: longer than the build spends making the drawing's picture, which measures
+    // none.
+    constexpr std::chrono::milliseconds kRenderAheadIdle {2};
+
     // The first surface has made beside its window's build what the window's first frame
     // would otherwise wait for. The faces of the shared fonts: opening one and setting up its
     // hinting, which the first glyph drawn does, takes a quarter to half a millisecond each,
-    // and the bold face is first needed only as the frame is painted. The painter's band
-    // threads: starting them takes about half a millisecond.
+    // and each glyph some ten microseconds more the first time it is drawn. The plain face's
+    // glyphs are rendered as the build measures its labels, with a FreeType face of their
+    // own, while the build goes on; the bold face is first needed only as the frame is
+    // painted. The painter's band threads: starting them takes about half a millisecond.
     void PrepareFirstFrameBeside()
     {
         static std::once_flag once;
         std::call_once(once, [] {
             RunBeside([] {
-                for (const BFont* font : {be_plain_font, be_bold_font}) {
-                    if (raster::FontFace* face = font->RenderFace())
-                        face->PrepareToDraw("x", font->Size());
-                }
+                if (raster::FontFace* face = be_plain_font->RenderFace())
+                    face->RenderAhead(kRenderAheadIdle);
             });
-            RunBeside([] { raster::BandPool::Shared(); });
+            RunBeside([] {
+                raster::BandPool::Shared();
+                if (raster::FontFace* face = be_bold_font->RenderFace())
+                    face->PrepareToDraw("x", be_bold_font->Size());
+            });
         });
     }
 

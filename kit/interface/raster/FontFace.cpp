@@ -8,7 +8,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -131,61 +133,107 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // One FreeType face of a file, at one size at a time. A face is used by one thread at a
+    // time; each has a library of its own, so that two faces are used at once.
+    struct SizedFace
+    {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        int32_t currentSize = 0;
+
+        SizedFace() = default;
+        SizedFace(const SizedFace&) = delete;
+        SizedFace& operator=(const SizedFace&) = delete;
+        ~SizedFace()
+        {
+            if (face != nullptr)
+                FT_Done_Face(face);
+            if (library != nullptr)
+                FT_Done_FreeType(library);
+        }
+
+        // Opens the file: nullptr, or why it could not be opened.
+        const char* Open(const std::string& path)
+        {
+            if (FT_Init_FreeType(&library) != 0)
+                return "FreeType could not start";
+            if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+                face = nullptr;
+                return "not a font file FreeType can read";
+            }
+            return nullptr;
+        }
+
+        void UseSize(int32_t size)
+        {
+            if (size == currentSize)
+                return;
+            FT_Set_Char_Size(face, 0, size, 72, 72);
+            currentSize = size;
+        }
+
+        // The lightly hinted image of a glyph; an empty one where it has none.
+        std::shared_ptr<const Glyph> Render(FT_UInt index, int32_t size)
+        {
+            auto glyph = std::make_shared<Glyph>();
+            if (face == nullptr)
+                return glyph;
+            UseSize(size);
+            if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) == 0) {
+                FT_GlyphSlot slot = face->glyph;
+                if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0
+                    && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                    const FT_Bitmap& bitmap = slot->bitmap;
+                    glyph->left = slot->bitmap_left;
+                    glyph->top = slot->bitmap_top;
+                    glyph->width = static_cast<int32_t>(bitmap.width);
+                    glyph->rows = static_cast<int32_t>(bitmap.rows);
+                    glyph->coverage.resize(size_t(bitmap.width) * bitmap.rows);
+                    for (unsigned row = 0; row < bitmap.rows; ++row) {
+                        const unsigned char* in = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
+                        std::copy(
+                            in, in + bitmap.width, glyph->coverage.begin() + ptrdiff_t(row) * bitmap.width);
+                    }
+                }
+            }
+            return glyph;
+        }
+    };
+
+    // Where a glyph of a string goes, before its image is looked up.
+    struct Spot
+    {
+        FT_UInt index;
+        int32_t x;
+    };
+
+} // namespace
+
 struct FontFace::Impl
 {
-    std::mutex lock;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    int32_t currentSize = 0;
     std::string family;
     std::string style;
     std::string path;
-    GlyphCache cache;
-    // Advances of strings measured, keyed by size and text: a menu measures all its items
-    // again as each is added, a control its label at every layout.
+
+    // Measuring, under `lock`: the face text is measured with, and the widths of strings
+    // measured, keyed by size and text: a menu measures all its items again as each is
+    // added, a control its label at every layout.
+    std::mutex lock;
+    SizedFace measured;
     std::unordered_map<std::string, int32_t> widths;
+    // While a thread renders ahead (RenderAhead): the glyphs of the strings measured since
+    // it last looked, and the signal that there are some.
+    bool recording = false;
+    std::vector<std::pair<FT_UInt, int32_t>> toRender;
+    std::condition_variable recorded;
 
-    ~Impl()
-    {
-        if (face != nullptr)
-            FT_Done_Face(face);
-        if (library != nullptr)
-            FT_Done_FreeType(library);
-    }
-
-    void UseSize(int32_t size)
-    {
-        if (size == currentSize)
-            return;
-        FT_Set_Char_Size(face, 0, size, 72, 72);
-        currentSize = size;
-    }
-
-    std::shared_ptr<const Glyph> GlyphAt(uint32_t index, int32_t size)
-    {
-        if (std::shared_ptr<const Glyph> cached = cache.Find(index, size))
-            return cached;
-        UseSize(size);
-        auto glyph = std::make_shared<Glyph>();
-        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) == 0) {
-            FT_GlyphSlot slot = face->glyph;
-            if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) == 0
-                && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                const FT_Bitmap& bitmap = slot->bitmap;
-                glyph->left = slot->bitmap_left;
-                glyph->top = slot->bitmap_top;
-                glyph->width = static_cast<int32_t>(bitmap.width);
-                glyph->rows = static_cast<int32_t>(bitmap.rows);
-                glyph->coverage.resize(size_t(bitmap.width) * bitmap.rows);
-                for (unsigned row = 0; row < bitmap.rows; ++row) {
-                    const unsigned char* in = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
-                    std::copy(in, in + bitmap.width, glyph->coverage.begin() + ptrdiff_t(row) * bitmap.width);
-                }
-            }
-        }
-        cache.Insert(index, size, glyph);
-        return glyph;
-    }
+    // Drawing, under `drawLock`: a face of the same file of its own, opened when first
+    // needed, so that glyphs are rendered while other text is measured, and the images.
+    std::mutex drawLock;
+    std::optional<SizedFace> drawn;
+    GlyphCache cache;
 
     // The advance of a glyph in whole pixels, as its image is drawn: light hinting leaves
     // advances as they are scaled, so FreeType reads them without loading the glyph, which
@@ -194,9 +242,9 @@ struct FontFace::Impl
     // later, if at all. Call with `lock` held.
     int32_t Advance(FT_UInt index, int32_t size)
     {
-        UseSize(size);
+        measured.UseSize(size);
         FT_Fixed advance = 0; // 16.16
-        if (FT_Get_Advance(face, index, FT_LOAD_TARGET_LIGHT, &advance) != 0)
+        if (FT_Get_Advance(measured.face, index, FT_LOAD_TARGET_LIGHT, &advance) != 0)
             return 0;
         const FT_Fixed units = (advance + 512) >> 10; // 26.6, as the glyph's own advance is
         return static_cast<int32_t>((units + 32) >> 6);
@@ -211,17 +259,23 @@ struct FontFace::Impl
         key.append(text);
         if (const auto found = widths.find(key); found != widths.end())
             return found->second;
+        const size_t recordedBefore = toRender.size();
         const int32_t width = Layout(text, size, nullptr);
         if (widths.size() >= kMaxWidths)
             widths.clear();
         widths.emplace(std::move(key), width);
+        if (toRender.size() != recordedBefore)
+            recorded.notify_one();
         return width;
     }
 
-    // Places the glyphs of `text`; returns the total advance. Call with `lock` held.
-    int32_t Layout(std::string_view text, int32_t size, std::vector<Placed>* placed)
+    // Places the glyphs of `text` (into `spots` when given); returns the total advance. A
+    // string measured while a thread renders ahead has its glyphs recorded for it. Call with
+    // `lock` held.
+    int32_t Layout(std::string_view text, int32_t size, std::vector<Spot>* spots)
     {
-        UseSize(size);
+        measured.UseSize(size);
+        FT_Face face = measured.face;
         const bool kerning = FT_HAS_KERNING(face);
         Utf8Reader reader(text);
         char32_t code;
@@ -235,12 +289,28 @@ struct FontFace::Impl
                     pen += static_cast<int32_t>((delta.x + 32) >> 6);
                 }
             }
-            if (placed != nullptr)
-                placed->push_back(Placed {GlyphAt(index, size), pen});
+            if (spots != nullptr)
+                spots->push_back(Spot {index, pen});
+            else if (recording)
+                toRender.emplace_back(index, size);
             pen += Advance(index, size);
             previous = index;
         }
         return pen;
+    }
+
+    // The image of a glyph, rendered now if it is not kept yet. Call with `drawLock` held.
+    std::shared_ptr<const Glyph> GlyphAt(FT_UInt index, int32_t size)
+    {
+        if (std::shared_ptr<const Glyph> kept = cache.Find(index, size))
+            return kept;
+        if (!drawn) {
+            drawn.emplace();
+            drawn->Open(path); // the file opened before; a face that fails now draws nothing
+        }
+        std::shared_ptr<const Glyph> glyph = drawn->Render(index, size);
+        cache.Insert(index, size, glyph);
+        return glyph;
     }
 };
 
@@ -259,16 +329,13 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& path, std::string* e
         return nullptr;
     };
     auto impl = std::make_unique<Impl>();
-    if (FT_Init_FreeType(&impl->library) != 0)
-        return fail("FreeType could not start");
-    if (FT_New_Face(impl->library, path.c_str(), 0, &impl->face) != 0) {
-        impl->face = nullptr;
-        return fail("not a font file FreeType can read");
-    }
-    if (!FT_IS_SCALABLE(impl->face))
+    if (const char* why = impl->measured.Open(path))
+        return fail(why);
+    const FT_Face face = impl->measured.face;
+    if (!FT_IS_SCALABLE(face))
         return fail("not a scalable font");
-    impl->family = impl->face->family_name != nullptr ? impl->face->family_name : "";
-    impl->style = impl->face->style_name != nullptr ? impl->face->style_name : "";
+    impl->family = face->family_name != nullptr ? face->family_name : "";
+    impl->style = face->style_name != nullptr ? face->style_name : "";
     impl->path = path;
     return std::unique_ptr<FontFace>(new FontFace(std::move(impl)));
 }
@@ -343,8 +410,8 @@ FontMetrics FontFace::Metrics(float pixelSize) const
     if (size == 0)
         return FontMetrics {};
     std::lock_guard<std::mutex> hold(fImpl->lock);
-    fImpl->UseSize(size);
-    const FT_Size_Metrics& m = fImpl->face->size->metrics;
+    fImpl->measured.UseSize(size);
+    const FT_Size_Metrics& m = fImpl->measured.face->size->metrics;
     FontMetrics metrics;
     metrics.ascent = static_cast<float>(m.ascender) / 64;
     metrics.descent = static_cast<float>(-m.descender) / 64;
@@ -366,13 +433,36 @@ void FontFace::PrepareToDraw(std::string_view utf8, float pixelSize) const
     const int32_t size = SizeUnits(pixelSize);
     if (size == 0)
         return;
-    Utf8Reader reader(utf8);
-    char32_t code;
-    while (reader.Next(&code)) {
-        // A glyph at a time, so that text measured meanwhile waits for one glyph at most.
+    std::vector<Spot> spots;
+    {
         std::lock_guard<std::mutex> hold(fImpl->lock);
-        fImpl->GlyphAt(FT_Get_Char_Index(fImpl->face, code), size);
+        fImpl->Layout(utf8, size, &spots);
     }
+    for (const Spot& spot : spots) {
+        // A glyph at a time, so that text drawn meanwhile waits for one glyph at most.
+        std::lock_guard<std::mutex> hold(fImpl->drawLock);
+        fImpl->GlyphAt(spot.index, size);
+    }
+}
+
+void FontFace::RenderAhead(std::chrono::microseconds idle) const
+{
+    std::unique_lock<std::mutex> hold(fImpl->lock);
+    fImpl->recording = true;
+    for (;;) {
+        if (!fImpl->recorded.wait_for(hold, idle, [this] { return !fImpl->toRender.empty(); }))
+            break;
+        std::vector<std::pair<FT_UInt, int32_t>> glyphs;
+        glyphs.swap(fImpl->toRender);
+        hold.unlock();
+        for (const auto& [index, size] : glyphs) {
+            std::lock_guard<std::mutex> drawing(fImpl->drawLock);
+            fImpl->GlyphAt(index, size);
+        }
+        hold.lock();
+    }
+    fImpl->recording = false;
+    std::vector<std::pair<FT_UInt, int32_t>>().swap(fImpl->toRender);
 }
 
 void FontFace::DrawString(const Surface& target, float x, float baseline, std::string_view utf8,
@@ -383,11 +473,18 @@ void FontFace::DrawString(const Surface& target, float x, float baseline, std::s
     const IntRect drawable = target.DrawableRect();
     if (size == 0 || alpha == 0 || !drawable.IsValid())
         return;
+    thread_local std::vector<Spot> spots;
     thread_local std::vector<Placed> placed;
+    spots.clear();
     placed.clear();
     {
         std::lock_guard<std::mutex> hold(fImpl->lock);
-        fImpl->Layout(utf8, size, &placed);
+        fImpl->Layout(utf8, size, &spots);
+    }
+    {
+        std::lock_guard<std::mutex> hold(fImpl->drawLock);
+        for (const Spot& spot : spots)
+            placed.push_back(Placed {fImpl->GlyphAt(spot.index, size), spot.x});
     }
     const int64_t originX = WholePixel(x), originY = WholePixel(baseline);
     for (const Placed& p : placed) {

@@ -1,6 +1,7 @@
 // FontFace: one scalable font file, measured and drawn with FreeType.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -25,9 +26,10 @@ enum class FontStyle { kRegular, kBold };
 // counts as U+FFFD and never reads past the given length. Glyph images are
 // cached per face; the cache is bounded and is shared by all sizes.
 //
-// Every method is safe to call from several threads at once on the same face:
-// the FreeType face and the cache are guarded by the face's own lock, and the
-// painting itself happens outside it.
+// Every method is safe to call from several threads at once on the same face.
+// Text is measured with one FreeType face of the file and glyphs are rendered
+// with another, each under a lock of its own, so that a thread rendering glyphs
+// does not hold up one measuring text; the painting itself happens outside both.
 //
 // Glyphs are hinted lightly (vertical only) and placed at whole pixels: the
 // pen advances by the advance widths, which light hinting leaves as they are
@@ -68,6 +70,11 @@ public:
     // first glyph drawn with a face also sets up its hinting, which goes through every
     // character of the face.
     void PrepareToDraw(std::string_view utf8, float pixelSize) const;
+
+    // From now on records the glyphs of the text measured with this face and renders them,
+    // as they come, for the text that will draw them; returns once nothing has been measured
+    // for `idle`. A window being built measures what it will draw.
+    void RenderAhead(std::chrono::microseconds idle) const;
 
     // Draws the string with its origin at (x, baseline); x and baseline are
     // rounded to whole pixels. Each glyph's antialiased coverage c (0..1),

@@ -9,7 +9,7 @@
 
 namespace raster {
 
-// Not locked: FontFace guards it with the face's lock. Entries are shared
+// Not locked: FontFace guards it with the lock of the face it draws with. Entries are shared
 // pointers so that a string being painted keeps its glyphs alive even if
 // another thread's insertion empties the cache meanwhile.
 class GlyphCache

@@ -3,6 +3,7 @@
 #include <Utf8Reader.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -205,6 +206,27 @@ TEST(FontFace, ManyThreadsDrawTheSamePixelsAsOne)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(results, expected);
+}
+
+TEST(FontFace, GlyphsRenderedAheadAreThoseTheTextDraws)
+{
+    const std::vector<std::string> texts = {"Draw!", "Main Radius", "\xC3\xA9t\xC3\xA9", "Hole Position"};
+    auto size = [](size_t i) { return 9.0f + float(i) * 2.5f; };
+    std::unique_ptr<FontFace> ahead = FontFace::Open(Regular().Path());
+    std::unique_ptr<FontFace> asDrawn = FontFace::Open(Regular().Path());
+    ASSERT_TRUE(ahead && asDrawn);
+    std::thread renderer([&] { ahead->RenderAhead(std::chrono::milliseconds(100)); });
+    // Time for the renderer to begin recording; text measured before it is drawn as it comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (size_t i = 0; i < texts.size(); ++i)
+        ahead->StringWidth(texts[i], size(i));
+    renderer.join();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        TestCanvas drawnAhead(160, 40, kPaper), drawnNow(160, 40, kPaper);
+        ahead->DrawString(drawnAhead.surface(), 3, 28, texts[i], size(i), kBlack);
+        asDrawn->DrawString(drawnNow.surface(), 3, 28, texts[i], size(i), kBlack);
+        EXPECT_EQ(drawnAhead.pixels(), drawnNow.pixels()) << texts[i];
+    }
 }
 
 struct Utf8Case
