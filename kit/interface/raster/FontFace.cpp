@@ -131,10 +131,6 @@ namespace {
         return found;
     }
 
-} // namespace
-
-namespace {
-
     // One FreeType face of a file, at one size at a time. A face is used by one thread at a
     // time; each has a library of its own, so that two faces are used at once.
     struct SizedFace
@@ -223,9 +219,9 @@ struct FontFace::Impl
     std::mutex lock;
     SizedFace measured;
     std::unordered_map<std::string, int32_t> widths;
-    // While a thread renders ahead (RenderAhead): the glyphs of the strings measured since
-    // it last looked, and the signal that there are some.
-    bool recording = false;
+    // While threads render ahead (RenderAhead): how many, the glyphs of the strings measured
+    // since one last looked, and the signal that there are some.
+    int renderersAhead = 0;
     std::vector<std::pair<FT_UInt, int32_t>> toRender;
     std::condition_variable recorded;
 
@@ -291,7 +287,7 @@ struct FontFace::Impl
             }
             if (spots != nullptr)
                 spots->push_back(Spot {index, pen});
-            else if (recording)
+            else if (renderersAhead > 0)
                 toRender.emplace_back(index, size);
             pen += Advance(index, size);
             previous = index;
@@ -448,7 +444,7 @@ void FontFace::PrepareToDraw(std::string_view utf8, float pixelSize) const
 void FontFace::RenderAhead(std::chrono::microseconds idle) const
 {
     std::unique_lock<std::mutex> hold(fImpl->lock);
-    fImpl->recording = true;
+    ++fImpl->renderersAhead;
     for (;;) {
         if (!fImpl->recorded.wait_for(hold, idle, [this] { return !fImpl->toRender.empty(); }))
             break;
@@ -461,8 +457,8 @@ void FontFace::RenderAhead(std::chrono::microseconds idle) const
         }
         hold.lock();
     }
-    fImpl->recording = false;
-    std::vector<std::pair<FT_UInt, int32_t>>().swap(fImpl->toRender);
+    if (--fImpl->renderersAhead == 0)
+        std::vector<std::pair<FT_UInt, int32_t>>().swap(fImpl->toRender);
 }
 
 void FontFace::DrawString(const Surface& target, float x, float baseline, std::string_view utf8,
