@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "IntRect.h"
@@ -41,6 +42,16 @@ struct ColourMap
         const unsigned shifted = unsigned(eight) << _BitOf(x);
         at[0] = uint8_t(at[0] | shifted);
         at[1] = uint8_t(at[1] | (shifted >> 8));
+    }
+
+    // Maps as done the pixels a to b of row y, inside the area, at most 25 of them.
+    void AddSpan(int32_t a, int32_t b, int32_t y)
+    {
+        uint8_t* at = bytes.data() + _ByteOf(a, y);
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        word |= ((uint32_t(2) << (b - a)) - 1) << _BitOf(a);
+        std::memcpy(at, &word, sizeof word);
     }
 
 private:

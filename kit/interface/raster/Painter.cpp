@@ -202,6 +202,8 @@ namespace {
 
         // Segments in a block of a run stroked backwards: about a turn of the longest curve.
         static constexpr size_t kBlock = 512;
+        // Segments after a run whose pixels it takes as covered later: two turns.
+        static constexpr size_t kSeedSegments = 1024;
         static constexpr int32_t kWord = 8;
 
         // Where a stroked segment of a block may have put a pixel that no later block covers:
@@ -277,6 +279,7 @@ namespace {
             const size_t first = fCount * size_t(run) / size_t(fRuns);
             const size_t last = fCount * size_t(run + 1) / size_t(fRuns);
             const double reach = double(fPenSize) / 2 + 1;
+            _SeedLater(blocks.later, last, std::min(fCount, last + kSeedSegments));
             LineRasterizer::Where where;
             for (size_t end = last; end > first;) {
                 const size_t begin = end - std::min(kBlock, end - first);
@@ -302,6 +305,38 @@ namespace {
                 for (const Window& window : blocks.windows)
                     _LayUnder(window, blocks, fCoverage[run], fPicture[run]);
                 end = begin;
+            }
+        }
+
+        // Maps as covered later, for a run stroked backwards, the pixels that the next segments
+        // after the run certainly cover: those whose centres lie within the pen's radius, less
+        // a hundredth of a pixel, of a segment's start, where its ends are finite. A later run
+        // strokes those segments and is laid over this one, or a run later still covers the
+        // pixels, so the run may leave them be. Without them the run's last block, with no later
+        // block to look at, was stroked whole: on eleven threads that was more than half of
+        // the longest curve's segments stroked at pen 10.
+        // The batch is mapped only where the look has the processor's wide vectors.
+        __attribute__((target("avx2,fma"))) void _SeedLater(ColourMap& later, size_t from, size_t to) const
+        {
+            const double radius = std::min(double(fPenSize), 1.0e7) / 2 - 0.01;
+            if (!(radius >= 1 && radius <= 12))
+                return;
+            const double radius2 = radius * radius;
+            for (size_t k = from; k < to; ++k) {
+                const float* ends = fCoordinates + 4 * k;
+                if (!(std::isfinite(ends[0]) && std::isfinite(ends[1]) && std::isfinite(ends[2])
+                        && std::isfinite(ends[3])))
+                    continue;
+                const double x0 = ends[0], y0 = ends[1];
+                const double top = std::max(std::ceil(y0 - radius), double(fArea.top));
+                const double bottom = std::min(std::floor(y0 + radius), double(fArea.bottom));
+                for (double y = top; y <= bottom; ++y) {
+                    const double half = std::sqrt(std::max(0.0, radius2 - (y - y0) * (y - y0)));
+                    const double a = std::max(std::ceil(x0 - half), double(fArea.left));
+                    const double b = std::min(std::floor(x0 + half), double(fArea.right));
+                    if (a <= b)
+                        later.AddSpan(int32_t(a), int32_t(b), int32_t(y));
+                }
             }
         }
 

@@ -316,6 +316,26 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
     }
 }
 
+// A coloured batch shared out by two threads, in which the first run's last segment is the
+// only one over its pixels, and the second run begins with one from the same place whose end
+// is not finite: that one puts no pixel, so the first run's segment keeps its own.
+TEST(LineRuleRandom, ASegmentWithAnEndNotFiniteCoversNothingForThoseBefore)
+{
+    std::vector<Segment> segments(2000, Segment {{150, 120}, {151, 120}});
+    std::vector<uint32_t> colours(segments.size(), kInk);
+    segments[999] = Segment {{50, 50}, {52, 50}};
+    colours[999] = raster::PackColor(200, 30, 40, 255);
+    segments[1001] = Segment {{51, 50}, {NAN, 50}};
+    segments[1003] = Segment {{51, 50}, {INFINITY, 50}};
+    TestCanvas expected(200, 150), coloured(200, 150);
+    for (size_t i = 0; i < segments.size(); ++i)
+        Painter(expected.surface()).StrokeLine(segments[i].from, segments[i].to, 10, colours[i]);
+    raster::BandPool pool(2);
+    Painter(coloured.surface()).StrokeLines(segments.data(), colours.data(), segments.size(), 10, &pool);
+    EXPECT_EQ(expected.At(51, 50), colours[999]);
+    EXPECT_EQ(coloured.pixels(), expected.pixels());
+}
+
 // The vector roads of eight and four lanes and the road of one row at a time
 // give the same pixels, whichever the processor would take.
 TEST(LineRuleRandom, EveryVectorRoadGivesThePixelsOfTheOthers)
