@@ -173,7 +173,7 @@ namespace {
             fColor = color;
             fCount = count;
             fPenSize = penSize;
-            fRuns = std::min(bands.Bands(), kMaxRuns);
+            fRuns = std::min(bands.Bands(), backwards ? kMaxBackwardRuns : kMaxRuns);
             // Short of memory for the runs' coverages and pictures (with a colour per segment
             // stroked backwards, two pictures the target's size a run), the caller strokes the
             // batch itself, which needs none.
@@ -204,6 +204,12 @@ namespace {
         static constexpr size_t kBlock = 512;
         // Segments after a run whose pixels it takes as covered later: two turns.
         static constexpr size_t kSeedSegments = 1024;
+        // A run stroked backwards passes over what its own later segments cover, so that
+        // shorter runs stroke more of their segments. Drawn with its batches in eight runs, the
+        // longest curve's random pen at pen 10 took 2.6-3.1 times the floor's processor time
+        // against 2.9-3.4 in eleven, and 0.35-0.44 of the floor's wall time against 0.37-0.46
+        // (five alternating runs); in six runs the wall time rose to 0.39-0.51.
+        static constexpr int kMaxBackwardRuns = 8;
         static constexpr int32_t kWord = 8;
 
         // Where a stroked segment of a block may have put a pixel that no later block covers:
