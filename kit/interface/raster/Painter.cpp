@@ -320,11 +320,12 @@ namespace {
         // strokes those segments and is laid over this one, or a run later still covers the
         // pixels, so the run may leave them be. Without them the run's last block, with no later
         // block to look at, was stroked whole: on eleven threads that was more than half of
-        // the longest curve's segments stroked at pen 10.
-        // The batch is mapped only where the look has the processor's wide vectors.
+        // the longest curve's segments stroked at pen 10. A row's span is set as one word, so
+        // pens wider than the look takes are left out; and a batch is mapped only where the
+        // look has the processor's wide vectors.
         __attribute__((target("avx2,fma"))) void _SeedLater(ColourMap& later, size_t from, size_t to) const
         {
-            const double radius = std::min(double(fPenSize), 1.0e7) / 2 - 0.01;
+            const double radius = double(fPenSize) / 2 - 0.01;
             if (!(radius >= 1 && radius <= 12))
                 return;
             const double radius2 = radius * radius;
