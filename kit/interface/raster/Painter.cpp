@@ -128,7 +128,8 @@ namespace {
     }
 
     // A stroke shared out among the threads of a pool. Its segments are cut into
-    // as many runs, in order, as the pool has threads; each run is stroked into a
+    // as many runs, in order, as the pool has threads (at most kMaxBackwardRuns for
+    // one stroked backwards); each run is stroked into a
     // coverage of its own (and, with a colour per segment, a picture of its own),
     // and then the rows are shared out to lay the runs over the target: a pixel
     // takes the colour of the last run that covers it, from that run's picture.

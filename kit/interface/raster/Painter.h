@@ -87,17 +87,15 @@ public:
     // fast road for long polylines (the pen's constants are worked out once).
     //
     // With a pool of bands and at least kBandedFrom segments of a pen wider
-    // than one pixel, the threads of the pool share the work: the segments are cut into as many runs, in
-    // order, as the pool has threads; each thread strokes one run into a
-    // coverage of its own, a byte a pixel (and, with a colour per segment, a
-    // picture of its own), and then the rows are shared out to lay the runs over
-    // the target, in order, so that every pixel takes the colour of the last
-    // segment that covers it and the pixels are the same. With a colour per
-    // segment and a segment for every kPixelsMappedPerSegment pixels of the
-    // area, each run is stroked backwards, passing over the segments its later
-    // ones cover, with a pool of one band too. When the pool is busy with
-    // another thread's stroke, or memory short for the runs, the calling thread
-    // strokes alone. The call returns when every run is laid.
+    // than one pixel, the threads of the pool share the work: the segments are cut into as many runs (at most
+    // eight for a stroke backwards, below), in order, as the pool has threads; each thread strokes one run
+    // into a coverage of its own, a byte a pixel (and, with a colour per segment, a picture of its own), and
+    // then the rows are shared out to lay the runs over the target, in order, so that every pixel takes the
+    // colour of the last segment that covers it and the pixels are the same. With a colour per segment and a
+    // segment for every kPixelsMappedPerSegment pixels of the area, each run is stroked backwards, passing
+    // over the segments its later ones cover, with a pool of one band too. When the pool is busy with another
+    // thread's stroke, or memory short for the runs, the calling thread strokes alone. The call returns when
+    // every run is laid.
     //
     // `meanwhile`, when given, is run once on the calling thread while the
     // pool's threads stroke (or before the stroke, when it is not shared out),
