@@ -6,8 +6,6 @@
 #include "DrawingTarget.h"
 #include "ViewRoot.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,19 +15,6 @@ namespace {
 // Bitmaps beyond this many bytes are refused rather than attempted: a picture
 // file must not be able to make the kit ask for gigabytes.
 constexpr int64 kMaxBitmapBytes = int64(1) << 30;
-
-constexpr uintptr_t kPage = 4096;
-
-// Maps in the whole pages of fresh memory in one call. The clearing that follows would take a
-// fault for each page, which costs about half again as much (the drawing's bitmap made as the
-// program starts: 0.7 ms against 0.45). Where the system can't, the faults do it as before.
-void MapInPages(uint8* bytes, size_t length)
-{
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(bytes) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + length) & ~(kPage - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-}
 
 } // namespace
 
@@ -107,15 +92,15 @@ void BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 by
     }
     fBytesPerRow = 4 * w;
     fBitsLength = fBytesPerRow * h;
-    fBits.reset(new (std::nothrow) uint8[size_t(fBitsLength)]);
+    fBits = raster::PixelMemory(size_t(fBitsLength));
     if (!fBits) {
         fBytesPerRow = 0;
         fBitsLength = 0;
         fInitStatus = B_NO_MEMORY;
         return;
     }
-    MapInPages(fBits.get(), size_t(fBitsLength));
-    memset(fBits.get(), (flags & B_BITMAP_CLEAR_TO_WHITE) != 0 ? 0xFF : 0x00, size_t(fBitsLength));
+    if ((flags & B_BITMAP_CLEAR_TO_WHITE) != 0)
+        memset(fBits.get(), 0xFF, size_t(fBitsLength));
     fBounds = BRect(0, 0, float(w - 1), float(h - 1));
     if ((flags & B_BITMAP_ACCEPTS_VIEWS) != 0) {
         fTarget = std::make_unique<kit::BitmapTarget>(*this);

@@ -7,6 +7,8 @@
 #include <Rect.h>
 #include <SupportDefs.h>
 
+#include <PixelMemory.h>
+
 #include <memory>
 
 class BView;
@@ -104,7 +106,7 @@ private:
     color_space fColorSpace = B_NO_COLOR_SPACE;
     int32 fBytesPerRow = 0;
     int32 fBitsLength = 0;
-    std::unique_ptr<uint8[]> fBits;
+    raster::PixelMemory fBits;
     std::unique_ptr<kit::BitmapTarget> fTarget; // what the attached views draw into
     kit::ViewRoot* fRootView = nullptr; // the parent of the attached views; frame = bounds
     mutable BLocker fLock;

@@ -5,9 +5,10 @@
 
 #include "DirtyRegion.h"
 #include "DrawingTarget.h"
+#include "PixelMemory.h"
 
 #include <functional>
-#include <memory>
+#include <string>
 
 class BLooper;
 
@@ -56,7 +57,7 @@ private:
     std::function<int32()> fScaleSource;
     mutable int32 fScale = 0; // 0 until asked
     std::function<void()> fWake;
-    mutable std::unique_ptr<uint8[]> fBits;
+    mutable raster::PixelMemory fBits;
     mutable int32 fViewWidth = 0, fViewHeight = 0; // view units
     mutable int32 fWidth = 0, fHeight = 0; // device pixels, once the back buffer is made
     bool fInUpdate = false;

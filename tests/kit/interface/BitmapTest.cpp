@@ -62,6 +62,10 @@ TEST(Bitmap, StartsZeroedOrWhite)
     BBitmap white(BRect(0, 0, 3, 3), B_BITMAP_CLEAR_TO_WHITE, B_RGB32);
     EXPECT_EQ(PixelAt(zero, 2, 3), 0u);
     EXPECT_EQ(PixelAt(white, 2, 3), 0xFFFFFFFFu);
+    // A picture's size, whose memory is mapped for it alone.
+    BBitmap large(BRect(0, 0, 499, 502), B_BITMAP_CLEAR_TO_WHITE, B_RGB32);
+    EXPECT_EQ(PixelAt(large, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(large, 499, 502), 0xFFFFFFFFu);
 }
 
 TEST(Bitmap, FlagsFromTheBooleanConstructor)

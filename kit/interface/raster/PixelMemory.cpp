@@ -1,0 +1,84 @@
+#include "PixelMemory.h"
+
+#include <sys/mman.h>
+
+#include <new>
+#include <utility>
+
+namespace raster {
+
+namespace {
+
+    constexpr size_t kPage = 4096;
+    constexpr size_t kHugePage = size_t(2) << 20;
+    // Smaller blocks come from the heap, where they may share pages that are already mapped in.
+    constexpr size_t kOwnMapping = size_t(256) << 10;
+
+    size_t RoundUp(size_t n, size_t unit)
+    {
+        return (n + unit - 1) / unit * unit;
+    }
+
+} // namespace
+
+PixelMemory::PixelMemory(size_t length)
+{
+    if (length < kOwnMapping) {
+        fBytes = new (std::nothrow) uint8_t[length]();
+        return;
+    }
+    const bool huge = length >= kHugePage / 4;
+    const size_t mapped = RoundUp(length, huge ? kHugePage : kPage);
+    // A huge page starts on a boundary of its size: one more is mapped, and the ends given back.
+    const size_t asked = huge ? mapped + kHugePage : mapped;
+    void* block = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return;
+    uint8_t* start = static_cast<uint8_t*>(block);
+    if (huge) {
+        uint8_t* aligned = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
+        if (aligned > start)
+            munmap(start, size_t(aligned - start));
+        if (start + asked > aligned + mapped)
+            munmap(aligned + mapped, size_t(start + asked - (aligned + mapped)));
+        start = aligned;
+        madvise(start, mapped, MADV_HUGEPAGE);
+    }
+    // Where the system can't map the pages in ahead, the first writes fault them in.
+    madvise(start, RoundUp(length, kPage), MADV_POPULATE_WRITE);
+    fBytes = start;
+    fMapped = mapped;
+}
+
+PixelMemory::~PixelMemory()
+{
+    reset();
+}
+
+PixelMemory::PixelMemory(PixelMemory&& other) noexcept
+    : fBytes(std::exchange(other.fBytes, nullptr))
+    , fMapped(std::exchange(other.fMapped, 0))
+{
+}
+
+PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        fBytes = std::exchange(other.fBytes, nullptr);
+        fMapped = std::exchange(other.fMapped, 0);
+    }
+    return *this;
+}
+
+void PixelMemory::reset()
+{
+    if (fMapped != 0)
+        munmap(fBytes, fMapped);
+    else
+        delete[] fBytes;
+    fBytes = nullptr;
+    fMapped = 0;
+}
+
+} // namespace raster

@@ -1,0 +1,36 @@
+// PixelMemory: zeroed memory for a picture's pixels, mapped in before it is handed over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace raster {
+
+// A fresh page of memory costs a fault of 2 to 3 us to map in on its first write, which for
+// the back buffer and the drawing's picture of a starting program is a third of a millisecond
+// a megabyte. Large blocks are therefore mapped on their own and mapped in at once, and those
+// of at least half a huge page are placed in huge pages where the system offers them, which
+// map in a megabyte in about a twentieth of that time. A block of 1 MB then takes 2 MB where
+// huge pages are in use; a picture of 20 layers takes 20 MB more.
+class PixelMemory
+{
+public:
+    PixelMemory() = default;
+    // `length` zeroed bytes, or nothing when they can't be had.
+    explicit PixelMemory(size_t length);
+    ~PixelMemory();
+    PixelMemory(PixelMemory&& other) noexcept;
+    PixelMemory& operator=(PixelMemory&& other) noexcept;
+    PixelMemory(const PixelMemory&) = delete;
+    PixelMemory& operator=(const PixelMemory&) = delete;
+
+    uint8_t* get() const { return fBytes; }
+    explicit operator bool() const { return fBytes != nullptr; }
+    void reset();
+
+private:
+    uint8_t* fBytes = nullptr;
+    size_t fMapped = 0; // the length of the block's own mapping; 0 for one from the heap
+};
+
+} // namespace raster
