@@ -61,9 +61,13 @@ class Backend
 public:
     virtual ~Backend() = default;
 
-    // Opens the screen. B_OK, or an error with a one-line reason in `error`. Called once,
-    // before the server thread starts, on the thread that creates the server.
+    // Opens the screen. B_OK, or an error with a one-line reason in `error`. Called once, on
+    // the server thread.
     virtual status_t Open(std::string& error) = 0;
+    // Sets up what the screen's windows need beyond the connection, which takes round trips
+    // to the screen that a program need not wait for. Called once on the server thread after
+    // a successful Open, as the program goes on, before any request is served.
+    virtual void Settle() { }
     // The whole screen, origin at 0, 0.
     virtual BRect ScreenFrame() const = 0;
     // The whole-number scale the desktop asks programs to draw at (ScreenScale.h); after Open.

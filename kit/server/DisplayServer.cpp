@@ -109,15 +109,18 @@ bool DisplayServer::Open(std::unique_ptr<server::Backend> backend, server::Headl
     }
     fWindows = std::make_unique<server::WindowRegistry>(*fBackend, fNextId);
     fScreenFrame = fBackend->ScreenFrame();
+    if (headless != nullptr)
+        fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
+    fWakes.store(true);
+    // The program's first window is painted while the rest is set up; what it asks of the
+    // screen meanwhile waits in the queue.
+    fOpening.count_down();
+    fBackend->Settle();
     fBackend->SetListener(*fWindows);
     server::RequestQueue* queue = fQueue.get();
     fDragExport = std::make_unique<server::DragExport>(
         [queue](std::function<void()> request) { queue->Push(std::move(request)); });
     fBackend->SetDragExport(*fDragExport);
-    if (headless != nullptr)
-        fHeadless = std::make_unique<HeadlessScreen>(*fQueue, *fWindows, fNextId, *headless);
-    fWakes.store(true);
-    fOpening.count_down();
     return true;
 }
 

@@ -193,8 +193,8 @@ public:
 
 private:
     DisplayServer(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless);
-    // The server thread: opens the backend and sets up what serves it, then ends the wait of
-    // fOpening; false when the backend could not be opened.
+    // The server thread: opens the backend, ends the wait of fOpening, and then settles the
+    // backend and sets up what serves it; false when the backend could not be opened.
     bool Open(std::unique_ptr<server::Backend> backend, server::HeadlessBackend* headless);
     void ServerLoop();
     // Waits until the server thread has opened the backend or failed to; a thread that failed

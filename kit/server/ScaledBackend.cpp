@@ -15,6 +15,11 @@ status_t ScaledBackend::Open(std::string& error)
     return fScreen->Open(error);
 }
 
+void ScaledBackend::Settle()
+{
+    fScreen->Settle();
+}
+
 BRect ScaledBackend::ScreenFrame() const
 {
     BRect frame = fScreen->ScreenFrame();

@@ -22,6 +22,7 @@ public:
     Backend& Screen() const { return *fScreen; }
 
     status_t Open(std::string& error) override;
+    void Settle() override;
     int32 DesktopScale() const override { return fScale; }
     BRect ScreenFrame() const override;
     void SetListener(BackendListener& listener) override;

@@ -178,6 +178,16 @@ status_t X11Backend::Open(std::string& error)
     }
 
     fConnection.shmAllowed = fAllowShm;
+    if (pipe2(fWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        error = "cannot make the display server's wake-up pipe";
+        return B_ERROR;
+    }
+    return B_OK;
+}
+
+void X11Backend::Settle()
+{
+    Display* display = fConnection.display;
     fConnection.atoms.Intern(display, fConnection.screen);
 
     fConnection.leader = XCreateSimpleWindow(display, fConnection.root, -10, -10, 1, 1, 0, 0, 0);
@@ -196,12 +206,7 @@ status_t X11Backend::Open(std::string& error)
             return takesDrops ? ours->Id() : 0;
         },
         [this](BackendEvent& event) { Emit(event); });
-    if (pipe2(fWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-        error = "cannot make the display server's wake-up pipe";
-        return B_ERROR;
-    }
     XFlush(display);
-    return B_OK;
 }
 
 BRect X11Backend::ScreenFrame() const

@@ -27,6 +27,7 @@ public:
     ~X11Backend() override;
 
     status_t Open(std::string& error) override;
+    void Settle() override;
     BRect ScreenFrame() const override;
     int32 DesktopScale() const override;
     void SetListener(BackendListener& listener) override;
