@@ -61,23 +61,25 @@ struct PointQuad
 
 } // namespace gear
 
-// The C library's vector functions of four doubles, with AVX2 (libmvec).
-extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d);
-extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d);
-
 namespace gear {
 
-// Four lanes of cosine and sine: the C library's vector functions.
+// Four lanes of cosine and sine: the C library's vector functions of four doubles, with AVX2
+// (libmvec).
 struct VectorTrig
 {
-    // Whether the processor runs them (AVX2).
+    // Whether the processor runs them (AVX2) and the library that has them is there. It is
+    // loaded by the first call, as the first curve is made, rather than by the loader before
+    // main, which took a fifth of a millisecond of every start.
     static bool Available();
     __attribute__((target("avx2"))) static void CosSin(const double angle[4], double cos[4], double sin[4])
     {
         const __m256d in = _mm256_loadu_pd(angle);
-        _mm256_storeu_pd(cos, _ZGVdN4v_cos(in));
-        _mm256_storeu_pd(sin, _ZGVdN4v_sin(in));
+        _mm256_storeu_pd(cos, sCos(in));
+        _mm256_storeu_pd(sin, sSin(in));
     }
+
+    using Function = __m256d (*)(__m256d);
+    static Function sCos, sSin; // set by Available()
 };
 
 // The bound on the difference between the two roads' doubles, far above what the functions'
