@@ -29,6 +29,9 @@ DrawView::DrawView(BRect rect, const char* name, uint32 res, uint32 flags)
 {
     for (BBitmap*& layer : layers)
         layer = nullptr;
+    // The picture covers the view whole at every Draw, so the view's colour is not filled in
+    // under it first: that was a megabyte written for nothing at every redraw.
+    SetViewColor(B_TRANSPARENT_COLOR);
     if (!_MakeImage())
         RunInfoAlert("Couldn't create the image to be drawn!");
 }
