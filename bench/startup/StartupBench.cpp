@@ -111,7 +111,24 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void TimeStartUp(benchmark::State& state, const std::vector<std::string>& argv, const std::string& key)
+// Starts `argv` and returns how long its first frame took to show, or nothing.
+std::optional<double> StartOnce(Watcher& watcher, const std::vector<std::string>& argv)
+{
+    e2e::XSession& session = *Session();
+    watcher.Drain();
+    const Clock::time_point started = Clock::now();
+    e2e::Child child(argv, {session.Environment()});
+    const std::optional<Clock::time_point> shown = watcher.NextFirstFrame(started);
+    child.Stop();
+    if (!shown)
+        return std::nullopt;
+    return std::chrono::duration<double>(*shown - started).count();
+}
+
+// Each iteration starts the bare window and then the program, so that both meet the host as
+// it is at that moment: on a busy virtual machine the time a start takes drifts by a fifth
+// within a minute, which moved the ratio of two runs made one after the other as much.
+void BM_StartUp(benchmark::State& state)
 {
     e2e::XSession& session = *Session();
     if (!session.IsUp()) {
@@ -123,49 +140,29 @@ void TimeStartUp(benchmark::State& state, const std::vector<std::string>& argv, 
         state.SkipWithError("cannot open the display");
         return;
     }
-    std::vector<double> all;
+    const std::vector<std::string> bare {BARE_WINDOW, std::to_string(kWidth), std::to_string(kHeight)};
+    const std::vector<std::string> program {GYRELLE};
+    std::vector<double> bareTimes, programTimes;
     for (auto _ : state) {
-        watcher.Drain();
-        const Clock::time_point started = Clock::now();
-        e2e::Child child(argv, {session.Environment()});
-        const std::optional<Clock::time_point> shown = watcher.NextFirstFrame(started);
-        child.Stop();
-        if (!shown) {
-            state.SkipWithError("no window showed");
+        const std::optional<double> bareTime = StartOnce(watcher, bare);
+        const std::optional<double> programTime = StartOnce(watcher, program);
+        if (!bareTime || !programTime) {
+            state.SkipWithError(
+                bareTime ? "the program's window did not show" : "the bare window did not show");
             return;
         }
-        const double seconds = std::chrono::duration<double>(*shown - started).count();
-        state.SetIterationTime(seconds);
-        all.push_back(seconds);
+        state.SetIterationTime(*programTime);
+        bareTimes.push_back(*bareTime);
+        programTimes.push_back(*programTime);
     }
-    // The bare window's starts of every repetition so far are its reference.
-    static std::vector<double> bare;
-    if (key == "bare")
-        bare.insert(bare.end(), all.begin(), all.end());
-    const double median = Median(all);
-    if (key != "bare" && !bare.empty())
-        state.counters["x_bare"] = median / Median(bare);
-    state.counters["median_ms"] = median * 1e3;
+    state.counters["bare_median_ms"] = Median(bareTimes) * 1e3;
+    state.counters["median_ms"] = Median(programTimes) * 1e3;
+    state.counters["x_bare"] = Median(programTimes) / Median(bareTimes);
 }
 
-void BM_BareWindow(benchmark::State& state)
-{
-    TimeStartUp(state, {BARE_WINDOW, std::to_string(kWidth), std::to_string(kHeight)}, "bare");
-}
-
-void BM_Program(benchmark::State& state)
-{
-    TimeStartUp(state, {GYRELLE}, "program");
-}
-
-BENCHMARK(BM_BareWindow)
-    ->Name("StartUp/bare_window")
-    ->Iterations(15)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK(BM_Program)
+BENCHMARK(BM_StartUp)
     ->Name("StartUp/program")
-    ->Iterations(15)
+    ->Iterations(31)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
