@@ -1,6 +1,7 @@
 #include "PixelMemory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <new>
 #include <utility>
@@ -19,6 +20,35 @@ namespace {
         return (n + unit - 1) / unit * unit;
     }
 
+    // Under a limit of address space a block is mapped at its own size: rounded up to huge pages,
+    // each picture would take up to a megabyte and a half more of the limit.
+    bool HugePagesFit()
+    {
+        static const bool fit = [] {
+            rlimit limit {};
+            return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
+        }();
+        return fit;
+    }
+
+    // A block of whole huge pages on a boundary of their size: one more is mapped, and the ends
+    // given back. nullptr when the address space can't be had.
+    uint8_t* MapHuge(size_t mapped)
+    {
+        const size_t asked = mapped + kHugePage;
+        void* block = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return nullptr;
+        uint8_t* start = static_cast<uint8_t*>(block);
+        uint8_t* aligned = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
+        if (aligned > start)
+            munmap(start, size_t(aligned - start));
+        if (start + asked > aligned + mapped)
+            munmap(aligned + mapped, size_t(start + asked - (aligned + mapped)));
+        madvise(aligned, mapped, MADV_HUGEPAGE);
+        return aligned;
+    }
+
 } // namespace
 
 PixelMemory::PixelMemory(size_t length)
@@ -27,22 +57,14 @@ PixelMemory::PixelMemory(size_t length)
         fBytes = new (std::nothrow) uint8_t[length]();
         return;
     }
-    const bool huge = length >= kHugePage / 4;
-    const size_t mapped = RoundUp(length, huge ? kHugePage : kPage);
-    // A huge page starts on a boundary of its size: one more is mapped, and the ends given back.
-    const size_t asked = huge ? mapped + kHugePage : mapped;
-    void* block = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        return;
-    uint8_t* start = static_cast<uint8_t*>(block);
-    if (huge) {
-        uint8_t* aligned = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
-        if (aligned > start)
-            munmap(start, size_t(aligned - start));
-        if (start + asked > aligned + mapped)
-            munmap(aligned + mapped, size_t(start + asked - (aligned + mapped)));
-        start = aligned;
-        madvise(start, mapped, MADV_HUGEPAGE);
+    size_t mapped = RoundUp(length, kHugePage);
+    uint8_t* start = length >= kHugePage / 4 && HugePagesFit() ? MapHuge(mapped) : nullptr;
+    if (start == nullptr) {
+        mapped = RoundUp(length, kPage);
+        void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return;
+        start = static_cast<uint8_t*>(block);
     }
     // Where the system can't map the pages in ahead, the first writes fault them in.
     madvise(start, RoundUp(length, kPage), MADV_POPULATE_WRITE);

@@ -9,9 +9,10 @@ namespace raster {
 // A fresh page of memory costs a fault of 2 to 3 us to map in on its first write, which for
 // the back buffer and the drawing's picture of a starting program is a third of a millisecond
 // a megabyte. Large blocks are therefore mapped on their own and mapped in at once, and those
-// of at least half a huge page are placed in huge pages where the system offers them, which
+// of at least a quarter of a huge page are placed in huge pages where the system offers them, which
 // map in a megabyte in about a twentieth of that time. A block of 1 MB then takes 2 MB where
-// huge pages are in use; a picture of 20 layers takes 20 MB more.
+// huge pages are in use, and a picture of 20 layers 20 MB more; under a limit of address
+// space, blocks are mapped at their own size.
 class PixelMemory
 {
 public:
