@@ -1,6 +1,8 @@
 #include "StrokeFeed.h"
 
+#include <algorithm>
 #include <ctime>
+#include <new>
 
 #include "RandomPen.h"
 
@@ -75,8 +77,18 @@ bool StrokeFeed::_Fill(Batch& batch)
 {
     batch.count = 0;
     batch.uniform = true;
+    size_t most = kBatchSegments;
+    if (fRandomPen.load(std::memory_order_relaxed)) {
+        // Short of memory for the longer batch, the batch is as long as its memory allows.
+        try {
+            batch.ends.resize(2 * kColouredBatchSegments);
+            batch.colours.resize(kColouredBatchSegments);
+        } catch (const std::bad_alloc&) {
+        }
+        most = std::min(batch.ends.size() / 2, batch.colours.size());
+    }
     bool more = true;
-    while (more && batch.count + SegmentPipe::kBatch <= kBatchSegments)
+    while (more && batch.count + SegmentPipe::kBatch <= most)
         more = _Add(batch);
     batch.last = fColour;
     fRecorder.BatchTold();

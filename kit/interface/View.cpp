@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRec
 // Segments are handed to the painter at most this many at a time: enough that waking its bands
 // costs little beside stroking them, few enough that a chunk stays in the caches.
 constexpr int32 kSegmentChunk = 65536;
+// With a colour per segment, eight times as many: the painter strokes a thick chunk backwards
+// in runs, each passing over what its own later segments cover, so that a longer run strokes
+// less of itself, and its threads meet less often.
+constexpr int32 kColouredSegmentChunk = 8 * kSegmentChunk;
 
 // The segments and colours of one chunk in the painter's form, as many as the longest chunk
 // its thread has stroked.
@@ -141,6 +146,23 @@ SegmentChunk* ThreadChunks()
 {
     thread_local SegmentChunk chunks[2];
     return chunks;
+}
+
+// Grows both chunks to `n` segments, or to their colours alone where the segments are read in
+// place; false, with the chunks as they were or larger, where memory is short.
+bool GrowChunks(SegmentChunk* chunks, int32 n, bool colorsOnly)
+{
+    try {
+        for (int c = 0; c < 2; c++) {
+            if (!colorsOnly && chunks[c].segments.size() < size_t(n))
+                chunks[c].segments.resize(size_t(n));
+            if (chunks[c].colors.size() < size_t(n))
+                chunks[c].colors.resize(size_t(n));
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -859,13 +881,19 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
     const bool inPlace = setup.dx == 0 && setup.dy == 0 && setup.scale == 1;
     const bool tracked = setup.target->TracksChanges();
     SegmentChunk* chunks = ThreadChunks();
+    // Short of memory for the longer chunks of colours, the usual ones are taken.
+    int32 chunkSize = kSegmentChunk;
+    if (colors != nullptr && count > kSegmentChunk
+        && GrowChunks(chunks, std::min(kColouredSegmentChunk, count), inPlace))
+        chunkSize = kColouredSegmentChunk;
     float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;
     // Gets the segments from `first` on ready in chunk `into`; returns how many.
     auto prepare = [&](SegmentChunk& into, int32 first) {
-        const int32 n = std::min(kSegmentChunk, count - first);
+        const int32 n = std::min(chunkSize, count - first);
         const float* v = values + 4 * size_t(first);
-        if (into.segments.size() < size_t(n)) {
-            into.segments.resize(size_t(n));
+        if (into.colors.size() < size_t(n) || (!inPlace && into.segments.size() < size_t(n))) {
+            if (!inPlace)
+                into.segments.resize(size_t(n));
             into.colors.resize(size_t(n));
         }
         if (!inPlace) {

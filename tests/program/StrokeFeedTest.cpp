@@ -117,7 +117,8 @@ TEST(StrokeFeed, TheRandomPenDriftsOncePerPoint)
 // in the last segment's colour.
 TEST(StrokeFeed, TheRandomPenDriftsOnFromAColourSetMeanwhile)
 {
-    const gear::GearCurve curve = gear::GearCurve::Of(250, 28, 10, false);
+    // Some five of the random pen's batches, more than the feed gets ready ahead.
+    const gear::GearCurve curve = gear::GearCurve::Of(250, 77, 10, false);
     const std::vector<gear::Segment> all = AllSegments(curve);
     const rgb_color set = {1, 2, 3, 255};
     const std::optional<RandomFeed> run
