@@ -67,12 +67,13 @@ struct Layer
 // of up to `lanes` doubles.
 void BM_StrokeCurve(benchmark::State& state)
 {
-    constexpr size_t kBatch = 65536;
     raster::LimitVectorLanes(int(state.range(3)));
     const std::vector<Segment>& curve = LongestCurve();
     const float pen = static_cast<float>(state.range(0));
     raster::BandPool pool(static_cast<int>(state.range(1)));
     const bool coloured = state.range(2) != 0;
+    // The program hands the painter segments with a colour each in batches eight times as long.
+    const size_t kBatch = coloured ? 524288 : 65536;
     std::vector<uint32_t> colours(kBatch);
     for (size_t i = 0; i < kBatch; ++i)
         colours[i] = kRed + uint32_t(i);

@@ -206,11 +206,12 @@ namespace {
         // Segments after a run whose pixels it takes as covered later: two turns.
         static constexpr size_t kSeedSegments = 1024;
         // A run stroked backwards passes over what its own later segments cover, so that
-        // shorter runs stroke more of their segments. Drawn with its batches in eight runs, the
-        // longest curve's random pen at pen 10 took 2.6-3.1 times the floor's processor time
-        // against 2.9-3.4 in eleven, and 0.35-0.44 of the floor's wall time against 0.37-0.46
-        // (five alternating runs); in six runs the wall time rose to 0.39-0.51.
-        static constexpr int kMaxBackwardRuns = 8;
+        // shorter runs stroke more of their segments. In the random pen's batches of 524,288
+        // segments, the longest curve's random pen at pen 10 took 1.65 times the floor's
+        // processor time in four runs against 1.8-1.9 in three or six and 2.0 in eight, and
+        // 0.31-0.34 of the floor's wall time, as in six or eight, against 0.39 in three and 0.47
+        // in two (medians of six alternating runs): the drawing then waits on its points.
+        static constexpr int kMaxBackwardRuns = 4;
         static constexpr int32_t kWord = 8;
 
         // Where a stroked segment of a block may have put a pixel that no later block covers:
