@@ -9,10 +9,11 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "CurveSegments.h"
+#include "LayerRecipe.h"
+#include "RecipeRecorder.h"
 #include "StrokeFeed.h"
 
 namespace {
@@ -47,69 +48,78 @@ TEST(StrokeFeed, HandsOutTheGeneratorsSegmentsInTheFixedPensColour)
     EXPECT_TRUE(SameColour(pen.load(), kRed));
 }
 
-// A random-pen feed run from the first colour of its clock second: each segment's colour, that
-// second's seed and first colour, and the pen's colour after the feed.
+// A random-pen feed: each segment's colour, the colour it started from, the pen's colour after
+// the feed, and the clock seconds whose drift it took from which point on, as its recipe tells.
 struct RandomFeed
 {
     std::vector<rgb_color> colours;
-    unsigned seed = 0;
-    gear::RandomPen::Channels first = {};
+    rgb_color start = {};
     rgb_color pen = {};
+    std::vector<LayerRecipe::Second> seconds;
+    std::vector<gear::RandomPen::Drifter> drifts; // one a second
+
+    // `from` drifted once for each point after `after` up to `upTo`, with each point's second.
+    rgb_color Drifted(rgb_color from, uint64 after, uint64 upTo) const
+    {
+        gear::RandomPen::Channels c {from.red, from.green, from.blue};
+        for (uint64 point = after + 1; point <= upTo; point++) {
+            size_t k = seconds.size() - 1;
+            while (k > 0 && seconds[k].point > point)
+                k--;
+            c = drifts[k](c);
+        }
+        return rgb_color {c.red, c.green, c.blue, 255};
+    }
 };
 
-// Feeds `curve` with the random pen, calling `taken` with each batch, the pen and the colours so
-// far before the batch's are added; a feed that straddles a clock second is run again, three
-// times at most, and nothing is returned when every one did.
-std::optional<RandomFeed> FeedRandomly(const gear::GearCurve& curve,
+// Feeds `curve` with the random pen from the first colour of the present second, calling
+// `taken` with each batch, the pen and the colours so far before the batch's are added. The
+// drift follows the clock, so a feed that a new second begins during is checked with both.
+RandomFeed FeedRandomly(const gear::GearCurve& curve,
     const std::function<void(
         const StrokeFeed::Batch&, std::atomic<rgb_color>&, const std::vector<rgb_color>&)>& taken)
 {
     const std::atomic<bool> random(true), stop(false);
-    for (int attempt = 0; attempt < 3; attempt++) {
-        const std::time_t second = std::time(nullptr);
-        RandomFeed run;
-        run.seed = gear::RandomPen::SeedOf(second);
-        run.first = gear::RandomPen::FirstColour(run.seed);
-        const rgb_color start = {run.first.red, run.first.green, run.first.blue, 255};
-        std::atomic<rgb_color> pen(start);
-        {
-            RecipeRecorder recorder;
-            StrokeFeed feed(curve, random, pen, start, stop, recorder);
-            while (const StrokeFeed::Batch* batch = feed.Next()) {
-                taken(*batch, pen, run.colours);
-                run.colours.insert(run.colours.end(), batch->colours.begin(),
-                    batch->colours.begin() + std::ptrdiff_t(batch->count));
-            }
+    const gear::RandomPen::Channels first
+        = gear::RandomPen::FirstColour(gear::RandomPen::SeedOf(std::time(nullptr)));
+    RandomFeed run;
+    run.start = {first.red, first.green, first.blue, 255};
+    std::atomic<rgb_color> pen(run.start);
+    RecipeRecorder recorder;
+    recorder.Start(curve, 10, true, run.start);
+    {
+        StrokeFeed feed(curve, random, pen, run.start, stop, recorder);
+        while (const StrokeFeed::Batch* batch = feed.Next()) {
+            taken(*batch, pen, run.colours);
+            run.colours.insert(run.colours.end(), batch->colours.begin(),
+                batch->colours.begin() + std::ptrdiff_t(batch->count));
         }
-        if (std::time(nullptr) != second)
-            continue;
-        run.pen = pen.load();
-        return run;
     }
-    return std::nullopt;
+    run.pen = pen.load();
+    run.seconds = recorder.Recipe(false).seconds;
+    for (const LayerRecipe::Second& second : run.seconds)
+        run.drifts.emplace_back(gear::RandomPen::SeedOf(second.second));
+    return run;
 }
 
 // Every segment of the random pen is in the first colour drifted once for each point up to its
-// own, with the drift of the clock second's seed; the pen ends in the last segment's colour. A
-// feed that straddles a clock second is run again.
+// own, with the drift of each point's clock second; the pen ends in the last segment's colour.
 TEST(StrokeFeed, TheRandomPenDriftsOncePerPoint)
 {
     const gear::GearCurve curve = gear::GearCurve::Of(250, 200, 100, true);
     const std::vector<gear::Segment> all = AllSegments(curve);
-    const std::optional<RandomFeed> run = FeedRandomly(
+    const RandomFeed run = FeedRandomly(
         curve, [](const StrokeFeed::Batch& batch, auto&, auto&) { EXPECT_FALSE(batch.uniform); });
-    ASSERT_TRUE(run.has_value()) << "every feed straddled a clock second";
-    const std::vector<rgb_color>& colours = run->colours;
-    ASSERT_EQ(colours.size(), all.size());
-    const gear::RandomPen::Drifter drift(run->seed);
-    gear::RandomPen::Channels expected = run->first;
-    uint64 point = 0;
+    ASSERT_FALSE(run.seconds.empty());
+    EXPECT_EQ(run.seconds[0].point, 0u);
+    ASSERT_EQ(run.colours.size(), all.size());
+    rgb_color expected = run.Drifted(run.start, uint64(-1), all[0].point);
     for (size_t i = 0; i < all.size(); i++) {
-        for (; point <= all[i].point; point++)
-            expected = drift(expected);
-        ASSERT_TRUE(SameColour(colours[i], {expected.red, expected.green, expected.blue, 255})) << i;
+        if (i > 0)
+            expected = run.Drifted(expected, all[i - 1].point, all[i].point);
+        ASSERT_TRUE(SameColour(run.colours[i], expected)) << i;
     }
-    EXPECT_TRUE(SameColour(run->pen, colours.back()));
+    EXPECT_TRUE(SameColour(run.pen, run.colours.back()));
 }
 
 // A pen command that sets the colour while the random pen drifts: from some segment on the
@@ -121,32 +131,23 @@ TEST(StrokeFeed, TheRandomPenDriftsOnFromAColourSetMeanwhile)
     const gear::GearCurve curve = gear::GearCurve::Of(250, 77, 10, false);
     const std::vector<gear::Segment> all = AllSegments(curve);
     const rgb_color set = {1, 2, 3, 255};
-    const std::optional<RandomFeed> run
+    const RandomFeed run
         = FeedRandomly(curve, [&](const StrokeFeed::Batch&, std::atomic<rgb_color>& pen, auto& soFar) {
               if (soFar.empty())
                   pen.store(set);
           });
-    ASSERT_TRUE(run.has_value()) << "every feed straddled a clock second";
-    const std::vector<rgb_color>& colours = run->colours;
+    const std::vector<rgb_color>& colours = run.colours;
     ASSERT_EQ(colours.size(), all.size());
-    const gear::RandomPen::Drifter drift(run->seed);
-    auto drifted = [&](rgb_color from, uint64 steps) {
-        gear::RandomPen::Channels c {from.red, from.green, from.blue};
-        for (uint64 k = 0; k < steps; k++)
-            c = drift(c);
-        return rgb_color {c.red, c.green, c.blue, 255};
-    };
     size_t taken = 0;
     for (size_t i = 1; i < all.size(); i++) {
-        const uint64 steps = all[i].point - all[i - 1].point;
-        if (SameColour(colours[i], drifted(colours[i - 1], steps)))
+        if (SameColour(colours[i], run.Drifted(colours[i - 1], all[i - 1].point, all[i].point)))
             continue;
         ASSERT_EQ(taken, 0u) << "the drift broke off twice, at " << taken << " and " << i;
-        ASSERT_TRUE(SameColour(colours[i], drifted(set, steps))) << i;
+        ASSERT_TRUE(SameColour(colours[i], run.Drifted(set, all[i - 1].point, all[i].point))) << i;
         taken = i;
     }
     EXPECT_GT(taken, 0u) << "the colour set was never taken";
-    EXPECT_TRUE(SameColour(run->pen, colours.back()));
+    EXPECT_TRUE(SameColour(run.pen, colours.back()));
 }
 
 // A stop raised while the feed runs ends it within a batch, wherever its threads are.
