@@ -48,10 +48,10 @@ public:
     // stroking thread a wake-up of the painter's threads and a hand-over of the layer, which
     // with the pipe's batches took as long as stroking a thin curve's segments.
     static const size_t kBatchSegments = 4 * SegmentPipe::kBatch;
-    // A batch of the random pen, a colour a segment, holds eight times as many (10 MB): the
-    // painter strokes a thick one backwards in runs, each passing over what its own later
-    // segments cover, so that a longer run strokes less of itself, and its threads meet less
-    // often. The batches' memory grows to it when the random pen first draws.
+    // A batch of the random pen, a colour a segment, holds eight times as many (10 MB), as
+    // many as the view hands the painter at once with a colour each (see BView::StrokeLines):
+    // the longer runs a stroke backwards is cut into stroke less of themselves. The batches'
+    // memory grows to it when the random pen first draws.
     static const size_t kColouredBatchSegments = 8 * kBatchSegments;
 
 private:

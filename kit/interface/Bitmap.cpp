@@ -7,7 +7,6 @@
 #include "ViewRoot.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
-#include <new>
 #include <string>
 #include <system_error>
 #include <thread>

@@ -14,6 +14,8 @@ namespace {
     constexpr size_t kHugePage = size_t(2) << 20;
     // Smaller blocks come from the heap, where they may share pages that are already mapped in.
     constexpr size_t kOwnMapping = size_t(256) << 10;
+    // Blocks from this size are placed in huge pages: at most four times their own size.
+    constexpr size_t kHugeFrom = kHugePage / 4;
 
     size_t RoundUp(size_t n, size_t unit)
     {
@@ -58,7 +60,7 @@ PixelMemory::PixelMemory(size_t length)
         return;
     }
     size_t mapped = RoundUp(length, kHugePage);
-    uint8_t* start = length >= kHugePage / 4 && HugePagesFit() ? MapHuge(mapped) : nullptr;
+    uint8_t* start = length >= kHugeFrom && HugePagesFit() ? MapHuge(mapped) : nullptr;
     if (start == nullptr) {
         mapped = RoundUp(length, kPage);
         void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
