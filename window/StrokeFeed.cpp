@@ -20,8 +20,8 @@ StrokeFeed::StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& ra
 {
     fRecorder.Second(0, fSecond);
     for (Batch& batch : fBuffers->batches) {
-        batch.ends.resize(2 * kBatchSegments);
-        batch.colours.resize(kBatchSegments);
+        batch.ends.resize(std::max(batch.ends.size(), 2 * kFirstBatchSegments));
+        batch.colours.resize(std::max(batch.colours.size(), kFirstBatchSegments));
     }
     fThread = spawn_thread(_Feed, "Drawer feed", B_REAL_TIME_DISPLAY_PRIORITY, this);
     // The thread itself is made when it is resumed, which fails when memory is short; the
@@ -77,16 +77,17 @@ bool StrokeFeed::_Fill(Batch& batch)
 {
     batch.count = 0;
     batch.uniform = true;
-    size_t most = kBatchSegments;
-    if (fRandomPen.load(std::memory_order_relaxed)) {
-        // Short of memory for the longer batch, the batch is as long as its memory allows.
+    size_t most = kFirstBatchSegments;
+    if (!fFirst) {
+        // Short of memory for a long batch, the batch is as long as its memory allows.
         try {
-            batch.ends.resize(2 * kColouredBatchSegments);
-            batch.colours.resize(kColouredBatchSegments);
+            batch.ends.resize(2 * kBatchSegments);
+            batch.colours.resize(kBatchSegments);
         } catch (const std::bad_alloc&) {
         }
         most = std::min(batch.ends.size() / 2, batch.colours.size());
     }
+    fFirst = false;
     bool more = true;
     while (more && batch.count + SegmentPipe::kBatch <= most)
         more = _Add(batch);

@@ -44,15 +44,13 @@ public:
     // The next batch, valid until the next call; null once the curve or the feed has ended.
     const Batch* Next();
 
-    // The most segments a batch holds: several of the pipe's, since every batch costs the
-    // stroking thread a wake-up of the painter's threads and a hand-over of the layer, which
-    // with the pipe's batches took as long as stroking a thin curve's segments.
-    static const size_t kBatchSegments = 4 * SegmentPipe::kBatch;
-    // A batch of the random pen, a colour a segment, holds eight times as many (10 MB), as
-    // many as the view hands the painter at once with a colour each (see BView::StrokeLines):
-    // the longer runs a stroke backwards is cut into stroke less of themselves. The batches'
-    // memory grows to it when the random pen first draws.
-    static const size_t kColouredBatchSegments = 8 * kBatchSegments;
+    // The most segments a batch holds: many of the pipe's, since every batch costs the stroking
+    // thread a wake-up of the painter's threads and a hand-over of the layer, and a thick
+    // stroke shared out among threads costs each of them the same for a short batch as for a
+    // long one. A batch takes 10 MB; its memory grows to it as the first long curve is fed.
+    static constexpr size_t kBatchSegments = 32 * SegmentPipe::kBatch;
+    // The first batch of a feed holds fewer, so that the stroke begins soon.
+    static constexpr size_t kFirstBatchSegments = 4 * SegmentPipe::kBatch;
 
 private:
     // Batches got ready ahead of the stroking thread.
@@ -90,6 +88,7 @@ private:
     // The pen's colour as the feed last read or set it.
     rgb_color fPublished;
     Reused<Buffers> fBuffers;
+    bool fFirst = true; // no batch has been filled yet
     uint64 fMade = 0; // batches made ready
     uint64 fTaken = 0; // batches handed out
     bool fEnded = false; // no batch follows the ones made

@@ -124,8 +124,9 @@ std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRec
     return blocks;
 }
 
-// Segments are handed to the painter at most this many at a time: enough that waking its bands
-// costs little beside stroking them, few enough that a chunk stays in the caches.
+// Segments the view translates or gives colours are handed to the painter at most this many at a
+// time: enough that waking its bands costs little beside stroking them, few enough that a chunk
+// stays in the caches.
 constexpr int32 kSegmentChunk = 65536;
 // With a colour per segment, eight times as many: the painter strokes a thick chunk backwards
 // in runs, each passing over what its own later segments cover, so that a longer run strokes
@@ -881,9 +882,13 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
     const bool inPlace = setup.dx == 0 && setup.dy == 0 && setup.scale == 1;
     const bool tracked = setup.target->TracksChanges();
     SegmentChunk* chunks = ThreadChunks();
-    // Short of memory for the longer chunks of colours, the usual ones are taken.
+    // Segments stroked where they lie in one colour need no memory of the view's, and are
+    // handed over at once. Short of memory for the longer chunks of colours, the usual ones are
+    // taken.
     int32 chunkSize = kSegmentChunk;
-    if (colors != nullptr && count > kSegmentChunk
+    if (colors == nullptr && inPlace)
+        chunkSize = count;
+    else if (colors != nullptr && count > kSegmentChunk
         && GrowChunks(chunks, std::min(kColouredSegmentChunk, count), inPlace))
         chunkSize = kColouredSegmentChunk;
     float minX = HUGE_VALF, minY = HUGE_VALF, maxX = -HUGE_VALF, maxY = -HUGE_VALF;

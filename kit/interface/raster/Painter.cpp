@@ -174,7 +174,10 @@ namespace {
             fColor = color;
             fCount = count;
             fPenSize = penSize;
-            fRuns = std::min(bands.Bands(), backwards ? kMaxBackwardRuns : kMaxRuns);
+            fRuns = std::min(bands.Bands(),
+                backwards            ? kMaxBackwardRuns
+                    : penSize > 1.0f ? kMaxRuns
+                                     : kMaxThinRuns);
             // Short of memory for the runs' coverages and pictures (with a colour per segment
             // stroked backwards, two pictures the target's size a run), the caller strokes the
             // batch itself, which needs none.
@@ -212,6 +215,11 @@ namespace {
         // 0.31-0.34 of the floor's wall time, as in six or eight, against 0.39 in three and 0.47
         // in two (medians of six alternating runs): the drawing then waits on its points.
         static constexpr int kMaxBackwardRuns = 4;
+        // Thin lines in one colour are stroked in fewer runs too: on one thread the longest
+        // curve's took longer than its points took to make, and in three runs the pen-1 drawing
+        // took 0.20 times the floor's wall time against 0.26 (five alternating runs), for
+        // 0.98 times its processor time against 0.80.
+        static constexpr int kMaxThinRuns = 3;
         static constexpr int32_t kWord = 8;
 
         // Where a stroked segment of a block may have put a pixel that no later block covers:
@@ -541,10 +549,11 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
     float penSize, BandPool* bands, const std::function<void()>& meanwhile) const
 {
     const IntRect area = fTarget.DrawableRect();
-    // Thin lines are stroked on the calling thread alone: it strokes the longest curve's as
-    // fast as a drawing's threads make them, and sharing them out cost more processor time
-    // than stroking them.
+    // Thin lines are shared out only in one colour and in long batches, in at most
+    // kMaxThinRuns runs: laying a run reads every row its segments cross, which costs as much
+    // as stroking a short batch of them.
     const bool thick = penSize > 1.0f;
+    const bool shared = thick || (colors == nullptr && count >= kThinBandedFrom);
     // A curve in one colour comes over its pixels again and again. Where a batch has at least a
     // segment for every kPixelsMappedPerSegment pixels of the area, the pixels that have the
     // colour are mapped first (a pass over the area, a bit a pixel), and the segments all of
@@ -562,7 +571,7 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
     // A batch to stroke backwards takes that road with a pool of one band too: on one thread
     // the longest curve's random pen at pen 10 took 267-300 ms against 570-700 ms.
     const bool backwards = colors != nullptr && mapped;
-    if (thick && area.IsValid() && count >= kBandedFrom && bands != nullptr
+    if (shared && area.IsValid() && count >= kBandedFrom && bands != nullptr
         && (bands->Bands() > 1 || backwards)) {
         if (SplitStroke* split = SplitStroke::TryTake()) {
             const bool stroked = split->Stroke(fTarget, area, coordinates, colors, color, count, penSize,

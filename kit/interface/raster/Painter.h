@@ -87,8 +87,9 @@ public:
     // fast road for long polylines (the pen's constants are worked out once).
     //
     // With a pool of bands and at least kBandedFrom segments of a pen wider
-    // than one pixel, the threads of the pool share the work: the segments are cut into as many runs (fewer
-    // for a stroke backwards, below), in order, as the pool has threads; each thread strokes one run
+    // than one pixel, or kThinBandedFrom of a thinner one in one colour, the threads of the pool share the
+    // work: the segments are cut into as many runs (fewer for a stroke backwards, below, or of thin lines),
+    // in order, as the pool has threads; each thread strokes one run
     // into a coverage of its own, a byte a pixel (and, with a colour per segment, a picture of its own), and
     // then the rows are shared out to lay the runs over the target, in order, so that every pixel takes the
     // colour of the last segment that covers it and the pixels are the same. With a colour per segment and a
@@ -117,6 +118,7 @@ public:
 
     // Below this many segments a pool is not worth waking.
     static constexpr size_t kBandedFrom = 256;
+    static constexpr size_t kThinBandedFrom = 65536;
     // A batch in one colour with a segment for every so many pixels of the area maps the
     // pixels that have the colour first, and one with a colour per segment is stroked
     // backwards (see StrokeLines).

@@ -259,8 +259,9 @@ TEST(LineRuleRandom, QuarterPixelSegmentsFollowTheRuleExactly)
 // earlier ones. The segment sets spread over the canvas, or lie so sparsely
 // that every segment's edge shows, crowd a few rows (so that the rows are
 // shared out very unevenly), wander far outside the clip or creep in steps of
-// a twentieth of a pixel, or crawl in thousandths of one along a wobbling
-// circle that runs off the clip, as a curve's do.
+// a twentieth of a pixel, crawl in thousandths of one along a wobbling
+// circle that runs off the clip, as a curve's do, or are many enough for thin
+// lines to be shared out too.
 TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
 {
     struct SegmentSet
@@ -270,9 +271,9 @@ TEST(LineRuleRandom, BatchAndBandsEqualStrokingOneByOne)
         bool crawling;
         size_t count = 3000;
     };
-    const SegmentSet kSets[]
-        = {{"spread", -20, 220, 3, false}, {"sparse", -20, 220, 3, false, 500}, {"crowded", 60, 64, 2, false},
-            {"far", -400, 600, 40, false}, {"creeping", 40, 120, 0.05f, false}, {"crawling", 0, 0, 0, true}};
+    const SegmentSet kSets[] = {{"spread", -20, 220, 3, false}, {"sparse", -20, 220, 3, false, 500},
+        {"crowded", 60, 64, 2, false}, {"far", -400, 600, 40, false}, {"creeping", 40, 120, 0.05f, false},
+        {"crawling", 0, 0, 0, true}, {"long", -20, 220, 3, false, Painter::kThinBandedFrom}};
     raster::BandPool pools[] = {raster::BandPool(1), raster::BandPool(2), raster::BandPool(3),
         raster::BandPool(raster::BandPool::kMaxBands)};
     std::mt19937 random(77);
