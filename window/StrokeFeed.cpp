@@ -110,8 +110,8 @@ bool StrokeFeed::_Add(Batch& batch)
     rgb_color published = fPublished;
     uint64 nextPoint = fNextPoint;
     unsigned untilClock = fUntilClock;
-    for (; pending < count && !fStop.load(); pending++) {
-        const gear::Segment& segment = segments[pending];
+    while (pending < count && !fStop.load()) {
+        const size_t end = std::min(count, pending + kSegmentsPerLook);
         // The pen's colour is read before whether the pen is random: a fixed pen command turns
         // the random pen off before it sets its colour, so a pen still random here has been
         // read in a colour no fixed pen command has set.
@@ -124,33 +124,41 @@ bool StrokeFeed::_Add(Batch& batch)
                 from = colour;
             else
                 published = from;
-            rgb_color drifting = from;
-            fRecorder.Pen(segment.point, true, drifting, colour);
-            for (; nextPoint <= segment.point; nextPoint++) {
-                if (--untilClock == 0) [[unlikely]] {
-                    untilClock = kPointsPerClockRead;
-                    const std::time_t now = std::time(nullptr);
-                    if (now != fSecond) {
-                        fSecond = now;
-                        fRecorder.Second(nextPoint, now);
-                        fDrift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
+            fRecorder.Pen(segments[pending].point, true, from, colour);
+            for (; pending < end; pending++) {
+                const gear::Segment& segment = segments[pending];
+                for (; nextPoint <= segment.point; nextPoint++) {
+                    if (--untilClock == 0) [[unlikely]] {
+                        untilClock = kPointsPerClockRead;
+                        const std::time_t now = std::time(nullptr);
+                        if (now != fSecond) {
+                            fSecond = now;
+                            fRecorder.Second(nextPoint, now);
+                            fDrift = gear::RandomPen::Drifter(gear::RandomPen::SeedOf(now));
+                        }
                     }
+                    const gear::RandomPen::Channels next = fDrift({from.red, from.green, from.blue});
+                    from.red = next.red;
+                    from.green = next.green;
+                    from.blue = next.blue;
                 }
-                gear::RandomPen::Channels drifted = fDrift({drifting.red, drifting.green, drifting.blue});
-                drifting.red = drifted.red;
-                drifting.green = drifted.green;
-                drifting.blue = drifted.blue;
+                ends[2 * pending] = BPoint(segment.x0, segment.y0);
+                ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
+                colours[pending] = from;
             }
-            colour = drifting;
+            colour = from;
             batch.uniform = false;
             drifted = true;
         } else {
-            nextPoint = segment.point + 1;
-            fRecorder.Pen(segment.point, false, colour, colour);
+            fRecorder.Pen(segments[pending].point, false, colour, colour);
+            for (; pending < end; pending++) {
+                const gear::Segment& segment = segments[pending];
+                ends[2 * pending] = BPoint(segment.x0, segment.y0);
+                ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
+                colours[pending] = colour;
+            }
+            nextPoint = segments[end - 1].point + 1;
         }
-        ends[2 * pending] = BPoint(segment.x0, segment.y0);
-        ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-        colours[pending] = colour;
     }
     fColour = colour;
     fNextPoint = nextPoint;

@@ -32,8 +32,8 @@ public:
 
     // Starts feeding the segments of `curve`, the first in `colour`. While `randomPen` is on,
     // the pen drifts from `pen` at every point and `pen` follows it; a pen command may set
-    // `pen` meanwhile, and the drift goes on from there. `stop` ends the feed within one
-    // segment once it is raised. The pen's steps are told to `recorder`.
+    // `pen` meanwhile, and the drift goes on from there. `stop` ends the feed within
+    // kSegmentsPerLook segments once it is raised. The pen's steps are told to `recorder`.
     StrokeFeed(const gear::GearCurve& curve, const std::atomic<bool>& randomPen, std::atomic<rgb_color>& pen,
         rgb_color colour, const std::atomic<bool>& stop, RecipeRecorder& recorder);
     // Ends the feed, wherever it is, and waits for its thread.
@@ -47,14 +47,15 @@ public:
     // The most segments a batch holds: many of the pipe's, since every batch costs the stroking
     // thread a wake-up of the painter's threads and a hand-over of the layer, and a thick
     // stroke shared out among threads costs each of them the same for a short batch as for a
-    // long one. A batch takes 10 MB; its memory grows to it as the first long curve is fed.
-    static constexpr size_t kBatchSegments = 32 * SegmentPipe::kBatch;
+    // long one. A batch takes 21 MB; its memory grows to it as the first long curve is fed.
+    static constexpr size_t kBatchSegments = 64 * SegmentPipe::kBatch;
     // The first batch of a feed holds fewer, so that the stroke begins soon.
     static constexpr size_t kFirstBatchSegments = 4 * SegmentPipe::kBatch;
 
 private:
-    // Batches got ready ahead of the stroking thread.
-    static const int kDepth = 3;
+    // The batch being stroked and the one being filled: with batches this long, a third one
+    // ahead took more processor time.
+    static const int kDepth = 2;
 
     // The batches' memory, kept from one feed to the next.
     struct Buffers
@@ -80,6 +81,9 @@ private:
     // read at every point, it took a sixth of the random pen's feed. The second's drift is
     // made again only when the second changes.
     static const unsigned kPointsPerClockRead = 64;
+    // The pen and the stop are looked at once every so many segments, so that the segments
+    // between are copied in a loop of their own.
+    static constexpr size_t kSegmentsPerLook = 64;
     rgb_color fColour;
     uint64 fNextPoint = 0;
     unsigned fUntilClock = 1; // points until the clock is read

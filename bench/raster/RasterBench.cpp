@@ -72,8 +72,7 @@ void BM_StrokeCurve(benchmark::State& state)
     const float pen = static_cast<float>(state.range(0));
     raster::BandPool pool(static_cast<int>(state.range(1)));
     const bool coloured = state.range(2) != 0;
-    // The program hands the painter segments with a colour each in batches eight times as long.
-    const size_t kBatch = coloured ? 524288 : 65536;
+    const size_t kBatch = 1048576;
     std::vector<uint32_t> colours(kBatch);
     for (size_t i = 0; i < kBatch; ++i)
         colours[i] = kRed + uint32_t(i);
@@ -96,13 +95,16 @@ void BM_StrokeCurve(benchmark::State& state)
     state.counters["segments/s"]
         = benchmark::Counter(double(curve.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
-// Thin lines are stroked on the calling thread whatever the pool, so pen 1 is run with one band.
+// Thin lines with a colour each are stroked on the calling thread whatever the pool, so pen 1 is
+// run with one band and, in one colour, with the most.
 BENCHMARK(BM_StrokeCurve)
     ->ArgNames({"pen", "bands", "coloured", "lanes"})
     ->Apply([](benchmark::internal::Benchmark* b) {
         for (const int coloured : {0, 1}) {
             for (const int lanes : {4, 8}) {
                 b->Args({1, 1, coloured, lanes});
+                if (coloured == 0)
+                    b->Args({1, raster::BandPool::kMaxBands, coloured, lanes});
                 for (const int bands : {1, 2, 4, raster::BandPool::kMaxBands})
                     b->Args({10, bands, coloured, lanes});
             }

@@ -128,10 +128,10 @@ std::vector<uint32> Replicated(const raster::Surface& from, const raster::IntRec
 // time: enough that waking its bands costs little beside stroking them, few enough that a chunk
 // stays in the caches.
 constexpr int32 kSegmentChunk = 65536;
-// With a colour per segment, eight times as many: the painter strokes a thick chunk backwards
+// With a colour per segment, sixteen times as many: the painter strokes a thick chunk backwards
 // in runs, each passing over what its own later segments cover, so that a longer run strokes
 // less of itself, and its threads meet less often.
-constexpr int32 kColouredSegmentChunk = 8 * kSegmentChunk;
+constexpr int32 kColouredSegmentChunk = 16 * kSegmentChunk;
 
 // The segments and colours of one chunk in the painter's form, as many as the longest chunk
 // its thread has stroked.
