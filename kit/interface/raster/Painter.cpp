@@ -216,10 +216,11 @@ namespace {
         // in two (medians of six alternating runs): the drawing then waits on its points.
         static constexpr int kMaxBackwardRuns = 4;
         // Thin lines in one colour are stroked in fewer runs too: on one thread the longest
-        // curve's took longer than its points took to make, and in three runs the pen-1 drawing
-        // took 0.20 times the floor's wall time against 0.26 (five alternating runs), for
-        // 0.98 times its processor time against 0.80.
-        static constexpr int kMaxThinRuns = 3;
+        // curve's took longer than its points took to make. In six runs the pen-1 drawing took
+        // 0.17 times the floor's wall time against 0.19 in three and 0.22 in eleven, and pen 2
+        // 0.19-0.20, for 0.92-0.94 times the floor's processor time in six or three (medians
+        // of four alternating runs).
+        static constexpr int kMaxThinRuns = 6;
         static constexpr int32_t kWord = 8;
 
         // Where a stroked segment of a block may have put a pixel that no later block covers:
