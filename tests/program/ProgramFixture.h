@@ -130,11 +130,11 @@ protected:
     }
 
     // Presses "Draw!" and waits until the drawing thread is stroking. The longest curve with the
-    // widest pen, paced at 160 ms a batch, takes some seconds, long enough for what a test does
+    // widest pen, paced at 300 ms a batch, takes some seconds, long enough for what a test does
     // meanwhile.
     void StartLongDrawing()
     {
-        DrawingPace::SetPauseAfterBatch(std::chrono::milliseconds(160));
+        DrawingPace::SetPauseAfterBatch(std::chrono::milliseconds(300));
         Locked([&] {
             window->angle->SetValue(0);
             window->pen_width->SetValue(10);
