@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <array>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -51,6 +54,62 @@ namespace {
         return aligned;
     }
 
+    // Blocks in huge pages that are given back are kept for the next ones of their size, a few
+    // of them: a drawing makes its layer anew each time, and half of the longest curve's
+    // drawings waited some 10 ms for a fresh layer's huge page to be cleared, where the host
+    // of this virtual machine had taken the memory back; a block kept is only cleared here.
+    class KeptBlocks
+    {
+    public:
+        static KeptBlocks& Get()
+        {
+            // Never destroyed: a block may be given back as the process exits.
+            static KeptBlocks* const kept = new KeptBlocks;
+            return *kept;
+        }
+
+        // A kept block of `mapped` bytes, or nullptr.
+        uint8_t* Take(size_t mapped)
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            for (size_t k = 0; k < fCount; ++k) {
+                if (fBlocks[k].mapped == mapped) {
+                    uint8_t* bytes = fBlocks[k].bytes;
+                    std::move(fBlocks.begin() + k + 1, fBlocks.begin() + fCount, fBlocks.begin() + k);
+                    fCount--;
+                    return bytes;
+                }
+            }
+            return nullptr;
+        }
+
+        struct Block
+        {
+            uint8_t* bytes;
+            size_t mapped;
+        };
+
+        // Keeps the block; returns the one given back longest ago where as many are kept as
+        // may be, for the caller to unmap, and else no block.
+        Block Keep(uint8_t* bytes, size_t mapped)
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            Block oldest {};
+            if (fCount == fBlocks.size()) {
+                oldest = fBlocks[0];
+                std::move(fBlocks.begin() + 1, fBlocks.end(), fBlocks.begin());
+                fCount--;
+            }
+            fBlocks[fCount++] = {bytes, mapped};
+            return oldest;
+        }
+
+    private:
+        std::mutex fMutex;
+        std::array<Block, 4> fBlocks {};
+        size_t fCount = 0;
+    };
+
 } // namespace
 
 PixelMemory::PixelMemory(size_t length)
@@ -60,7 +119,14 @@ PixelMemory::PixelMemory(size_t length)
         return;
     }
     size_t mapped = RoundUp(length, kHugePage);
-    uint8_t* start = length >= kHugeFrom && HugePagesFit() ? MapHuge(mapped) : nullptr;
+    const bool huge = length >= kHugeFrom && HugePagesFit();
+    if (uint8_t* kept = huge ? KeptBlocks::Get().Take(mapped) : nullptr) {
+        std::memset(kept, 0, length);
+        fBytes = kept;
+        fMapped = mapped;
+        return;
+    }
+    uint8_t* start = huge ? MapHuge(mapped) : nullptr;
     if (start == nullptr) {
         mapped = RoundUp(length, kPage);
         void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -97,10 +163,15 @@ PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept
 
 void PixelMemory::reset()
 {
-    if (fMapped != 0)
-        munmap(fBytes, fMapped);
-    else
+    if (fMapped == 0) {
         delete[] fBytes;
+    } else if (fMapped % kHugePage == 0 && HugePagesFit()) {
+        const KeptBlocks::Block given = KeptBlocks::Get().Keep(fBytes, fMapped);
+        if (given.bytes != nullptr)
+            munmap(given.bytes, given.mapped);
+    } else {
+        munmap(fBytes, fMapped);
+    }
     fBytes = nullptr;
     fMapped = 0;
 }

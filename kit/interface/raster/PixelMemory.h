@@ -12,7 +12,8 @@ namespace raster {
 // of at least a quarter of a huge page are placed in huge pages where the system offers them, which
 // map in a megabyte in about a twentieth of that time. A block of 1 MB then takes 2 MB where
 // huge pages are in use, and a picture of 20 layers 20 MB more; under a limit of address
-// space, blocks are mapped at their own size.
+// space, blocks are mapped at their own size. A few blocks in huge pages that are given back
+// are kept for the next ones of their size, which are then only cleared.
 class PixelMemory
 {
 public:

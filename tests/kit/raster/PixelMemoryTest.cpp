@@ -1,5 +1,5 @@
 // PixelMemory: zeroed, writable to its last byte and moved, from the heap, from a mapping of
-// its own and from huge pages.
+// its own and from huge pages, also where a block given back is taken again.
 #include "PixelMemory.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +35,11 @@ TEST_P(PixelMemorySizes, IsZeroedWritableAndMoved)
     EXPECT_EQ(other.get(), bytes);
     other.reset();
     EXPECT_FALSE(other);
+
+    // A block of the same size after it, which may be the one given back, is zeroed too.
+    raster::PixelMemory again(length);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(std::all_of(again.get(), again.get() + length, [](uint8_t b) { return b == 0; }));
 }
 
 // Heap blocks, a block mapped on its own, and blocks in huge pages: the window's back buffer,
