@@ -94,7 +94,10 @@ void BM_Generator(benchmark::State& state)
 // that matter within seconds, so each drawing is paired with a floor walked just before it,
 // and x_floor is the median of the pairs' ratios (x_floor_apart divides by the floor's own
 // benchmark instead). cpu_x_floor is the same for the CPU time of the whole process, every
-// thread's user and system time, over the drawing against the floor's.
+// thread's user and system time, over the drawing against the floor's. A drawing made before
+// the timed ones makes what the process keeps from one drawing to the next (the feed's
+// batches, the painter's pictures, the layers' memory), which otherwise the first pen
+// benchmarked alone would pay: its first drawing took 117 ms against 66-77 ms for the others.
 void BM_DrawLongest(benchmark::State& state)
 {
     const int pen = int(state.range(0));
@@ -106,6 +109,11 @@ void BM_DrawLongest(benchmark::State& state)
     }
     program.SetCurve(kRing, kGear, kHole, false);
     program.SetPen(pen, random);
+    if (!program.DrawAndWait()) {
+        state.SkipWithError("the drawing did not end");
+        return;
+    }
+    program.Clear();
     const gear::GearCurve curve = Longest();
     const std::string pairs = DrawKey(pen, random) + "/paired";
     const std::string cpuPairs = pairs + "/cpu";

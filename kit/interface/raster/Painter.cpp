@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "Coverage.h"
@@ -135,7 +136,8 @@ namespace {
     // takes the colour of the last run that covers it, from that run's picture.
     // Within a run the segments are stroked in order, so a pixel ends in the
     // colour of the last segment that covers it, as when they are stroked one by
-    // one. In one colour no picture is needed: a covered pixel takes the colour.
+    // one. In one colour no picture is needed: a covered pixel takes the colour;
+    // thin lines in one colour, though, are put in pictures (see _LayThinRow).
     //
     // The coverages and pictures are kept from one stroke to the next, the
     // coverages all clear between strokes (laying a run over the target clears
@@ -174,10 +176,8 @@ namespace {
             fColor = color;
             fCount = count;
             fPenSize = penSize;
-            fRuns = std::min(bands.Bands(),
-                backwards            ? kMaxBackwardRuns
-                    : penSize > 1.0f ? kMaxRuns
-                                     : kMaxThinRuns);
+            fThin = !(penSize > 1.0f) && colors == nullptr;
+            fRuns = std::min(bands.Bands(), backwards ? kMaxBackwardRuns : fThin ? kMaxThinRuns : kMaxRuns);
             // Short of memory for the runs' coverages and pictures (with a colour per segment
             // stroked backwards, two pictures the target's size a run), the caller strokes the
             // batch itself, which needs none.
@@ -252,15 +252,25 @@ namespace {
             if (fMarked.size() < rows * kMaxRuns)
                 fMarked.assign(rows * kMaxRuns, 0);
             const size_t pixels = size_t(fTarget.width) * size_t(fTarget.height);
-            if (fColors != nullptr && fPictures.size() < pixels * size_t(fRuns))
+            if ((fColors != nullptr || fThin) && fPictures.size() < pixels * size_t(fRuns)) {
                 fPictures.resize(pixels * size_t(fRuns));
+                fPicturesClean.reset();
+            }
+            if (fThin && (!fPicturesClean || *fPicturesClean == fColor || fPicturesPixels != pixels)) {
+                // The colour is never the clean one, so that every pixel a run puts shows.
+                std::fill(fPictures.begin(), fPictures.end(), ~fColor);
+                fPicturesClean = ~fColor;
+                fPicturesPixels = pixels;
+            } else if (!fThin && fColors != nullptr) {
+                fPicturesClean.reset();
+            }
             for (int run = 0; run < fRuns; ++run) {
                 Coverage& coverage = fCoverage[run];
                 coverage.bytes = fBytes.data() + bytes * size_t(run);
                 coverage.stride = stride;
                 coverage.area = fArea;
                 coverage.marked = fMarked.data() + rows * size_t(run);
-                if (fColors != nullptr) {
+                if (fColors != nullptr || fThin) {
                     fPicture[run] = Surface::Wrap(fPictures.data() + pixels * size_t(run), fTarget.width,
                         fTarget.height, fTarget.width * 4);
                 }
@@ -419,6 +429,11 @@ namespace {
             }
             const size_t first = s.fCount * size_t(run) / size_t(s.fRuns);
             const size_t last = s.fCount * size_t(run + 1) / size_t(s.fRuns);
+            if (s.fThin) {
+                LineRasterizer(s.fPicture[run], s.fArea, s.fPenSize, s.fColor, nullptr, true)
+                    .Stroke(s.fCoordinates + 4 * first, nullptr, last - first);
+                return;
+            }
             const bool coloured = s.fColors != nullptr;
             LineRasterizer(coloured ? s.fPicture[run] : s.fTarget, s.fArea, s.fPenSize, s.fColor,
                 &s.fCoverage[run], coloured, s.fDone)
@@ -431,8 +446,32 @@ namespace {
             const int64_t rows = s.fArea.Height();
             const int32_t top = s.fArea.top + int32_t(rows * piece / s.fPieces);
             const int32_t bottom = s.fArea.top + int32_t(rows * (piece + 1) / s.fPieces);
-            for (int32_t y = top; y < bottom; ++y)
-                s._LayRow(y);
+            for (int32_t y = top; y < bottom; ++y) {
+                if (s.fThin)
+                    s._LayThinRow(y);
+                else
+                    s._LayRow(y);
+            }
+        }
+
+        // Thin lines in one colour are put in pictures of the runs' own, which the lines' pixels
+        // are scattered to in groups of eight, as on a layer; a coverage takes them one at a
+        // time, and three runs took three times the processor time of one. Every pixel of a
+        // picture that is not the clean value is one a run put: it takes the colour, and the
+        // picture is clean again.
+        void _LayThinRow(int32_t y) const
+        {
+            uint32_t* const row = fTarget.Row(y);
+            const uint32_t clean = *fPicturesClean;
+            for (int run = 0; run < fRuns; ++run) {
+                uint32_t* const picture = fPicture[run].Row(y);
+                for (int32_t x = fArea.left; x <= fArea.right; ++x) {
+                    if (picture[x] != clean) {
+                        row[x] = fColor;
+                        picture[x] = clean;
+                    }
+                }
+            }
         }
 
         // The coverages are read eight pixels at a time, as words whose set bits are those
@@ -489,6 +528,11 @@ namespace {
         std::vector<uint8_t> fMarked;
         size_t fStride = 0;
         std::vector<uint32_t> fPictures;
+        // The value every pixel of the pictures has between thin strokes in one colour, once
+        // they have been cleared to it, and how many pixels each picture has then.
+        std::optional<uint32_t> fPicturesClean;
+        size_t fPicturesPixels = 0;
+        bool fThin = false; // thin lines in one colour, put in the pictures
         Coverage fCoverage[kMaxRuns];
         Surface fPicture[kMaxRuns];
         Surface fTarget;
@@ -551,8 +595,8 @@ void Painter::StrokeLines(const float* coordinates, const uint32_t* colors, uint
 {
     const IntRect area = fTarget.DrawableRect();
     // Thin lines are shared out only in one colour and in long batches, in at most
-    // kMaxThinRuns runs: laying a run reads every row its segments cross, which costs as much
-    // as stroking a short batch of them.
+    // kMaxThinRuns runs: laying a run reads every pixel of the area, which costs as much as
+    // stroking a short batch of them.
     const bool thick = penSize > 1.0f;
     const bool shared = thick || (colors == nullptr && count >= kThinBandedFrom);
     // A curve in one colour comes over its pixels again and again. Where a batch has at least a
