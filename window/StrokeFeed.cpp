@@ -111,7 +111,7 @@ bool StrokeFeed::_Add(Batch& batch)
     uint64 nextPoint = fNextPoint;
     unsigned untilClock = fUntilClock;
     while (pending < count && !fStop.load()) {
-        const size_t end = std::min(count, pending + kSegmentsPerLook);
+        const size_t begin = pending, end = std::min(count, pending + kSegmentsPerLook);
         // The pen's colour is read before whether the pen is random: a fixed pen command turns
         // the random pen off before it sets its colour, so a pen still random here has been
         // read in a colour no fixed pen command has set.
@@ -124,10 +124,9 @@ bool StrokeFeed::_Add(Batch& batch)
                 from = colour;
             else
                 published = from;
-            fRecorder.Pen(segments[pending].point, true, from, colour);
-            for (; pending < end; pending++) {
-                const gear::Segment& segment = segments[pending];
-                for (; nextPoint <= segment.point; nextPoint++) {
+            fRecorder.Pen(segments[begin].point, true, from, colour);
+            for (size_t k = begin; k < end; k++) {
+                for (; nextPoint <= segments[k].point; nextPoint++) {
                     if (--untilClock == 0) [[unlikely]] {
                         untilClock = kPointsPerClockRead;
                         const std::time_t now = std::time(nullptr);
@@ -142,23 +141,21 @@ bool StrokeFeed::_Add(Batch& batch)
                     from.green = next.green;
                     from.blue = next.blue;
                 }
-                ends[2 * pending] = BPoint(segment.x0, segment.y0);
-                ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-                colours[pending] = from;
+                colours[k] = from;
             }
             colour = from;
             batch.uniform = false;
             drifted = true;
         } else {
-            fRecorder.Pen(segments[pending].point, false, colour, colour);
-            for (; pending < end; pending++) {
-                const gear::Segment& segment = segments[pending];
-                ends[2 * pending] = BPoint(segment.x0, segment.y0);
-                ends[2 * pending + 1] = BPoint(segment.x1, segment.y1);
-                colours[pending] = colour;
-            }
+            fRecorder.Pen(segments[begin].point, false, colour, colour);
+            std::fill(colours + begin, colours + end, colour);
             nextPoint = segments[end - 1].point + 1;
         }
+        for (size_t k = begin; k < end; k++) {
+            ends[2 * k] = BPoint(segments[k].x0, segments[k].y0);
+            ends[2 * k + 1] = BPoint(segments[k].x1, segments[k].y1);
+        }
+        pending = end;
     }
     fColour = colour;
     fNextPoint = nextPoint;

@@ -896,11 +896,11 @@ void BView::_StrokeSegments(const float* values, const rgb_color* colors, int32 
     auto prepare = [&](SegmentChunk& into, int32 first) {
         const int32 n = std::min(chunkSize, count - first);
         const float* v = values + 4 * size_t(first);
-        if (into.colors.size() < size_t(n) || (!inPlace && into.segments.size() < size_t(n))) {
-            if (!inPlace)
-                into.segments.resize(size_t(n));
+        // Only what the chunk needs: a stroke in one colour where it lies needs neither.
+        if (!inPlace && into.segments.size() < size_t(n))
+            into.segments.resize(size_t(n));
+        if (colors != nullptr && into.colors.size() < size_t(n))
             into.colors.resize(size_t(n));
-        }
         if (!inPlace) {
             for (int32 i = 0; i < n; i++) {
                 into.segments[i] = raster::Segment {{setup.X(v[4 * i]), setup.Y(v[4 * i + 1])},

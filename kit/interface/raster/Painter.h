@@ -118,6 +118,7 @@ public:
 
     // Below this many segments a pool is not worth waking.
     static constexpr size_t kBandedFrom = 256;
+    // Thin lines, whose runs are each laid over every pixel of the area, from this many.
     static constexpr size_t kThinBandedFrom = 65536;
     // A batch in one colour with a segment for every so many pixels of the area maps the
     // pixels that have the colour first, and one with a colour per segment is stroked
